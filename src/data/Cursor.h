@@ -1,0 +1,78 @@
+#pragma once
+// The connection registry and the cursor: every database operation of the program goes through
+// here. Each registered file has one current record set; DB_Query replaces it, so callers select
+// a connection, query what they need and walk it with the moves. Failures are reported through
+// the dialogs interface (title "Себестой") and leave the data unchanged.
+//
+// Record sets behave like updatable dynasets: absolute position, record count, BOF/EOF, find,
+// fields by name (case-insensitive, Cyrillic included), Null as a distinct value (a null
+// QVariant), and add/edit/delete on a record set over one table.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace data {
+
+// Connection numbers, fixed by the order of opening at start-up.
+constexpr int kConnMain = 1;     // main database: suppliers, price rows, points of sale, units, menus
+constexpr int kConnProducts = 2; // products database
+constexpr int kConnBl = 3;       // recipe-base list and recipe tables
+
+// Registry.
+void DB_Init();
+// Opens `fileName` of the database folder (shell::appState().dbFolderPath()) with a record set
+// on `source` (a table name or a query text) and makes it the current connection.
+// Returns false (after its message) when nothing was opened.
+bool DB_Open(const QString &fileName, const QString &source);
+void DB_Select(int connection);
+// The number of the current connection (0 when none).
+int DB_CurrentConnection();
+// Number of registered files.
+int DB_ConnectionCount();
+// The Qt SQL connection of a registered file, for transactions and bulk statements
+// (invalid when not registered). Its record set is not touched.
+QSqlDatabase DB_Database(int connection);
+
+// Record set of the current connection.
+bool DB_Query(const QString &sql, const QVariantList &binds = {});
+QVariant DB_Field(const QString &name); // null QVariant for Null, or when there is no current record
+bool DB_HasField(const QString &name);
+bool DB_SetField(const QString &name, const QVariant &value);
+bool DB_AddNew();
+bool DB_Edit();
+bool DB_Update();
+void DB_CancelUpdate();
+bool DB_Delete();
+void DB_MoveFirst();
+void DB_MoveNext();
+void DB_MovePrevious();
+void DB_MoveLast();
+void DB_Move(int n, int mode);
+// Criteria: an SQL condition over the record set's columns, with ? placeholders for `binds`.
+// No match leaves no current record (NoMatch true, BOF/EOF as after the last record).
+bool DB_FindFirst(const QString &criteria, const QVariantList &binds = {});
+bool DB_NoMatch();
+int DB_RecordCount();
+int DB_Position();
+bool DB_BOF();
+bool DB_EOF();
+// The 0-based absolute position of the current record, -1 when none (does not touch the mark).
+int DB_AbsolutePosition();
+
+// The process-wide position mark: -1 when the last query gave no records, else the 0-based
+// position last observed.
+int DB_PositionMark();
+
+// Display name of a recipe base by its table name; empty when not listed.
+QString GetBaseName(const QString &recipeTable);
+
+// Plain message box under the program title.
+void DB_Message(const QString &text);
+
+// A quoted SQL identifier: "name" with inner quotes doubled. Table names from settings or data
+// enter SQL text only through this.
+QString quoteIdent(const QString &name);
+
+} // namespace data

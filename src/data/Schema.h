@@ -1,0 +1,49 @@
+#pragma once
+// The one description of the stored data: tables and columns of the three database files,
+// their indexes and migrations. Used by everything that creates or opens a file: the program,
+// sebestoy-cli init/demo/import and the test fixtures.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+struct AppState;
+}
+
+namespace data {
+
+enum class DbFile { Main, Products, BlList };
+
+struct TableNames
+{
+    QString suppliers = QStringLiteral("dt101");
+    QString price = QStringLiteral("dt102");
+    QString real = QStringLiteral("dt103");
+    QString nakl = QStringLiteral("dt104");
+    QString edi = QStringLiteral("dt105");
+    QString menu = QStringLiteral("Menu");
+    QString products = QStringLiteral("dt010");
+    QString blBases = QStringLiteral("Base_ID");
+
+    static TableNames fromAppState(const shell::AppState &state);
+};
+
+// Columns of a recipe table: l1 .. l28.
+QStringList recipeColumns();
+
+// Creates every table and index of `file` in an open, empty database (one transaction).
+bool createSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error);
+// Creates an empty recipe table (text columns l1..l28) in the recipe-base list file.
+bool createRecipeTable(QSqlDatabase &db, const QString &table, QString *error);
+// Brings an existing file up to the current schema version (PRAGMA user_version), inside one
+// transaction: columns and indexes the program added over time.
+bool migrateSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error);
+int schemaVersion();
+
+// The installation offset of the recipe-text encoding, from table Install of the recipe-base
+// list file (0 when the table or its row is absent).
+int readCodeOffset(QSqlDatabase &db);
+bool writeCodeOffset(QSqlDatabase &db, int offset, QString *error);
+
+} // namespace data

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Dialogs.h"
+
+class QWidget;
+
+namespace platform {
+
+// The desktop program's dialogs: QMessageBox and QInputDialog over the active window.
+class QtDialogs final : public Dialogs
+{
+public:
+    Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    std::optional<QString> input(const QString &title, const QString &prompt,
+                                 const QString &proposed) override;
+};
+
+} // namespace platform
