@@ -92,9 +92,12 @@ protected:
 
 private:
     struct Attached;
+    bool editorHasFocus() const;
+
     QStringList m_keys;
     bool m_editable = false;
     bool m_settingWidth = false;
+    bool m_finishing = false;
     int m_editRow = 0;
     int m_editCol = 0;
     QList<Attached *> m_attached;

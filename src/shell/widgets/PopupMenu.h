@@ -9,7 +9,7 @@
 #include <QPointer>
 
 class QAction;
-class QMenu;
+#include <QMenu>
 class QWidget;
 
 namespace widgets {
