@@ -22,7 +22,7 @@ int installationOffset();
 
 // Pure forms, used by the importer, the demo and the fixtures: no messages.
 // Each character becomes Pad4(code in Windows-1251 + offset); characters outside the code page
-// are encoded as "?". 
+// are encoded as "?". The offset is expected in 0..999 (four digits always suffice).
 QString encodeText(const QString &text, int offset);
 // Nothing when a group is not a number or a code falls outside 0..255.
 std::optional<QString> decodeText(const QString &encoded, int offset);
@@ -31,6 +31,12 @@ std::optional<QString> decodeText(const QString &encoded, int offset);
 // text; "No" ends the program, "Yes" gives an empty text.
 QString Code_Str(const QString &text);
 QString Set_Str(const QString &encoded);
+
+// How the program ends when the user answers "No" to an internal-error question. Replaceable
+// so that tests can see the request without losing the process; nullptr restores std::exit.
+using EndProgramHook = void (*)(int exitCode);
+EndProgramHook setEndProgramHook(EndProgramHook hook);
+void endProgram(int exitCode);
 
 // Sum of the parts of an output such as "150/50" or "30\20/10" (decimal comma or point).
 // Nothing when a part is not a number (an empty part after a trailing "/", a word).

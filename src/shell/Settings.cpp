@@ -24,7 +24,13 @@ QString valueIn(const QString &section, const QString &key, const QString &defau
     QSettings s = store();
     s.beginGroup(section);
     const QVariant v = s.value(key);
-    return v.isValid() ? v.toString() : defaultValue;
+    if (!v.isValid())
+        return defaultValue;
+    // A value edited by hand with an unquoted comma ("GlobalNac=12,5") is read by the INI
+    // parser as a list; it is still the one text the user wrote.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
+    return v.toString();
 }
 
 void saveIn(const QString &section, const QString &key, const QVariant &value)
@@ -94,19 +100,19 @@ double GetGlobalNac()
 
 void ReadMenuVariants()
 {
+    const QStringList defaults = {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
+                                  QStringLiteral("Банкетное меню")};
     QStringList &names = appState().menuVariantNames;
-    for (;;) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
         names.clear();
         bool restart = false;
         for (int i = 1; i <= 100; ++i) {
-            const QString key = QStringLiteral("Menu%1").arg(i);
-            const QString value = Param_Get(SectionCalc, key, QString());
+            const QString value = Param_Get(SectionCalc, QStringLiteral("Menu%1").arg(i), QString());
             if (!value.isEmpty()) {
                 names.append(value);
             } else if (i == 1) {
-                Param_Save(SectionCalc, QStringLiteral("Menu1"), QStringLiteral("Основное меню"));
-                Param_Save(SectionCalc, QStringLiteral("Menu2"), QStringLiteral("Диетическое меню"));
-                Param_Save(SectionCalc, QStringLiteral("Menu3"), QStringLiteral("Банкетное меню"));
+                for (int d = 0; d < defaults.size(); ++d)
+                    Param_Save(SectionCalc, QStringLiteral("Menu%1").arg(d + 1), defaults.at(d));
                 restart = true;
                 break;
             }
@@ -114,6 +120,19 @@ void ReadMenuVariants()
         if (!restart)
             return;
     }
+    // The store would not keep the defaults (read-only file): the list is never empty all the same.
+    names = defaults;
+}
+
+void SaveColOrder(const QString &section, const QString &gridName, const QList<int> &displayPositions)
+{
+    if (displayPositions.size() < 2)
+        return;
+    QSettings s = store();
+    s.beginGroup(section);
+    for (int col = 0; col < displayPositions.size(); ++col)
+        s.setValue(gridName + QStringLiteral("Col") + QString::number(col + 1) + QStringLiteral("Order"),
+                   QString::number(displayPositions.at(col)));
 }
 
 QString settingsFilePath()
@@ -123,11 +142,15 @@ QString settingsFilePath()
 
 void setSettingsFolder(const QString &folder)
 {
-    if (folder.isEmpty()) {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString());
-        return;
-    }
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    // Qt offers no way back to its own default once a path is set, so remember it first: the
+    // folder above "<organisation>/<application>.ini".
+    static const QString defaultFolder = [] {
+        const QString file = store().fileName();
+        QString dir = file.left(file.lastIndexOf(u'/'));
+        return dir.left(dir.lastIndexOf(u'/'));
+    }();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       folder.isEmpty() ? defaultFolder : folder);
 }
 
 QString toSettingsText(const QVariant &value)

@@ -3,6 +3,7 @@
 // Sections are chosen by a numeric code (Data, Documents, Bl, Prod, Calc, ШаблонМеню) or, for
 // the windows, by name (the window caption, "UserInterface").
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -32,6 +33,10 @@ void Param_SaveIn(const QString &section, const QString &key, const QVariant &va
 
 // The global mark-up percent: `GlobalNac` of section Calc; empty or not a number counts as 0.
 double GetGlobalNac();
+
+// Writes the display position of every column of a grid into the section of its window, under
+// gridName + "Col" + column number (1-based) + "Order"; nothing for fewer than two columns.
+void SaveColOrder(const QString &section, const QString &gridName, const QList<int> &displayPositions);
 
 // Rebuilds appState().menuVariantNames from keys Menu1..Menu100 of section Calc; writes the three
 // defaults when Menu1 is empty.
