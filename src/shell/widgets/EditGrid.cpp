@@ -349,8 +349,13 @@ void EditGrid::keyPressEvent(QKeyEvent *event)
 void EditGrid::keyReleaseEvent(QKeyEvent *event)
 {
     emit keyReleased(event->key(), event->modifiers());
-    if (event->key() == Qt::Key_Menu && !event->isAutoRepeat())
-        emit contextRequested(mapToGlobal(QPoint(0, 0)), true);
+    if (event->key() == Qt::Key_Menu) {
+        // The grid's own popup answers; the window's must not open as well.
+        if (!event->isAutoRepeat())
+            emit contextRequested(mapToGlobal(QPoint(0, 0)), true);
+        event->accept();
+        return;
+    }
     QTableWidget::keyReleaseEvent(event);
 }
 
