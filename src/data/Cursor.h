@@ -20,7 +20,7 @@ constexpr int kConnMain = 1;     // main database: suppliers, price rows, points
 constexpr int kConnProducts = 2; // products database
 constexpr int kConnBl = 3;       // recipe-base list and recipe tables
 
-// Registry.
+// Registry. DB_Init also closes the connections of an earlier registration (tests, re-start).
 void DB_Init();
 // Opens `fileName` of the database folder (shell::appState().dbFolderPath()) with a record set
 // on `source` (a table name or a query text) and makes it the current connection.
@@ -40,11 +40,20 @@ bool DB_Query(const QString &sql, const QVariantList &binds = {});
 QVariant DB_Field(const QString &name); // null QVariant for Null, or when there is no current record
 bool DB_HasField(const QString &name);
 bool DB_SetField(const QString &name, const QVariant &value);
+// Changes are possible on a record set over one table (a table name or a one-table SELECT):
+// DB_AddNew/DB_Edit on any other set (a join, a total, DISTINCT) are refused with a message, and
+// the DB_SetField/DB_Update calls that follow do nothing more. A move, a find or a query drops an
+// unstored change. After DB_Update of a new record the new record is the current one; it is the
+// last record of the set, and DB_LastInsertId() gives its rowid (the `ID` of a table with an
+// auto key). After DB_Update of an edit the current record shows the values as stored.
+// After DB_Delete there is no current record until a move; DB_MoveNext reaches the record that
+// followed the deleted one.
 bool DB_AddNew();
 bool DB_Edit();
 bool DB_Update();
 void DB_CancelUpdate();
 bool DB_Delete();
+qint64 DB_LastInsertId();
 void DB_MoveFirst();
 void DB_MoveNext();
 void DB_MovePrevious();
@@ -58,6 +67,15 @@ int DB_RecordCount();
 int DB_Position();
 bool DB_BOF();
 bool DB_EOF();
+// Fields of the current record set, in the order of the result.
+int DB_FieldCount();
+QString DB_FieldName(int index);
+
+// Runs a statement (INSERT, UPDATE, DELETE, ...) with bound values on the current connection,
+// leaving its record set and the position mark alone. Returns the number of rows changed, or -1
+// after a message with the engine's reason.
+int DB_Execute(const QString &sql, const QVariantList &binds = {});
+
 // The 0-based absolute position of the current record, -1 when none (does not touch the mark).
 int DB_AbsolutePosition();
 

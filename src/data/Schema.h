@@ -3,9 +3,11 @@
 // their indexes and migrations. Used by everything that creates or opens a file: the program,
 // sebestoy-cli init/demo/import and the test fixtures.
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace shell {
 struct AppState;
@@ -31,6 +33,34 @@ struct TableNames
 
 // Columns of a recipe table: l1 .. l28.
 QStringList recipeColumns();
+
+// Name of the one-row table with the installation offset (recipe-base list file).
+QString installTable();
+
+// The definition the files are created from.
+struct ColumnDef
+{
+    QString name;
+    QString type; // SQL type with constraints, e.g. "INTEGER PRIMARY KEY AUTOINCREMENT"
+};
+struct IndexDef
+{
+    QString name;
+    QStringList columns;
+};
+struct TableDef
+{
+    QString name;
+    QList<ColumnDef> columns;
+    QList<IndexDef> indexes;
+};
+// Every table of `file` (recipe tables, which the recipe-base list names, excluded).
+QList<TableDef> schemaTables(DbFile file, const TableNames &names);
+// The columns of a recipe table.
+TableDef recipeTableDef(const QString &table);
+
+// Which of the three files `fileName` is, by the file names of the app state (case-insensitive).
+std::optional<DbFile> dbFileKind(const QString &fileName, const shell::AppState &state);
 
 // Creates every table and index of `file` in an open, empty database (one transaction).
 bool createSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error);
