@@ -1,0 +1,325 @@
+#include "menu/MenuStore.h"
+
+#include "data/Cursor.h"
+#include "platform/Dialogs.h"
+#include "shell/AppState.h"
+#include "shell/Numbers.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace menu {
+
+namespace {
+
+QString menuTable()
+{
+    return data::quoteIdent(shell::appState().menuTable);
+}
+
+QSqlDatabase mainDb()
+{
+    data::DB_Select(data::kConnMain);
+    return data::DB_Database(data::kConnMain);
+}
+
+void reportFailure(const QString &what, const QSqlError &error)
+{
+    data::DB_Message(what + u'\n' + error.text());
+}
+
+bool hasNumBl(const QSqlDatabase &db)
+{
+    return db.record(shell::appState().menuTable).indexOf(QStringLiteral("NumBl")) >= 0;
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            m_on = true;
+        }
+    }
+    ~WaitCursor()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool m_on = false;
+};
+
+} // namespace
+
+QString menuDateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+SaveResult SaveMenuToBase(const Composition &c, const QDate &datDate, int lngKodReal, int lngKodMenu)
+{
+    WaitCursor wait;
+    const QString date = menuDateText(datDate);
+    const QString name = c.MenuVariants.value(lngKodMenu - 1).name;
+    QSqlDatabase db = mainDb();
+    const QString where = QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?");
+
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + menuTable() + where)) {
+        reportFailure(QStringLiteral("Меню не сохранено."), q.lastError());
+        return SaveResult::Failed;
+    }
+    q.addBindValue(lngKodReal);
+    q.addBindValue(date);
+    q.addBindValue(name);
+    if (!q.exec() || !q.next()) {
+        reportFailure(QStringLiteral("Меню не сохранено."), q.lastError());
+        return SaveResult::Failed;
+    }
+    const bool exists = q.value(0).toInt() > 0;
+    q.finish();
+    if (exists) {
+        const QString text = name + QStringLiteral(" на ") + date + u'\n' + QStringLiteral(" уже существует в базе.")
+            + u'\n' + QStringLiteral(" Удалить его?");
+        if (!platform::askYesNo(QStringLiteral("Удаление меню"), text))
+            return SaveResult::Declined;
+    }
+
+    const bool withNumBl = hasNumBl(db);
+    if (!db.transaction()) {
+        reportFailure(QStringLiteral("Меню не сохранено."), db.lastError());
+        return SaveResult::Failed;
+    }
+    auto fail = [&](const QSqlError &error) {
+        db.rollback();
+        reportFailure(QStringLiteral("Меню ") + name + QStringLiteral(" на ") + date
+                          + QStringLiteral(" не сохранено, сохраненное ранее меню не изменено."),
+                      error);
+        return SaveResult::Failed;
+    };
+
+    QSqlQuery del(db);
+    if (!del.prepare(QStringLiteral("DELETE FROM ") + menuTable() + where))
+        return fail(del.lastError());
+    del.addBindValue(lngKodReal);
+    del.addBindValue(date);
+    del.addBindValue(name);
+    if (!del.exec())
+        return fail(del.lastError());
+
+    QString columns = QStringLiteral(
+        "KodProd, Out, NameBl, Kol, Price, Brutto, Netto, SN, FN, BaseName, Date, ID_Real, NameMenu");
+    QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+    if (withNumBl) {
+        columns += QStringLiteral(", NumBl");
+        marks += QStringLiteral(", ?");
+    }
+    QSqlQuery ins(db);
+    if (!ins.prepare(QStringLiteral("INSERT INTO ") + menuTable() + QStringLiteral(" (") + columns
+                     + QStringLiteral(") VALUES (") + marks + u')'))
+        return fail(ins.lastError());
+
+    const model::colBludo &list = c.dishes(lngKodMenu);
+    for (int d = 1; d <= list.Count(); ++d) {
+        const model::clsProds &dish = list.Item(d).clsProds();
+        const int s = slotOf(dish);
+        if (!c.hasSlot(s))
+            continue;
+        const double out = shell::parseNumber(dish.out());
+        for (const model::clsBludo &lineHolder : c.slot(s)) {
+            const model::clsProds &line = lineHolder.clsProds();
+            ins.bindValue(0, line.Kod());
+            ins.bindValue(1, out);
+            ins.bindValue(2, dish.FullName());
+            ins.bindValue(3, dish.SV());
+            ins.bindValue(4, line.En());
+            ins.bindValue(5, line.Brutto());
+            ins.bindValue(6, line.Netto());
+            ins.bindValue(7, line.ShortName());
+            ins.bindValue(8, line.FullName());
+            ins.bindValue(9, line.ID());
+            ins.bindValue(10, date);
+            ins.bindValue(11, lngKodReal);
+            ins.bindValue(12, name);
+            if (withNumBl)
+                ins.bindValue(13, d);
+            if (!ins.exec())
+                return fail(ins.lastError());
+        }
+    }
+    if (!db.commit())
+        return fail(db.lastError());
+    return SaveResult::Saved;
+}
+
+int Save_All_Menus(const Composition &c, const QDate &datDate, int lngKodReal)
+{
+    int saved = 0;
+    for (const MenuVariant &v : c.MenuVariants) {
+        if (c.dishes(v.number).Count() > 0) {
+            if (SaveMenuToBase(c, datDate, lngKodReal, v.number) == SaveResult::Saved)
+                ++saved;
+        } else {
+            platform::showMessage(QStringLiteral("Меню"),
+                                  QStringLiteral("В меню: ") + v.name + u'\n' + QStringLiteral("нет рецептур"),
+                                  platform::Icon::Information);
+        }
+    }
+    return saved;
+}
+
+QStringList MenuReadNames(const QDate &datDate, int lngKodReal)
+{
+    QSqlDatabase db = mainDb();
+    QSqlQuery q(db);
+    QStringList names;
+    if (q.prepare(QStringLiteral("SELECT NameMenu FROM ") + menuTable()
+                  + QStringLiteral(" WHERE Date = ? AND ID_Real = ? GROUP BY NameMenu ORDER BY MIN(ID)"))) {
+        q.addBindValue(menuDateText(datDate));
+        q.addBindValue(lngKodReal);
+        if (q.exec()) {
+            while (q.next())
+                names.append(q.value(0).toString());
+        } else {
+            reportFailure(QStringLiteral("Не удалось прочитать сохраненное меню."), q.lastError());
+        }
+    } else {
+        reportFailure(QStringLiteral("Не удалось прочитать сохраненное меню."), q.lastError());
+    }
+    if (names.isEmpty())
+        names.append(QString());
+    return names;
+}
+
+void ReadMenuFromBase(Composition &c, const QDate &datDate, int lngKodReal, const QString &strName)
+{
+    const int m = c.GetIDMenuGromName(strName);
+    if (m < 1)
+        return;
+    QSqlDatabase db = mainDb();
+    const bool withNumBl = hasNumBl(db);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT BaseName, NameBl, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN")
+                   + (withNumBl ? QStringLiteral(", NumBl") : QStringLiteral(", NULL"))
+                   + QStringLiteral(" FROM ") + menuTable()
+                   + QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID"))) {
+        reportFailure(QStringLiteral("Не удалось прочитать сохраненное меню."), q.lastError());
+        return;
+    }
+    q.addBindValue(menuDateText(datDate));
+    q.addBindValue(lngKodReal);
+    q.addBindValue(strName);
+    if (!q.exec()) {
+        reportFailure(QStringLiteral("Не удалось прочитать сохраненное меню."), q.lastError());
+        return;
+    }
+
+    // Rows grouped by base (in the order of each base's first row), then by dish: the dish
+    // number where it was stored, else the name, output and mark-up; lines in stored order.
+    struct Dish
+    {
+        QString name;
+        double out = 0;
+        double kol = 0;
+        QList<model::clsProds> lines;
+    };
+    struct Base
+    {
+        QString name;
+        QList<Dish> dishes;
+        QHash<QString, int> index; // dish identity -> position in dishes
+    };
+    QList<Base> bases;
+    QHash<QString, int> baseIndex;
+    while (q.next()) {
+        const QString baseName = q.value(0).toString();
+        const QString dishName = q.value(1).toString();
+        const double out = q.value(2).toDouble();
+        const double kol = q.value(3).toDouble();
+        const QVariant numBl = q.value(10);
+
+        auto b = baseIndex.constFind(baseName);
+        if (b == baseIndex.constEnd()) {
+            b = baseIndex.insert(baseName, int(bases.size()));
+            bases.append(Base{baseName, {}, {}});
+        }
+        Base &base = bases[*b];
+        const QString identity = (numBl.isNull() ? QStringLiteral("-") : numBl.toString()) + u'\x1f' + dishName
+            + u'\x1f' + QString::number(out, 'g', 17) + u'\x1f' + QString::number(kol, 'g', 17);
+        auto d = base.index.constFind(identity);
+        if (d == base.index.constEnd()) {
+            d = base.index.insert(identity, int(base.dishes.size()));
+            base.dishes.append(Dish{dishName, out, kol, {}});
+        }
+        model::clsProds line;
+        line.setKod(q.value(4));
+        line.setEn(q.value(5).toDouble());
+        line.setBrutto(q.value(6).toDouble());
+        line.setNetto(q.value(7).toDouble());
+        line.setShortName(q.value(8).toString());
+        line.setFullName(q.value(9).toString());
+        line.setNameND(dishName);
+        line.setOut(shell::formatNumber(out));
+        line.setID(baseName);
+        base.dishes[*d].lines.append(line);
+    }
+
+    for (const Base &base : std::as_const(bases)) {
+        for (const Dish &dish : base.dishes) {
+            const int s = c.AllocateSlot();
+            model::clsProds &entry = c.dishes(m).Add().clsProds();
+            entry.setFullName(dish.name);
+            entry.setShortName(dish.name);
+            entry.setOut(shell::formatNumber(dish.out));
+            entry.setSV(dish.kol);
+            entry.setID_Prod(base.name);
+            entry.setID(QString::number(s));
+            model::colBludo &slotLines = c.slot(s);
+            for (const model::clsProds &line : dish.lines)
+                slotLines.Add().setClsProds(line);
+        }
+    }
+}
+
+bool LoadMenu(Composition &c, const QDate &datDate, int lngKodReal)
+{
+    const QStringList names = MenuReadNames(datDate, lngKodReal);
+    c.SavedNames = names;
+    if (names.size() == 1 && names.first().isEmpty())
+        return false;
+    c.reset(names);
+    c.SavedNames = names;
+    for (const QString &name : names)
+        ReadMenuFromBase(c, datDate, lngKodReal, name);
+    return true;
+}
+
+QStringList Load_Menu_Dates()
+{
+    QSqlDatabase db = mainDb();
+    QSqlQuery q(db);
+    QStringList dates;
+    // Date is the text dd.mm.yyyy: calendar order is year, month, day.
+    if (!q.exec(QStringLiteral("SELECT Date FROM ") + menuTable()
+                + QStringLiteral(" GROUP BY Date, ID_Real"
+                                 " ORDER BY substr(Date, 7, 4), substr(Date, 4, 2), substr(Date, 1, 2), ID_Real"))) {
+        reportFailure(QStringLiteral("Не удалось прочитать список сохраненных меню."), q.lastError());
+        return dates;
+    }
+    while (q.next())
+        dates.append(q.value(0).toString());
+    return dates;
+}
+
+} // namespace menu

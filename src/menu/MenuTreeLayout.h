@@ -1,0 +1,57 @@
+#pragma once
+// The nodes of the menu tree computed from a composition, without any widget: the window
+// applies them to its tree, the tests read them directly.
+
+#include "menu/Composition.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace menu {
+
+// Images of the menu tree (indices into the tree image list).
+inline constexpr int kImageVariant = 24;
+inline constexpr int kImageGroup = 28;
+inline constexpr int kImageDish = 23;
+inline constexpr int kNoImage = -1;
+
+struct MenuTreeNode
+{
+    QString key;
+    QString text;
+    QString parentKey; // empty at top level
+    int image = kNoImage;
+};
+
+struct MenuTreeLayout
+{
+    QList<MenuTreeNode> nodes;  // in order of addition
+    QString lastSlotDishKey;    // node of the dish in the last slot; empty when none
+};
+
+// The bare tree shown when the window opens: one node per variant, without image.
+MenuTreeLayout bareMenuTree(const Composition &c);
+// The full tree: variant, a group per recipe base in the order its first dish comes, the dishes
+// with "name [price] [output]".
+MenuTreeLayout buildMenuTree(const Composition &c);
+
+// The text of a dish node: FullName + " [" + price "0.00" + "]" + " [" + out + "]".
+QString dishNodeText(const Composition &c, const model::clsProds &dish);
+
+// Which menu-tree nodes the user expanded or collapsed, by node key.
+class ExpandState
+{
+public:
+    // Finds the pair of `key` (or appends one) and sets its flag.
+    void set(const QString &key, bool expanded);
+    // The remembered flag; false for a key never seen.
+    bool ShowExpandByKey(const QString &key) const;
+    int size() const { return int(m_pairs.size()); }
+    void clear() { m_pairs.clear(); }
+
+private:
+    QList<QPair<QString, bool>> m_pairs;
+};
+
+} // namespace menu
