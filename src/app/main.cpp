@@ -1,0 +1,35 @@
+// The desktop program: start-up, the main window and the windows each menu item opens.
+#include "platform/QtDialogs.h"
+#include "shell/Settings.h"
+#include "shell/startup/MainWindow.h"
+#include "shell/startup/Startup.h"
+#include "shell/startup/frmRenameMenu.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(shell::programIcon());
+
+    platform::QtDialogs dialogs;
+    platform::setDialogs(&dialogs);
+
+    // Another settings folder for this run (a second installation, a demo, the tests).
+    const QString configDir = qEnvironmentVariable("SEBESTOY_CONFIG_DIR");
+    if (!configDir.isEmpty())
+        shell::setSettingsFolder(configDir);
+
+    if (!shell::runStartup(QCoreApplication::arguments()))
+        return 1;
+
+    shell::MainWindow window;
+    window.registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
+
+    window.showMaximized();
+    const int code = app.exec();
+    platform::setDialogs(nullptr);
+    return code;
+}
