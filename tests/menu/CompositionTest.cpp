@@ -1,0 +1,263 @@
+#include "menu/Composition.h"
+#include "menu/MenuCommands.h"
+#include "menu/MenuTreeLayout.h"
+#include "menu/TreeKeys.h"
+#include "platform/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace menu;
+
+namespace {
+
+const QStringList kVariants{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
+                            QStringLiteral("Банкетное меню")};
+
+// A dish in variant m with one line per cost, from base `base`.
+int addDish(Composition &c, int m, const QString &name, const QString &base, std::initializer_list<double> costs,
+            double sv = 0, const QString &out = QStringLiteral("200"))
+{
+    const int s = c.AllocateSlot();
+    model::clsProds &d = c.dishes(m).Add().clsProds();
+    d.setFullName(name);
+    d.setShortName(name);
+    d.setOut(out);
+    d.setSV(sv);
+    d.setID(QString::number(s));
+    for (double en : costs) {
+        model::clsProds &p = c.slot(s).Add().clsProds();
+        p.setEn(en);
+        p.setID(base);
+        p.setNameND(name);
+    }
+    return s;
+}
+
+QStringList keys(const MenuTreeLayout &l)
+{
+    QStringList out;
+    for (const MenuTreeNode &n : l.nodes)
+        out << n.key;
+    return out;
+}
+
+const MenuTreeNode *nodeOf(const MenuTreeLayout &l, const QString &key)
+{
+    for (const MenuTreeNode &n : l.nodes)
+        if (n.key == key)
+            return &n;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(TreeKeys, BuildAndReadTheKeyGroups)
+{
+    EXPECT_EQ(rootKey(), QStringLiteral("mbl0001"));
+    EXPECT_EQ(baseKey(3), QStringLiteral("bbl00010003"));
+    EXPECT_EQ(recipeKey(2, 15), QStringLiteral("blu00020015"));
+    EXPECT_EQ(productKey(2, 15, 7), QStringLiteral("pro000200150007"));
+    EXPECT_EQ(variantKey(2), QStringLiteral("mmn0002"));
+    EXPECT_EQ(groupKey(1, 2), QStringLiteral("smn00010002"));
+    EXPECT_EQ(dishKey(3, 12), QStringLiteral("blu00030012"));
+    EXPECT_TRUE(isBl(dishKey(1, 1)));
+    EXPECT_TRUE(isSMenu(groupKey(1, 1)));
+    EXPECT_TRUE(isMMenu(variantKey(1)));
+    EXPECT_TRUE(isPro(productKey(1, 1, 1)));
+    EXPECT_TRUE(isBB(baseKey(1)));
+    EXPECT_TRUE(isMBase(rootKey()));
+    EXPECT_FALSE(isBl(QString()));
+    EXPECT_EQ(FIndex(QStringLiteral("blu00030012")), 3);
+    EXPECT_EQ(SIndex(QStringLiteral("blu00030012")), 12);
+    EXPECT_EQ(SIndex(QStringLiteral("mmn0004")), 4);
+}
+
+TEST(TreeKeys, RecipeNameAndOutputComeFromTheNodeText)
+{
+    const QString sep = QStringLiteral("     [");
+    EXPECT_EQ(recipeNameOfNodeText(QStringLiteral("Суп") + sep + QStringLiteral("150/50]")), QStringLiteral("Суп"));
+    // A name holding the separator is cut at its first occurrence.
+    EXPECT_EQ(recipeNameOfNodeText(QStringLiteral("А") + sep + QStringLiteral("x]") + sep + QStringLiteral("250]")),
+              QStringLiteral("А"));
+    EXPECT_EQ(recipeNameOfNodeText(QStringLiteral("Без выхода")), QStringLiteral("Без выхода"));
+    EXPECT_EQ(outputOfNodeText(QStringLiteral("Суп") + sep + QStringLiteral("150/50]")), QStringLiteral("150/50"));
+    EXPECT_EQ(outputOfNodeText(QStringLiteral("Суп")), QString());
+}
+
+TEST(Composition, ResetGivesNumberedVariantsAndOneEmptySlot)
+{
+    Composition c(kVariants);
+    ASSERT_EQ(c.variantCount(), 3);
+    EXPECT_EQ(c.MenuVariants[1].number, 2);
+    EXPECT_EQ(c.MenuVariants[1].numberText, QStringLiteral("2"));
+    EXPECT_EQ(c.K(), 1);
+    EXPECT_TRUE(c.slot(1).isEmpty());
+    EXPECT_TRUE(c.isEmpty());
+}
+
+TEST(Composition, FirstDishTakesSlotOneAndLaterDishesNewSlots)
+{
+    Composition c(kVariants);
+    EXPECT_EQ(addDish(c, 1, QStringLiteral("a"), QStringLiteral("B1"), {1}), 1);
+    EXPECT_EQ(addDish(c, 1, QStringLiteral("a"), QStringLiteral("B1"), {1}), 2);
+    EXPECT_EQ(addDish(c, 2, QStringLiteral("b"), QStringLiteral("B1"), {1}), 3);
+    EXPECT_EQ(c.K(), 3);
+}
+
+TEST(Composition, ReleasingASlotRenumbersTheDishesOfEveryVariant)
+{
+    Composition c(kVariants);
+    addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
+    addDish(c, 2, QStringLiteral("d2"), QStringLiteral("B1"), {2});
+    addDish(c, 3, QStringLiteral("d3"), QStringLiteral("B1"), {3});
+
+    // Remove the dish of slot 2 (variant 2): the dish of slot 3 moves to slot 2 with its lines.
+    c.dishes(2).Remove(1);
+    c.ReleaseSlot(2);
+    EXPECT_EQ(c.K(), 2);
+    EXPECT_EQ(c.dishes(3).Item(1).clsProds().ID(), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(c.DishCost(2), 3.0);
+    EXPECT_DOUBLE_EQ(c.DishCost(1), 1.0);
+    const MenuTreeLayout l = buildMenuTree(c);
+    EXPECT_TRUE(keys(l).contains(QStringLiteral("blu00030002")));
+}
+
+TEST(Composition, RemovingTheOnlyDishLeavesOneEmptySlotForTheNext)
+{
+    Composition c(kVariants);
+    addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
+    platform::ScopedRecordingDialogs dialogs;
+    ASSERT_TRUE(RemoveDish(c, dishKey(1, 1), kVariants[0]));
+    EXPECT_EQ(c.K(), 1);
+    EXPECT_TRUE(c.slot(1).isEmpty());
+    EXPECT_EQ(addDish(c, 1, QStringLiteral("d2"), QStringLiteral("B1"), {1}), 1);
+}
+
+TEST(Composition, RemovingADishOfVariantTwoInSlotOneMovesVariantOnesDishDown)
+{
+    Composition c(kVariants);
+    addDish(c, 2, QStringLiteral("d2"), QStringLiteral("B1"), {2});
+    addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
+    platform::ScopedRecordingDialogs dialogs;
+    ASSERT_TRUE(RemoveDish(c, dishKey(2, 1), QStringLiteral("ДИЕТИЧЕСКОЕ МЕНЮ")));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(c.dishes(1).Item(1).clsProds().ID(), QStringLiteral("1"));
+    EXPECT_EQ(buildMenuTree(c).lastSlotDishKey, QStringLiteral("blu00010001"));
+}
+
+TEST(Composition, RemoveRefusesAnythingButAKnownDish)
+{
+    Composition c(kVariants);
+    addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
+    platform::ScopedRecordingDialogs dialogs;
+    for (const QString &key : {groupKey(1, 1), variantKey(1), QString()}) {
+        dialogs.clear();
+        EXPECT_FALSE(RemoveDish(c, key, kVariants[0]));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Удалить можно только блюдо"));
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Меню"));
+        EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
+    }
+    dialogs.clear();
+    EXPECT_FALSE(RemoveDish(c, dishKey(1, 7), kVariants[0]));
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Не удалось идентифицировать рецептуру"));
+    EXPECT_EQ(c.dishCount(), 1);
+}
+
+TEST(Composition, VariantsAreFoundByNameIgnoringCase)
+{
+    const Composition c(kVariants);
+    EXPECT_EQ(c.GetIDMenuGromName(QStringLiteral("оСНОВНОЕ Меню")), 1);
+    EXPECT_EQ(c.GetIDMenuGromName(QStringLiteral("Банкетное меню")), 3);
+    EXPECT_EQ(c.GetIDMenuGromName(QStringLiteral("Нет такого")), -1);
+}
+
+TEST(Composition, ClearAsksAndKeepsTheMenuOnNo)
+{
+    Composition c(kVariants);
+    addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
+    c.reset({QStringLiteral("Загруженное")});
+    addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
+    c.SavedNames = {QStringLiteral("Загруженное")};
+
+    platform::ScopedRecordingDialogs dialogs;
+    dialogs.answers = {platform::Answer::No};
+    EXPECT_FALSE(Clear_Menu(c, true, kVariants));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Разработка меню"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Активное меню удалится,\nпродолжить?"));
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(c.dishCount(), 1);
+
+    dialogs.answers = {platform::Answer::Yes};
+    EXPECT_TRUE(Clear_Menu(c, true, kVariants));
+    EXPECT_EQ(c.variantCount(), 3);
+    EXPECT_EQ(c.MenuVariants[0].name, kVariants[0]);
+    EXPECT_TRUE(c.isEmpty());
+    EXPECT_EQ(c.SavedNames, QStringList{QString()});
+
+    dialogs.clear();
+    EXPECT_TRUE(Clear_Menu(c, false, kVariants));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST(MenuTreeLayout, GroupsFollowTheFirstDishOfEachBaseAndDishesKeepListOrder)
+{
+    Composition c(kVariants);
+    addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Первые"), {1});
+    addDish(c, 1, QStringLiteral("Пюре"), QStringLiteral("Вторые"), {2});
+    addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Первые"), {3});
+    addDish(c, 2, QStringLiteral("Каша"), QStringLiteral("Вторые"), {4});
+
+    const MenuTreeLayout l = buildMenuTree(c);
+    EXPECT_EQ(keys(l), (QStringList{QStringLiteral("mmn0001"), QStringLiteral("smn00010001"),
+                                    QStringLiteral("blu00010001"), QStringLiteral("smn00010002"),
+                                    QStringLiteral("blu00010002"), QStringLiteral("blu00010003"),
+                                    QStringLiteral("mmn0002"), QStringLiteral("smn00020001"),
+                                    QStringLiteral("blu00020004"), QStringLiteral("mmn0003")}));
+    EXPECT_EQ(nodeOf(l, QStringLiteral("smn00010001"))->text, QStringLiteral("Первые"));
+    EXPECT_EQ(nodeOf(l, QStringLiteral("blu00010003"))->parentKey, QStringLiteral("smn00010001"));
+    EXPECT_EQ(nodeOf(l, QStringLiteral("smn00010002"))->image, kImageGroup);
+    EXPECT_EQ(nodeOf(l, QStringLiteral("mmn0001"))->image, kImageVariant);
+    EXPECT_EQ(l.lastSlotDishKey, QStringLiteral("blu00020004"));
+
+    // Removing the only dish of a group removes the group; the other group takes number 1.
+    platform::ScopedRecordingDialogs dialogs;
+    ASSERT_TRUE(RemoveDish(c, dishKey(1, 1), kVariants[0]));
+    ASSERT_TRUE(RemoveDish(c, dishKey(1, 2), kVariants[0])); // Борщ, now in slot 2
+    const MenuTreeLayout after = buildMenuTree(c);
+    EXPECT_EQ(keys(after), (QStringList{QStringLiteral("mmn0001"), QStringLiteral("smn00010001"),
+                                        QStringLiteral("blu00010001"), QStringLiteral("mmn0002"),
+                                        QStringLiteral("smn00020001"), QStringLiteral("blu00020002"),
+                                        QStringLiteral("mmn0003")}));
+    EXPECT_EQ(nodeOf(after, QStringLiteral("smn00010001"))->text, QStringLiteral("Вторые"));
+}
+
+TEST(MenuTreeLayout, DishTextShowsThePriceWithTheMarkUpAndTheOutput)
+{
+    Composition c(kVariants);
+    addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Первые"), {10, 2.5}, 20, QStringLiteral("150"));
+    EXPECT_EQ(nodeOf(buildMenuTree(c), QStringLiteral("blu00010001"))->text, QStringLiteral("Суп [15,00] [150]"));
+}
+
+TEST(MenuTreeLayout, BareTreeHoldsTheVariantsWithoutImages)
+{
+    const Composition c(kVariants);
+    const MenuTreeLayout l = bareMenuTree(c);
+    ASSERT_EQ(l.nodes.size(), 3);
+    EXPECT_EQ(l.nodes[2].key, QStringLiteral("mmn0003"));
+    EXPECT_EQ(l.nodes[2].text, kVariants[2]);
+    EXPECT_EQ(l.nodes[2].image, kNoImage);
+}
+
+TEST(ExpandState, RemembersTheLastFlagPerKey)
+{
+    ExpandState e;
+    EXPECT_FALSE(e.ShowExpandByKey(QStringLiteral("mmn0001")));
+    e.set(QStringLiteral("mmn0001"), true);
+    e.set(QStringLiteral("mmn0002"), true);
+    e.set(QStringLiteral("mmn0001"), false);
+    EXPECT_FALSE(e.ShowExpandByKey(QStringLiteral("mmn0001")));
+    EXPECT_TRUE(e.ShowExpandByKey(QStringLiteral("mmn0002")));
+    EXPECT_EQ(e.size(), 2);
+}
