@@ -1,0 +1,99 @@
+#pragma once
+// The frame every subcommand of sebestoy-cli plugs into: exit codes, the output streams, a
+// small argument parser with Russian messages and help texts, and the dispatch by the first
+// word of the command line.
+//
+// A subcommand is a `Command` (name, one-line summary, run function). main.cpp lists them;
+// the run function gets the words after the command's name and returns an exit code.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <utility>
+
+namespace cli {
+
+enum ExitCode : int {
+    ExitDone = 0,    // done
+    ExitRefused = 1, // refused: bad input or an error, nothing changed
+    ExitUsage = 2,   // the command line itself is wrong
+};
+
+// Where a command writes: results on `out`, messages and errors on `err`.
+struct Io
+{
+    QTextStream &out;
+    QTextStream &err;
+};
+
+using RunFn = int (*)(const QStringList &args, Io &io);
+
+struct Command
+{
+    QString name;
+    QString summary; // one line for the list of commands
+    RunFn run = nullptr;
+};
+
+// The program's name in messages and help texts.
+QString programName();
+
+// Runs the command named by arguments[1] (arguments[0] is the program) with the remaining
+// words. No command, "--help" or "-h" alone: the list of commands (exit 2 without a command,
+// 0 for help). An unknown command: exit 2.
+int dispatch(const QStringList &arguments, const QList<Command> &commands, Io &io);
+
+// --- argument parsing for one command -------------------------------------------------------
+
+struct OptionSpec
+{
+    QString name;        // without the leading "--"
+    QString valueName;   // empty: a flag without a value
+    QString description; // one line of help
+};
+
+struct PositionalSpec
+{
+    QString name;        // shown in the usage line, e.g. "КАТАЛОГ"
+    QString description;
+    bool required = true;
+};
+
+struct CommandSpec
+{
+    QString name;        // the command word, e.g. "init"
+    QString summary;     // first line of the help text
+    QString description; // further paragraphs of the help text (may be empty)
+    QList<PositionalSpec> positionals;
+    QList<OptionSpec> options; // --help / -h is always there
+};
+
+struct ParsedArgs
+{
+    QStringList positionals;
+    // Options in the order given, so a command may depend on their order.
+    QList<std::pair<QString, QString>> options;
+    bool help = false;
+
+    bool isSet(const QString &name) const;
+    // The last value given for the option, or `defaultValue`.
+    QString value(const QString &name, const QString &defaultValue = QString()) const;
+    QStringList values(const QString &name) const;
+};
+
+// Parses `args` (the words after the command's name). "--name value", "--name=value", flags,
+// positionals, "--" ends the options. On a usage error returns false with a Russian message.
+bool parseArgs(const CommandSpec &spec, const QStringList &args, ParsedArgs *parsed, QString *error);
+
+QString helpText(const CommandSpec &spec);
+
+// Parses and handles --help and usage errors. Returns -1 when the command should go on with
+// `parsed`, otherwise the exit code to return (0 after the help text, 2 after a usage error).
+int parseOrExit(const CommandSpec &spec, const QStringList &args, ParsedArgs *parsed, Io &io);
+
+// Writes a usage error of `command` with the hint to its help; returns ExitUsage.
+int usageError(const QString &command, const QString &message, Io &io);
+
+} // namespace cli

@@ -1,0 +1,137 @@
+#include "cli/DataRootCommands.h"
+
+#include "cli/CliPaths.h"
+#include "cli/DemoContent.h"
+#include "cli/DemoWriter.h"
+#include "shell/AppState.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+const PositionalSpec kDirArgument{u"КАТАЛОГ"_s,
+                                  u"корень данных; создаётся, если его нет (относительный путь — от текущей папки)"_s};
+
+CommandSpec initSpec()
+{
+    return {u"init"_s,
+            u"Создаёт пустой корень данных: три файла баз с таблицами в DB/ и шаблоны в Шаблоны/."_s,
+            u"Имена папок, файлов и таблиц берутся из настроек программы (как при её запуске).\n"
+            u"Существующие файлы баз не перезаписываются; существующие шаблоны остаются как есть."_s,
+            {kDirArgument},
+            {}};
+}
+
+CommandSpec demoSpec()
+{
+    return {u"demo"_s,
+            u"Создаёт демонстрационный корень данных: продукты с ценами и наценками, поставщиков,\n"
+            u"точки реализации и две базы рецептур, с которыми можно сразу составить меню."_s,
+            u"Имена папок, файлов и таблиц берутся из настроек программы (как при её запуске).\n"
+            u"Существующие файлы баз не перезаписываются; существующие шаблоны остаются как есть."_s,
+            {kDirArgument},
+            {{u"offset"_s, u"K"_s,
+              u"смещение кодировки рецептур, 0…999 (по умолчанию %1)"_s.arg(demo::kDefaultCodeOffset)}}};
+}
+
+int report(const WriteResult &r, const QString &done, Io &io)
+{
+    if (!r.ok) {
+        io.err << u"Ошибка: "_s << r.message << u'\n';
+        return ExitRefused;
+    }
+    io.out << done;
+    for (const QString &t : r.keptTemplates)
+        io.out << u"Шаблон уже был и оставлен без изменений: %1\n"_s.arg(QDir::toNativeSeparators(t));
+    return ExitDone;
+}
+
+QString summary(const QString &title, const QString &root)
+{
+    const shell::AppState &st = shell::appState();
+    return u"%1: %2\n  базы: %3 (%4, %5, %6)\n  шаблоны: %7\n"_s.arg(
+        title, QDir::toNativeSeparators(root), QDir::toNativeSeparators(root + u'/' + st.dbSubfolder),
+        st.mainBaseFile, st.prodBaseFile, st.blBaseFile,
+        QDir::toNativeSeparators(root + u'/' + st.templatesFolder));
+}
+
+} // namespace
+
+WriteResult createEmptyDataRoot(const QString &dataRoot)
+{
+    return writeDataRoot(dataRoot, 0, {});
+}
+
+WriteResult createDemoDataRoot(const QString &dataRoot, int codeOffset, const QDate &today)
+{
+    return writeDataRoot(dataRoot, codeOffset,
+                         [today](StageDatabases &dbs, QString *error) { return writeDemoContent(dbs, today, error); });
+}
+
+Command initCommand()
+{
+    return {u"init"_s, u"создать пустой корень данных"_s, &runInit};
+}
+
+Command demoCommand()
+{
+    return {u"demo"_s, u"создать демонстрационный корень данных"_s, &runDemo};
+}
+
+int runInit(const QStringList &args, Io &io)
+{
+    const CommandSpec spec = initSpec();
+    ParsedArgs parsed;
+    if (const int code = parseOrExit(spec, args, &parsed, io); code >= 0)
+        return code;
+    const QString dir = parsed.positionals.value(0);
+    if (dir.isEmpty())
+        return usageError(spec.name, u"Каталог корня данных не может быть пустым."_s, io);
+
+    readPathsForCli(dir);
+    const QString root = shell::appState().dataRoot;
+    return report(createEmptyDataRoot(root), summary(u"Создан пустой корень данных"_s, root), io);
+}
+
+int runDemo(const QStringList &args, Io &io)
+{
+    const CommandSpec spec = demoSpec();
+    ParsedArgs parsed;
+    if (const int code = parseOrExit(spec, args, &parsed, io); code >= 0)
+        return code;
+    const QString dir = parsed.positionals.value(0);
+    if (dir.isEmpty())
+        return usageError(spec.name, u"Каталог корня данных не может быть пустым."_s, io);
+
+    int offset = demo::kDefaultCodeOffset;
+    if (parsed.isSet(u"offset"_s)) {
+        bool ok = false;
+        offset = parsed.value(u"offset"_s).toInt(&ok);
+        if (!ok || offset < 0 || offset > 999)
+            return usageError(spec.name,
+                              u"Смещение кодировки должно быть целым числом от 0 до 999: %1"_s.arg(
+                                  parsed.value(u"offset"_s)),
+                              io);
+    }
+
+    readPathsForCli(dir);
+    const QString root = shell::appState().dataRoot;
+    int recipes = 0;
+    for (const demo::RecipeBase &b : demo::recipeBases())
+        recipes += int(b.recipes.size());
+    const QString done = summary(u"Создан демонстрационный корень данных"_s, root)
+        + u"  продуктов: %1, поставщиков: %2, точек реализации: %3, баз рецептур: %4, рецептур: %5\n"_s
+              .arg(demo::products().size())
+              .arg(demo::suppliers().size())
+              .arg(demo::pointsOfSale().size())
+              .arg(demo::recipeBases().size())
+              .arg(recipes)
+        + u"Запуск программы на нём: sebestoy /DIR:%1\n"_s.arg(QDir::toNativeSeparators(root));
+    return report(createDemoDataRoot(root, offset, QDate::currentDate()), done, io);
+}
+
+} // namespace cli

@@ -1,0 +1,204 @@
+#include "cli/DemoWriter.h"
+
+#include "cli/DemoContent.h"
+#include "data/Cursor.h"
+#include "shell/Helpers.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+const QString kDateFormat = u"dd.MM.yyyy"_s;
+
+// Inserts rows into one table: column names fixed at construction, values bound per row.
+class Inserter
+{
+public:
+    Inserter(QSqlDatabase db, const QString &table, const QStringList &columns)
+        : m_query(db), m_table(table)
+    {
+        QStringList quoted, marks;
+        for (const QString &c : columns) {
+            quoted << data::quoteIdent(c);
+            marks << u"?"_s;
+        }
+        m_ok = m_query.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(data::quoteIdent(table),
+                                                                        quoted.join(u", "_s), marks.join(u", "_s)));
+    }
+
+    bool insert(const QVariantList &values, QString *error)
+    {
+        if (m_ok) {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                m_query.bindValue(int(i), values[i]);
+            m_ok = m_query.exec();
+        }
+        if (!m_ok)
+            *error = u"Не удалось записать строку в таблицу %1: %2"_s.arg(m_table, m_query.lastError().text());
+        return m_ok;
+    }
+
+private:
+    QSqlQuery m_query;
+    QString m_table;
+    bool m_ok = false;
+};
+
+bool inTransaction(QSqlDatabase &db, QString *error, const std::function<bool()> &body)
+{
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    if (!body()) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+QVariant nullable(const std::optional<double> &v)
+{
+    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Double));
+}
+
+// Quantities in recipe tables are written with a decimal point, whatever the locale.
+QString recipeNumber(double v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+bool writeMain(StageDatabases &dbs, const QDate &today, QString *error)
+{
+    const data::TableNames &n = dbs.names;
+    return inTransaction(dbs.main, error, [&] {
+        Inserter suppliers(dbs.main, n.suppliers, {u"ID"_s, u"l1"_s, u"l2"_s});
+        for (const demo::Supplier &s : demo::suppliers()) {
+            if (!suppliers.insert({s.id, s.name, s.comment}, error))
+                return false;
+        }
+        Inserter units(dbs.main, n.edi, {u"ID"_s, u"Pref"_s, u"Koef"_s});
+        for (const demo::Unit &u : demo::units()) {
+            if (!units.insert({u.id, u.pref, u.koef}, error))
+                return false;
+        }
+        Inserter points(dbs.main, n.real, {u"ID"_s, u"l1"_s});
+        for (const demo::PointOfSale &p : demo::pointsOfSale()) {
+            if (!points.insert({p.id, p.name}, error))
+                return false;
+        }
+        const QVariant none(QMetaType(QMetaType::Double));
+        const QVariant noUnit(QMetaType(QMetaType::Int));
+        Inserter prices(dbs.main, n.price,
+                        {u"KodProd"_s, u"ID_Sel"_s, u"ID_Real"_s, u"Price"_s, u"Kol"_s, u"Nac"_s, u"EdI"_s, u"Date"_s});
+        // Delivery rows (one per product), then the mark-up rules by point of sale.
+        for (const demo::Product &p : demo::products()) {
+            const QString date = today.addDays(-p.daysAgo).toString(kDateFormat);
+            if (!prices.insert({p.code, p.supplier, 0, p.price, p.kol, nullable(p.nac), p.unit, date}, error))
+                return false;
+        }
+        for (const demo::MarkupRule &r : demo::markupRules()) {
+            if (!prices.insert({r.product, 0, r.pointOfSale, none, none, r.nac, noUnit, today.toString(kDateFormat)},
+                               error))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool writeProducts(StageDatabases &dbs, QString *error)
+{
+    QStringList columns = {u"Код"_s, u"Имя"_s, u"Имя2"_s, u"Out"_s, u"l72"_s};
+    for (int i = 1; i <= 12; ++i)
+        columns << u"Список"_s + QString::number(i);
+    for (int i = 1; i <= 12; ++i)
+        columns << u"Потери"_s + QString::number(i);
+
+    return inTransaction(dbs.products, error, [&] {
+        Inserter rows(dbs.products, dbs.names.products, columns);
+        for (const demo::Product &p : demo::products()) {
+            QVariantList names(12, QVariant(QMetaType(QMetaType::QString)));
+            QVariantList values(12, QVariant(QMetaType(QMetaType::Double)));
+            int seasonal = 0;
+            for (const demo::SeasonalYield &s : demo::seasonalYields()) {
+                if (s.product != p.code)
+                    continue;
+                seasonal = 1;
+                for (int m = 0; m < 12; ++m)
+                    values[m] = s.months[std::size_t(m)];
+            }
+            for (const demo::LossVariant &v : demo::lossVariants()) {
+                if (v.product == p.code) {
+                    names[v.slot - 1] = v.name;
+                    values[v.slot - 1] = v.value;
+                }
+            }
+            QVariantList row = {p.code, p.shortName, p.fullName, p.out, seasonal};
+            row += names;
+            row += values;
+            if (!rows.insert(row, error))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool writeRecipes(StageDatabases &dbs, QString *error)
+{
+    const int k = dbs.codeOffset;
+    auto enc = [k](const QString &text) { return shell::encodeText(text, k); };
+    const QVariant empty(QMetaType(QMetaType::QString));
+
+    return inTransaction(dbs.blList, error, [&] {
+        Inserter list(dbs.blList, dbs.names.blBases, {u"BD_Name"_s, u"BD_Table"_s});
+        for (const demo::RecipeBase &base : demo::recipeBases()) {
+            if (!list.insert({base.name, base.table}, error))
+                return false;
+            if (!data::createRecipeTable(dbs.blList, base.table, error))
+                return false;
+            Inserter rows(dbs.blList, base.table,
+                          {u"l1"_s, u"l2"_s, u"l13"_s, u"l14"_s, u"l15"_s, u"l17"_s, u"l18"_s, u"l20"_s, u"l21"_s});
+            for (const demo::Recipe &r : base.recipes) {
+                const QString name = enc(r.name);
+                // The dish row carries the output.
+                if (!rows.insert({name, enc(r.output), enc(u"0"_s), empty, enc(u"bld"_s), empty, empty, empty, empty},
+                                 error))
+                    return false;
+                for (const demo::RecipeLine &line : r.lines) {
+                    const demo::Product *p = demo::findProduct(line.product);
+                    if (!p) {
+                        *error = u"В рецептуре «%1» указан неизвестный продукт %2"_s.arg(r.name).arg(line.product);
+                        return false;
+                    }
+                    if (!rows.insert({name, empty, empty, enc(QString::number(p->code)), enc(u"pro"_s),
+                                      enc(recipeNumber(line.brutto)), enc(recipeNumber(line.netto)),
+                                      enc(p->shortName), enc(p->fullName)},
+                                     error))
+                        return false;
+                }
+            }
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+bool writeDemoContent(StageDatabases &dbs, const QDate &today, QString *error)
+{
+    return writeMain(dbs, today, error) && writeProducts(dbs, error) && writeRecipes(dbs, error);
+}
+
+} // namespace cli

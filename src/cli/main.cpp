@@ -1,0 +1,25 @@
+// sebestoy-cli: the command line of Себестой. Thin: each subcommand lives in a library.
+#include "cli/CliCommand.h"
+#include "cli/CliPaths.h"
+#include "cli/DataRootCommands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    cli::applyConfigDirFromEnvironment();
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    cli::Io io{out, err};
+
+    const QList<cli::Command> commands = {
+        cli::initCommand(),
+        cli::demoCommand(),
+    };
+    return cli::dispatch(QCoreApplication::arguments(), commands, io);
+}
