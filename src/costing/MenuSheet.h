@@ -1,0 +1,38 @@
+#pragma once
+// What the menu workbook of one variant holds, computed from the composition without any
+// workbook: the group lines and the dish lines with their cells.
+
+#include "menu/Composition.h"
+#include "shell/AppState.h"
+
+#include <QList>
+#include <QString>
+
+namespace costing {
+
+// Group name of a dish: the ID (recipe-base display name) of the first line of its slot.
+QString groupNameOf(const menu::Composition &c, const model::clsProds &dish);
+
+struct GroupCount
+{
+    QString name;
+    int count = 0;
+};
+// The groups of variant m in the order of their first dish, with their dish counts.
+QList<GroupCount> groupTable(const menu::Composition &c, int m);
+
+struct MenuSheetLine
+{
+    bool isGroup = false;
+    int row = 0;
+    QString name;       // group name or dish FullName, in the name column
+    // Dish lines only:
+    QString numberText; // count/j, shown by a text formula in the first column
+    QString out;        // output text
+    QString price;      // selling price "0.00"
+};
+// The lines of variant m from layout.firstRow on; none when the variant's only group has an
+// empty name.
+QList<MenuSheetLine> menuSheetLines(const menu::Composition &c, int m, const shell::LayoutParams &layout);
+
+} // namespace costing

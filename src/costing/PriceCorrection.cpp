@@ -1,0 +1,67 @@
+#include "costing/PriceCorrection.h"
+
+#include "costing/CostFigures.h"
+#include "menu/TreeKeys.h"
+#include "platform/Dialogs.h"
+#include "shell/ErrorBox.h"
+#include "shell/Helpers.h"
+#include "shell/Numbers.h"
+
+namespace costing {
+
+std::optional<double> markupForPrice(double price, double cost)
+{
+    if (cost == 0)
+        return std::nullopt;
+    return price / cost * 100 - 100;
+}
+
+bool CorPrice(menu::Composition &c, const MenuTreeView &tree)
+{
+    const QString key = tree.selectedKey;
+    if (key.isEmpty() || !menu::isBl(key))
+        return false;
+
+    const QString variantKey = tree.grandparentOf(key);
+    const int m = menu::FIndex(variantKey);
+    const int v = shell::LastNumOfKey(variantKey);
+    model::clsProds *dish = nullptr;
+    if (c.hasVariant(m)) {
+        for (model::clsBludo &d : c.dishes(m)) {
+            if (menu::dishKey(v, menu::slotOf(d.clsProds())) == key) {
+                dish = &d.clsProds();
+                break;
+            }
+        }
+    }
+    if (!dish) {
+        shell::ShowErr(QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
+        return false;
+    }
+
+    const double cost = c.DishCost(menu::slotOf(*dish));
+    if (cost == 0) {
+        platform::showMessage(QStringLiteral("Корректировка цены"),
+                              QStringLiteral("Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой.")
+                                  .arg(dish->FullName()),
+                              platform::Icon::Information);
+        return false;
+    }
+    const DishFigures f = dishFigures(cost, dish->SV());
+
+    const std::optional<QString> answer =
+        platform::dialogs().input(QStringLiteral("Корректировка цены"),
+                                  QStringLiteral("Введите стоимость готового изделия:"), formatPrice(f.R));
+    if (!answer || answer->trimmed().isEmpty())
+        return false;
+    bool ok = false;
+    const double price = shell::parseNumber(*answer, &ok);
+    if (!ok) {
+        shell::ShowErr(QStringLiteral("Цена может быть указана только числом!"), QString(), QString(), 0);
+        return false;
+    }
+    dish->setSV(*markupForPrice(price, cost));
+    return true;
+}
+
+} // namespace costing

@@ -1,0 +1,120 @@
+#include "costing/DocumentOutput.h"
+
+#include "fixtures/TestEnv.h"
+#include "shell/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace costing;
+
+namespace {
+
+class DocumentOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { testenv::resetProcess(); }
+    void TearDown() override { setDocumentOpener(nullptr); }
+
+    static void touch(const QString &path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentOutputTest, NamesTellWhatTheWorkbookHolds)
+{
+    const QDate d(2008, 3, 5);
+    EXPECT_EQ(cardFileName(QStringLiteral("Борщ"), d), u"Калькуляция - Борщ - 05.03.2008.xlsx");
+    EXPECT_EQ(menuFileName(QStringLiteral("Основное меню"), d), u"Меню - Основное меню - 05.03.2008.xlsx");
+}
+
+TEST_F(DocumentOutputTest, UnsafeCharactersNeverLeaveTheFolder)
+{
+    const struct { const char16_t *in; const char16_t *out; } cases[] = {
+        {u"Салат \"Весна\"", u"Салат _Весна_"},
+        {u"../../etc/passwd", u"_.._etc_passwd"},
+        {u"a\\b:c*d?e<f>g|h", u"a_b_c_d_e_f_g_h"},
+        {u"  ...  ", u"_"},
+        {u"", u"_"},
+        {u"Суп\nс\tлапшой", u"Суп_с_лапшой"},
+        {u"Каша.", u"Каша"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(safeFileNamePart(QString::fromUtf16(c.in)), QString::fromUtf16(c.out));
+    EXPECT_EQ(safeFileNamePart(QString(300, u'ж')).size(), 120);
+
+    QTemporaryDir dir;
+    const QString path = uniqueFilePath(dir.path(), cardFileName(QStringLiteral("../../x/y"), QDate(2008, 3, 5)));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
+}
+
+TEST_F(DocumentOutputTest, AnExistingOrReservedFileGetsANumber)
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("Меню - А - 05.03.2008.xlsx");
+    const QString first = uniqueFilePath(dir.path(), name);
+    EXPECT_EQ(QFileInfo(first).fileName(), name);
+    touch(first);
+    const QString second = uniqueFilePath(dir.path(), name);
+    EXPECT_EQ(QFileInfo(second).fileName(), u"Меню - А - 05.03.2008 (2).xlsx");
+    const QString third = uniqueFilePath(dir.path(), name, {second});
+    EXPECT_EQ(QFileInfo(third).fileName(), u"Меню - А - 05.03.2008 (3).xlsx");
+}
+
+TEST_F(DocumentOutputTest, OutputFolderComesFromSectionDocuments)
+{
+    EXPECT_EQ(outputFolder(), defaultOutputFolder());
+    EXPECT_TRUE(defaultOutputFolder().endsWith(u"/Себестой"));
+    QTemporaryDir dir;
+    shell::Param_Save(shell::SectionDocuments, outputFolderKey(), dir.path() + QStringLiteral("/Карты"));
+    EXPECT_EQ(outputFolder(), dir.path() + QStringLiteral("/Карты"));
+    ASSERT_TRUE(StartExcel());
+    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/Карты")).isDir());
+}
+
+TEST_F(DocumentOutputTest, MoreThanFiveWorkbooksOpenTheFolder)
+{
+    const QStringList five{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
+    EXPECT_EQ(planOpening(five, QStringLiteral("/out")).files, five);
+    EXPECT_TRUE(planOpening(five, QStringLiteral("/out")).folder.isEmpty());
+    const OpenPlan six = planOpening(five + QStringList{QStringLiteral("6")}, QStringLiteral("/out"));
+    EXPECT_TRUE(six.files.isEmpty());
+    EXPECT_EQ(six.folder, u"/out");
+}
+
+TEST_F(DocumentOutputTest, OpeningIsSwitchedOffBySettingOrEnvironment)
+{
+    QStringList opened;
+    setDocumentOpener([&](const QString &p) { opened << p; });
+    QTemporaryDir dir;
+    shell::Param_Save(shell::SectionDocuments, outputFolderKey(), dir.path());
+
+    const QByteArray saved = qgetenv(noOpenEnvironment());
+    qunsetenv(noOpenEnvironment());
+    ASSERT_TRUE(StartExcel());
+    excelSession().addWritten(dir.path() + QStringLiteral("/a.xlsx"));
+    ShowExcel();
+    EXPECT_EQ(opened, QStringList{dir.path() + QStringLiteral("/a.xlsx")});
+
+    opened.clear();
+    shell::Param_Save(shell::SectionDocuments, openDocumentsKey(), QStringLiteral("False"));
+    ASSERT_TRUE(StartExcel());
+    excelSession().addWritten(dir.path() + QStringLiteral("/b.xlsx"));
+    ShowExcel();
+    EXPECT_TRUE(opened.isEmpty());
+
+    shell::Param_Save(shell::SectionDocuments, openDocumentsKey(), QStringLiteral("True"));
+    qputenv(noOpenEnvironment(), "1");
+    ASSERT_TRUE(StartExcel());
+    excelSession().addWritten(dir.path() + QStringLiteral("/c.xlsx"));
+    ShowExcel();
+    EXPECT_TRUE(opened.isEmpty());
+    qputenv(noOpenEnvironment(), saved);
+}
