@@ -49,7 +49,7 @@ public:
                   {{QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("80"), QStringLiteral("Картофель")},
                    {QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("30"), QStringLiteral("Морковь")}});
         addRecipe(kSoupTable, QStringLiteral("Борщ"), QStringLiteral("250"),
-                  {{QStringLiteral("4"), QStringLiteral("100"), QStringLiteral("75"), QStringLiteral("Капуста")},
+                  {{QStringLiteral("4"), QStringLiteral("90"), QStringLiteral("75"), QStringLiteral("Капуста")},
                    {QStringLiteral("3"), QStringLiteral("10.5"), QStringLiteral("9"), QStringLiteral("Лук")}});
         addRecipe(kHotTable, QStringLiteral("Картофельное пюре"), QStringLiteral("200"),
                   {{QStringLiteral("1"), QStringLiteral("220"), QStringLiteral("180"), QStringLiteral("Картофель")}});

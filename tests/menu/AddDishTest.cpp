@@ -1,0 +1,237 @@
+#include "menu/AddDish.h"
+#include "menu/MenuTreeLayout.h"
+#include "menu/TreeKeys.h"
+#include "MenuTestData.h"
+#include "platform/Dialogs.h"
+#include "shell/ErrorBox.h"
+
+#include <gtest/gtest.h>
+
+using namespace menu;
+using menutest::MenuData;
+
+namespace {
+
+class AddDishTest : public ::testing::Test
+{
+protected:
+    AddDishTest() : comp(shell::appState().menuVariantNames) {}
+
+    std::optional<int> add(const QString &recipe, double out = 0, const QString &table = menutest::kSoupTable,
+                           int variant = 1, int real = 0, const QString &nodeOutput = QString())
+    {
+        lastOut = out;
+        return Add_Bludo_To_Menu(comp, recipe, table, lastOut, variant, real, menutest::aJuneDay(), nodeOutput);
+    }
+
+    const model::clsProds &line(int s, int k) { return comp.slot(s).Item(k).clsProds(); }
+
+    MenuData data;
+    platform::ScopedRecordingDialogs dialogs;
+    Composition comp;
+    double lastOut = 0;
+};
+
+} // namespace
+
+TEST_F(AddDishTest, RecipeIsAddedAtItsOwnOutputWithPricedLines)
+{
+    const std::optional<int> s = add(menutest::kSoup);
+    ASSERT_EQ(s, 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_EQ(lastOut, 200.0);
+
+    const model::clsProds &dish = comp.dishes(1).Item(1).clsProds();
+    EXPECT_EQ(dish.FullName(), menutest::kSoup);
+    EXPECT_EQ(dish.ShortName(), menutest::kSoup);
+    EXPECT_EQ(dish.out(), QStringLiteral("200"));
+    EXPECT_EQ(dish.ID(), QStringLiteral("1"));
+    EXPECT_EQ(dish.SV(), 0.0);
+
+    ASSERT_EQ(comp.slot(1).Count(), 2);
+    EXPECT_EQ(line(1, 1).Kod().toString(), QStringLiteral("1"));
+    EXPECT_EQ(line(1, 1).FullName(), QStringLiteral("Картофель свежий"));
+    EXPECT_EQ(line(1, 1).ShortName(), QStringLiteral("Картофель"));
+    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 100);
+    EXPECT_DOUBLE_EQ(line(1, 1).Netto(), 80);
+    EXPECT_DOUBLE_EQ(line(1, 2).Brutto(), 40);
+    EXPECT_EQ(line(1, 2).NameND(), menutest::kSoup);
+    EXPECT_EQ(line(1, 2).out(), QStringLiteral("200"));
+    EXPECT_EQ(line(1, 2).ID(), menutest::kSoupBase);
+    // 50 a kilogram is 0,05 a gram: 100 g cost 5; carrots 0,1 x 40 = 4.
+    EXPECT_NEAR(line(1, 1).En(), 5.0, 1e-9);
+    EXPECT_NEAR(line(1, 2).En(), 4.0, 1e-9);
+    EXPECT_NEAR(comp.DishCost(1), 9.0, 1e-9);
+}
+
+TEST_F(AddDishTest, RequestedOutputScalesGrossAndNetMasses)
+{
+    ASSERT_EQ(add(menutest::kSoup, 100), 1);
+    EXPECT_EQ(lastOut, 100.0);
+    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 50);
+    EXPECT_DOUBLE_EQ(line(1, 2).Brutto(), 20);
+    EXPECT_DOUBLE_EQ(line(1, 1).Netto(), 40);
+    EXPECT_DOUBLE_EQ(line(1, 2).Netto(), 15);
+    EXPECT_NEAR(comp.DishCost(1), 4.5, 1e-9);
+    const MenuTreeLayout l = buildMenuTree(comp);
+    EXPECT_EQ(l.lastSlotDishKey, dishKey(1, 1));
+    const auto dish = std::find_if(l.nodes.cbegin(), l.nodes.cend(),
+                                   [](const MenuTreeNode &n) { return n.key == dishKey(1, 1); });
+    ASSERT_NE(dish, l.nodes.cend());
+    EXPECT_EQ(dish->text, menutest::kSoup + QStringLiteral(" [4,50] [100]"));
+}
+
+TEST_F(AddDishTest, TheSameRecipeTwiceGivesTwoDishesWithTwoSlots)
+{
+    ASSERT_EQ(add(menutest::kSoup), 1);
+    ASSERT_EQ(add(menutest::kSoup), 2);
+    EXPECT_EQ(comp.dishes(1).Count(), 2);
+    EXPECT_EQ(comp.dishes(1).Item(2).clsProds().ID(), QStringLiteral("2"));
+    EXPECT_EQ(comp.slot(2).Count(), 2);
+}
+
+TEST_F(AddDishTest, PointOfSaleRuleRaisesThePrice)
+{
+    // A 20 % rule for potatoes at the point of sale with ID 2.
+    data.main(u"INSERT INTO dt102 (KodProd, ID_Real, Nac) VALUES (1, 2, 20)");
+    ASSERT_EQ(add(menutest::kSoup, 0, menutest::kSoupTable, 1, 2), 1);
+    EXPECT_NEAR(line(1, 1).En(), 6.0, 1e-9);
+    EXPECT_NEAR(line(1, 2).En(), 4.0, 1e-9);
+}
+
+TEST_F(AddDishTest, SeasonalProductTakesItsGrossMassFromTheMonthsYield)
+{
+    data.seasonalYield(4, 6, 75);
+    data.seasonalYield(4, 7, 10); // another month: not used
+    ASSERT_EQ(add(QStringLiteral("Борщ")), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 100); // net 75 at 75 %
+    EXPECT_NEAR(line(1, 1).En(), 4.0, 1e-9);    // 0,04 a gram
+    EXPECT_DOUBLE_EQ(line(1, 2).Brutto(), 10.5); // not seasonal: the recipe's gross
+}
+
+TEST_F(AddDishTest, SeasonalProductWithoutTheMonthsYieldKeepsTheRecipeGrossAfterAWarning)
+{
+    data.seasonalYield(4, 6, -1); // Null
+    ASSERT_EQ(add(QStringLiteral("Борщ")), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Меновар"));
+    EXPECT_EQ(dialogs.messages[0].text,
+              shell::errorBoxText(QStringLiteral("Для продукта: Капуста свежий\nИмеется нулевое значение выхода"),
+                                  QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0));
+    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 90);
+}
+
+TEST_F(AddDishTest, ZeroGrossFallsBackToTheNetMassWithTwoMessages)
+{
+    data.addRecipe(menutest::kSoupTable, QStringLiteral("Салат"), QStringLiteral("100"),
+                   {{QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("Морковь")},
+                    {QStringLiteral("3"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("Лук")}});
+    ASSERT_EQ(add(QStringLiteral("Салат")), 1);
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[0].text,
+              shell::errorBoxText(QStringLiteral("Для компонента:Морковь свежий\n"
+                                                 "закладка по брутто равна нулю, калькуляция невозможна!"),
+                                  QString(), QString(), 0));
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Масса брутто приравнена к массе нетто!"));
+    EXPECT_EQ(dialogs.messages[1].icon, platform::Icon::Information);
+    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Себестой"));
+    EXPECT_TRUE(dialogs.messages[2].text.startsWith(QStringLiteral("Для компонента:Лук свежий")));
+    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 30);
+    EXPECT_NEAR(line(1, 1).En(), 3.0, 1e-9);
+    EXPECT_EQ(line(1, 2).Brutto(), 0.0); // gross and net both 0
+}
+
+TEST_F(AddDishTest, ZeroHeaderOutputIsTakenFromTheRecipeNode)
+{
+    data.addRecipe(menutest::kSoupTable, QStringLiteral("Компот"), QStringLiteral("0"),
+                   {{QStringLiteral("3"), QStringLiteral("25"), QStringLiteral("20"), QStringLiteral("Лук")}});
+    ASSERT_EQ(add(QStringLiteral("Компот"), 500, menutest::kSoupTable, 1, 0, QStringLiteral("250")), 1);
+    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 50); // 25 x 500 / 250
+    EXPECT_EQ(lastOut, 500.0);
+
+    dialogs.clear();
+    EXPECT_FALSE(add(QStringLiteral("Компот"), 0, menutest::kSoupTable, 1, 0, QString()));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, shell::errorBoxText(QStringLiteral("Невозможно определить выход данной рецептуры"),
+                                                            QStringLiteral("frmMenu"),
+                                                            QStringLiteral("Add_Bludo_To_Menu"), 0));
+    EXPECT_EQ(comp.dishCount(), 1);
+}
+
+TEST_F(AddDishTest, RecipeWithoutHeaderOrWithoutLinesIsRefusedAndNothingIsAdded)
+{
+    data.root->addRecipeRow(menutest::kSoupTable, {{1, QStringLiteral("Без выхода")}, {15, QStringLiteral("bld")}});
+    EXPECT_FALSE(add(QStringLiteral("Без выхода")));
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Ошибка в блюде.\nВозможно для данной рецептуры не указан выход"));
+    EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("Себестой"));
+
+    data.addRecipe(menutest::kSoupTable, QStringLiteral("Пустое"), QStringLiteral("100"), {});
+    dialogs.clear();
+    EXPECT_FALSE(add(QStringLiteral("Пустое")));
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("В блюде нет продуктов!\nДобавление невозможно"));
+    EXPECT_EQ(dialogs.messages.last().icon, platform::Icon::None);
+    EXPECT_TRUE(comp.isEmpty());
+    EXPECT_EQ(comp.K(), 1);
+    EXPECT_TRUE(comp.slot(1).isEmpty());
+}
+
+struct NotANumberCase
+{
+    const char *what;
+    QString out;
+    MenuData::Row row;
+    QString named; // the value the message must name
+};
+
+
+TEST_F(AddDishTest, ValuesThatAreNotNumbersAreRefusedNamingTheValue)
+{
+    const QList<NotANumberCase> cases = {
+        {"output", QStringLiteral("150/пятьдесят"), {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("Картофель")}, QStringLiteral("150/пятьдесят")},
+        {"trailing slash", QStringLiteral("150/"), {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("Картофель")}, QStringLiteral("150/")},
+        {"gross", QStringLiteral("100"), {QStringLiteral("1"), QStringLiteral("много"), QStringLiteral("8"), QStringLiteral("Картофель")}, QStringLiteral("много")},
+        {"net", QStringLiteral("100"), {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("1.2.3"), QStringLiteral("Картофель")}, QStringLiteral("1.2.3")},
+        {"code", QStringLiteral("100"), {QStringLiteral("к1"), QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("Картофель")}, QStringLiteral("к1")},
+        {"fractional code", QStringLiteral("100"), {QStringLiteral("1.5"), QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("Картофель")}, QStringLiteral("1.5")},
+        {"empty code", QStringLiteral("100"), {QString(), QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("Картофель")}, QStringLiteral("«»")},
+    };
+    int n = 0;
+    for (const NotANumberCase &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString name = QStringLiteral("Плохое ") + QString::number(++n);
+        // A good line first: nothing of it may reach the composition either.
+        data.addRecipe(menutest::kSoupTable, name, k.out,
+                       {{QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("Морковь")}, k.row});
+        dialogs.clear();
+        EXPECT_FALSE(add(name));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(k.named)) << dialogs.messages[0].text.toStdString();
+        EXPECT_TRUE(comp.isEmpty());
+        EXPECT_EQ(comp.K(), 1);
+        EXPECT_TRUE(comp.slot(1).isEmpty());
+    }
+}
+
+TEST(RequestedOutput, EmptyIsZeroAndTextThatIsNotANumberIsRefused)
+{
+    platform::ScopedRecordingDialogs dialogs;
+    EXPECT_EQ(parseRequestedOutput(QString()), 0.0);
+    EXPECT_EQ(parseRequestedOutput(QStringLiteral("  ")), 0.0);
+    EXPECT_EQ(parseRequestedOutput(QStringLiteral("150")), 150.0);
+    EXPECT_EQ(parseRequestedOutput(QStringLiteral("12,5")), 12.5);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    for (const QString &bad : {QStringLiteral("сто"), QStringLiteral("-5"), QStringLiteral("1,2,3")}) {
+        dialogs.clear();
+        EXPECT_FALSE(parseRequestedOutput(bad));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(bad));
+    }
+}
+
+TEST_F(AddDishTest, AVariantThatDoesNotExistIsRefused)
+{
+    EXPECT_FALSE(add(menutest::kSoup, 0, menutest::kSoupTable, 9));
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(comp.isEmpty());
+}
