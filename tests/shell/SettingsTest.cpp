@@ -3,7 +3,9 @@
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -103,10 +105,7 @@ TEST_F(Settings, GlobalNacReadsACommaNumberAndCountsOtherTextAsZero)
 TEST_F(Settings, ValueEditedByHandWithAnUnquotedCommaIsReadWhole)
 {
     const QString file = settingsFilePath();
-    {
-        QSettings s(file, QSettings::IniFormat);
-        s.sync();
-    }
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("[Calc]\nGlobalNac=12,5\n");
