@@ -196,6 +196,7 @@ bool DB_Open(const QString &fileName, const QString &source)
     }
     auto rs = std::make_unique<RecordSet>();
     if (!rs->load(c.db, source, {}, &error)) {
+        rs.reset(); // it holds the connection too
         unregister();
         DB_Message(u"Не удалось открыть набор записей «%1» в файле базы «%2»:\n%3"_s.arg(source, path, error));
         return false;
