@@ -2,6 +2,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
+#include "cli/StreamDialogs.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -16,6 +17,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     cli::Io io{out, err};
+    // Messages of the shared code go to the error stream; questions are answered "No".
+    cli::ScopedStreamDialogs dialogs(err);
 
     const QList<cli::Command> commands = {
         cli::initCommand(),
