@@ -124,7 +124,7 @@ RecPostavResult storePriceRow(int rowId, const QString &kol, const QString &pric
     const auto priceValue = numberOrZero(price);
     const auto nacValue = numberOrZero(nac);
     if (!kolValue || !priceValue || !nacValue)
-        return RecPostavResult::Failed;
+        return RecPostavResult::BadNumber;
 
     if (!data::DB_Query(u"SELECT * FROM %1 WHERE ID = ?"_s.arg(priceTable()), {rowId}))
         return RecPostavResult::Failed;

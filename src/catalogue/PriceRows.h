@@ -35,7 +35,7 @@ QList<NamedId> unitsList();
 // Every supplier (ID, l1) in stored order.
 QList<NamedId> suppliersList();
 
-enum class RecPostavResult { Stored, UnitKeyNotFound, RowNotFound, Failed };
+enum class RecPostavResult { Stored, UnitKeyNotFound, RowNotFound, BadNumber, Failed };
 
 // Rec_Postav without its messages: stores a grid row's quantity, price, mark-up, date and unit
 // into price row `rowId`. Empty numbers are stored as 0.

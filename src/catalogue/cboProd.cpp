@@ -1,0 +1,190 @@
+#include "catalogue/cboProd.h"
+
+#include "catalogue/ProductStore.h"
+#include "catalogue/frmProdNew.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace catalogue {
+
+int findEntry(const QStringList &entries, const QString &text, int from, int step)
+{
+    const QString needle = text.toLower();
+    for (int i = from; i >= 0 && i < entries.size(); i += step) {
+        if (entries.at(i).toLower().contains(needle))
+            return i;
+    }
+    return -1;
+}
+
+cboProd::cboProd(frmProdNew *card) : QWidget(card, Qt::Popup), m_card(card)
+{
+    setObjectName(u"cboProd"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(u"lstProd"_s);
+    m_list->setToolTip(u"Список продуктов, имеющихся в системе"_s);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_label = new QLabel(this);
+    m_label->setObjectName(u"lblSearch"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_label);
+    resize(320, 260);
+
+    // The list in the order the card moves through the products.
+    for (const QString &name : productFullNames())
+        m_entries.append(name.isEmpty() ? u"[без имени]"_s : name);
+    m_list->addItems(m_entries);
+    m_list->setCurrentRow(-1);
+    m_list->clearSelection();
+
+    m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { chooseSelected(); });
+}
+
+int cboProd::selectedEntry() const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
+void cboProd::selectEntry(int i)
+{
+    if (i < 0 || i >= m_list->count())
+        return;
+    m_list->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollToItem(m_list->item(i));
+}
+
+void cboProd::search()
+{
+    selectEntry(findEntry(m_entries, m_search, 0, +1));
+    m_label->setText(m_search);
+}
+
+void cboProd::arrowSearch(int step)
+{
+    const int from = m_list->currentRow();
+    if (from < 0)
+        return;
+    selectEntry(findEntry(m_entries, m_search, from, step));
+}
+
+void cboProd::chooseSelected()
+{
+    const int i = selectedEntry();
+    if (i >= 0)
+        choose(i + 1);
+}
+
+void cboProd::choose(int p)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_card)
+        m_card->chooseProductPosition(p);
+    close();
+}
+
+void cboProd::abandon()
+{
+    m_done = true;
+    m_card = nullptr;
+    close();
+}
+
+bool cboProd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_list)
+        return QWidget::eventFilter(watched, event);
+
+    if (event->type() == QEvent::FocusIn) {
+        m_search.clear();
+        m_label->clear();
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            chooseSelected();
+            return true;
+        case Qt::Key_Escape:
+            if (m_search.isEmpty()) {
+                choose(1);
+            } else {
+                m_search.clear();
+                search();
+            }
+            return true;
+        case Qt::Key_Backspace:
+            if (!m_search.isEmpty()) {
+                m_search.chop(1);
+                search();
+            }
+            return true;
+        case Qt::Key_Delete:
+            if (!m_search.isEmpty()) {
+                m_search.clear();
+                search();
+            }
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return false;
+        default:
+            break;
+        }
+        if (text == u"\x7f"_s) {
+            if (!m_search.isEmpty()) {
+                m_search.clear();
+                search();
+            }
+            return true;
+        }
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && !text.isEmpty() && text.at(0).isPrint()) {
+            m_search += m_search.isEmpty() ? text.toUpper() : text;
+            search();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down)
+            arrowSearch(+1);
+        else if (key->key() == Qt::Key_Up)
+            arrowSearch(-1);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void cboProd::closeEvent(QCloseEvent *event)
+{
+    // Leaving the picker (a click outside it) chooses what is selected, or the first product.
+    if (!m_done) {
+        const int i = selectedEntry();
+        choose(i >= 0 ? i + 1 : 1);
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void cboProd::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_list->setFocus(Qt::PopupFocusReason);
+}
+
+} // namespace catalogue

@@ -1,0 +1,132 @@
+#include "catalogue/fReal.h"
+
+#include "catalogue/RealStore.h"
+#include "catalogue/WindowSupport.h"
+#include "platform/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace catalogue {
+
+namespace {
+
+QString shownName(const QString &name)
+{
+    return name.isEmpty() ? u"(без имени)"_s : name;
+}
+
+QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(tip);
+    const int side = b->fontMetrics().height() + 12;
+    b->setFixedSize(side, side);
+    return b;
+}
+
+} // namespace
+
+fReal::fReal(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"fReal"_s);
+    setWindowTitle(u"Точки реализации"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(300, 320);
+
+    m_cmdAdd = squareButton(this, u"cmdAdd"_s, u"+"_s, u"Добавить новую позицию"_s);
+    m_cmdDel = squareButton(this, u"cmdDel"_s, u"-"_s, u"Удалить выделенное"_s);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(u"lstReal"_s);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(m_cmdAdd);
+    buttons->addWidget(m_cmdDel);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 20, 33);
+    layout->addLayout(buttons);
+    layout->addWidget(m_list, 1);
+
+    connect(m_cmdAdd, &QToolButton::clicked, this, &fReal::addReal);
+    connect(m_cmdDel, &QToolButton::clicked, this, &fReal::deleteSelected);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { renameSelected(); });
+    m_list->installEventFilter(this);
+
+    // Opening: one entry per row, the first one selected.
+    for (const QString &name : realNames())
+        m_list->addItem(shownName(name));
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
+int fReal::selectedEntry() const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
+void fReal::renameSelected()
+{
+    const int i = selectedEntry();
+    if (i < 0)
+        return;
+    QListWidgetItem *item = m_list->item(i);
+    const std::optional<QString> answer
+        = platform::dialogs().input(u"Точки реализации"_s, u"Введите новое название:"_s, item->text());
+    if (!answer || answer->isEmpty())
+        return;
+    if (renameRealAt(i + 1, *answer))
+        item->setText(*answer);
+}
+
+void fReal::addReal()
+{
+    const std::optional<QString> answer
+        = platform::dialogs().input(u"Меню"_s, u"Введите наименование:"_s, u"точка реализации"_s);
+    if (!answer || answer->isEmpty())
+        return;
+    if (!catalogue::addReal(*answer))
+        return;
+    m_list->addItem(*answer);
+    m_list->setCurrentRow(m_list->count() - 1, QItemSelectionModel::ClearAndSelect);
+}
+
+void fReal::deleteSelected()
+{
+    const int i = selectedEntry();
+    if (i < 0)
+        return;
+    const QString text = u"Удалить - '"_s + m_list->item(i)->text() + u"' ?"_s;
+    if (!platform::askYesNo(programTitle(), text))
+        return;
+    if (deleteRealAt(i + 1))
+        delete m_list->takeItem(i);
+}
+
+bool fReal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Insert) {
+            addReal();
+            return true;
+        }
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && selectedEntry() >= 0) {
+            deleteSelected();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace catalogue
