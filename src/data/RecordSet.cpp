@@ -263,7 +263,7 @@ bool RecordSet::findFirst(const QString &criteria, const QVariantList &binds, QS
     QSqlQuery q(m_db);
     int found = -1;
     if (m_plan.updatable) {
-        const QString sql = u"SELECT %1 FROM (%2) WHERE (%3)"_s.arg(quoteIdent(hiddenRowidColumn()),
+        const QString sql = u"SELECT %1 FROM (%2\n) WHERE (%3\n)"_s.arg(quoteIdent(hiddenRowidColumn()),
                                                                      m_plan.selectSql, criteria);
         if (!prepareAndRun(q, sql, all, error)) {
             m_at = At::Eof;
@@ -278,7 +278,7 @@ bool RecordSet::findFirst(const QString &criteria, const QVariantList &binds, QS
     } else {
         // Without rowids the records are matched by their order in the result.
         const QString sql = u"SELECT \"__sebestoy_n\" FROM (SELECT row_number() OVER () AS \"__sebestoy_n\", * "
-                            "FROM (%1)) WHERE (%2)"_s.arg(m_plan.selectSql, criteria);
+                            "FROM (%1\n)) WHERE (%2\n)"_s.arg(m_plan.selectSql, criteria);
         if (!prepareAndRun(q, sql, all, error)) {
             m_at = At::Eof;
             m_pos = m_count;

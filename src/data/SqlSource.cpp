@@ -150,16 +150,23 @@ bool isStatement(const QString &source)
     return !t.isEmpty() && t.first().kind == Tok::Word && statementWords().contains(t.first().text);
 }
 
-SourcePlan readOnlyPlan(const QString &source, const QString &reason)
+SourcePlan readOnlyPlan(const QString &text, const QString &reason)
 {
+    QString source = text.trimmed();
+    while (source.endsWith(u';'))
+        source = source.chopped(1).trimmed();
     SourcePlan p;
     p.selectSql = isStatement(source) ? source : u"SELECT * FROM "_s + quoteIdent(source.trimmed());
     p.readOnlyReason = reason;
     return p;
 }
 
-SourcePlan planSource(const QString &source)
+SourcePlan planSource(const QString &text)
 {
+    // A closing semicolon would end the statement inside the wrappers of a find.
+    QString source = text.trimmed();
+    while (source.endsWith(u';'))
+        source = source.chopped(1).trimmed();
     const QString rowidCol = u"rowid AS "_s + quoteIdent(hiddenRowidColumn());
     if (!isStatement(source)) {
         SourcePlan p;
@@ -233,7 +240,7 @@ SourcePlan planSource(const QString &source)
                                          : tableTok.text;
     const QString inserted = u" "_s + rowidCol + u","_s;
     p.selectSql = source.left(insertAt) + inserted + source.mid(insertAt);
-    p.rowSql = p.selectSql.left(fromEnd + inserted.size()).trimmed() + u" WHERE rowid = ?"_s;
+    p.rowSql = p.selectSql.left(fromEnd + inserted.size()) + u"\nWHERE rowid = ?"_s;
     for (qsizetype x = 0; x <= from + 1 && x < t.size(); ++x)
         p.rowSqlBinds += t[x].kind == Tok::Param ? 1 : 0;
     return p;

@@ -415,6 +415,20 @@ TEST_F(CursorTest, OnlyOneTableSetsAreUpdatable)
     }
 }
 
+TEST_F(CursorTest, QueryTextWithCommentAndSemicolonStaysEditable)
+{
+    DB_Select(kConnMain);
+    ASSERT_TRUE(DB_Query(u"SELECT ID, l1 FROM dt101 -- поставщики\nWHERE ID >= ? ;"_s, {2}));
+    EXPECT_EQ(DB_RecordCount(), 4);
+    ASSERT_TRUE(DB_FindFirst(u"l1 = ? -- по имени"_s, {u"П4"_s}));
+    ASSERT_TRUE(DB_Edit());
+    ASSERT_TRUE(DB_SetField(u"l1"_s, u"П4+"_s));
+    ASSERT_TRUE(DB_Update());
+    EXPECT_EQ(DB_Field(u"l1"_s).toString(), u"П4+"_s);
+    EXPECT_EQ(currentId(), 4);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+}
+
 TEST_F(CursorTest, ComputedColumnAnswersToTheOldEngineName)
 {
     root->exec(kConnProducts, u"INSERT INTO dt010 (Код) VALUES (4), (17), (9)"_s);
