@@ -1,4 +1,5 @@
 // The desktop program: start-up, the main window and the windows each menu item opens.
+#include "menu/frmMenu.h"
 #include "platform/QtDialogs.h"
 #include "shell/Settings.h"
 #include "shell/startup/MainWindow.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
 
     shell::MainWindow window;
     window.registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
+    window.registerWindow(u"menu"_s, [] { return new menu::frmMenu; });
 
     window.showMaximized();
     const int code = app.exec();
