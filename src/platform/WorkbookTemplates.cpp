@@ -1,0 +1,58 @@
+#include "platform/WorkbookTemplates.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstddef>
+
+namespace platform::defaulttemplates {
+extern const unsigned char calc[];
+extern const std::size_t calc_size;
+extern const unsigned char menucalc[];
+extern const std::size_t menucalc_size;
+} // namespace platform::defaulttemplates
+
+namespace platform {
+
+QStringList defaultTemplateNames()
+{
+    return {QStringLiteral("calc.xltx"), QStringLiteral("menucalc.xltx")};
+}
+
+QByteArray defaultTemplate(const QString &name)
+{
+    using namespace defaulttemplates;
+    if (name == u"calc.xltx")
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(calc), qsizetype(calc_size));
+    if (name == u"menucalc.xltx")
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(menucalc), qsizetype(menucalc_size));
+    return QByteArray();
+}
+
+bool writeDefaultTemplate(const QString &name, const QString &destPath, QString *error)
+{
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = QStringLiteral("Не удалось записать шаблон «%1»: %2").arg(destPath, reason);
+        return false;
+    };
+    const QByteArray data = defaultTemplate(name);
+    if (data.isEmpty())
+        return fail(QStringLiteral("нет шаблона с именем %1").arg(name));
+    if (!QDir().mkpath(QFileInfo(destPath).absolutePath()))
+        return fail(QStringLiteral("не удалось создать папку"));
+    QSaveFile f(destPath);
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(f.errorString());
+    if (f.write(data) != data.size()) {
+        const QString reason = f.errorString();
+        f.cancelWriting();
+        return fail(reason);
+    }
+    if (!f.commit())
+        return fail(f.errorString());
+    return true;
+}
+
+} // namespace platform
