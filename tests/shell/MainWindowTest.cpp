@@ -115,6 +115,8 @@ TEST_F(MainWindowTest, ItemWithoutAWindowIsLeftOut)
 {
     MainWindow w;
     w.registerWindow(u"Rename_Menu"_s, [] { return new QWidget; });
+    w.registerWindow(u"Клиенты"_s, [] { return new QWidget; }); // a hidden item stays hidden
+    EXPECT_FALSE(w.menuItem(u"Клиенты"_s)->isVisible());
     QMenu *settings = w.menuItem(u"Rename_Menu"_s)->associatedObjects().isEmpty()
                           ? nullptr
                           : qobject_cast<QMenu *>(w.menuItem(u"Rename_Menu"_s)->associatedObjects().first());
@@ -171,6 +173,37 @@ TEST_F(MainWindowTest, WindowClosingItselfTakesItsFrame)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     EXPECT_FALSE(child);
+}
+
+TEST_F(MainWindowTest, WindowKeepsThePlacementItGaveItself)
+{
+    MainWindow w;
+    w.resize(1000, 800);
+    w.show();
+    w.registerWindow(u"base_prod"_s, [] {
+        auto *card = new QWidget;
+        card->resize(377, 317);
+        card->move(40, 30);
+        return card;
+    });
+    w.registerWindow(u"menu"_s, [] {
+        auto *menu = new QWidget;
+        menu->setWindowState(Qt::WindowMaximized);
+        return menu;
+    });
+    QWidget *card = w.openWindow(u"base_prod"_s);
+    EXPECT_EQ(card->size(), QSize(377, 317));
+    EXPECT_EQ(card->parentWidget()->pos(), QPoint(40, 30));
+    QWidget *menu = w.openWindow(u"menu"_s);
+    EXPECT_TRUE(menu->parentWidget()->isMaximized());
+
+    // A window that no item opens is a child all the same.
+    QPointer<QWidget> picker = new QWidget;
+    QMdiSubWindow *frame = w.showChild(picker);
+    EXPECT_EQ(frame->widget(), picker.data());
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(picker);
 }
 
 TEST_F(MainWindowTest, ShortcutOpensItsWindow)

@@ -143,8 +143,10 @@ void MainWindow::updateMenus()
 
 void MainWindow::registerWindow(const QString &itemName, WindowFactory factory)
 {
+    static const QStringList windowItems = {u"base_prod"_s, u"Поставщики"_s, u"menu"_s,
+                                            u"Feat_Sys"_s, u"Rename_Menu"_s, u"real"_s};
     QAction *action = m_items.value(itemName);
-    if (!action || itemName == u"about")
+    if (!action || !windowItems.contains(itemName))
         return;
     m_factories.insert(itemName, std::move(factory));
     action->setVisible(true);
@@ -178,15 +180,36 @@ QWidget *MainWindow::openWindow(const QString &itemName)
     QWidget *window = factory();
     if (!window)
         return nullptr;
+    m_open.insert(itemName, showChild(window));
+    return window;
+}
+
+QMdiSubWindow *MainWindow::showChild(QWidget *window)
+{
+    const bool moved = window->testAttribute(Qt::WA_Moved);
+    const QPoint pos = window->pos();
+    const bool resized = window->testAttribute(Qt::WA_Resized);
+    const QSize size = window->size();
+    const Qt::WindowStates state = window->windowState();
+
     auto *frame = new ChildFrame(m_mdi);
     frame->adopt(window);
     frame->setWindowIcon(window->windowIcon().isNull() ? programIcon() : window->windowIcon());
     m_mdi->addSubWindow(frame);
-    m_open.insert(itemName, frame);
-    frame->show();
+    if (state & Qt::WindowMaximized) {
+        frame->showMaximized();
+    } else if (state & Qt::WindowMinimized) {
+        frame->showMinimized();
+    } else {
+        frame->show();
+        if (resized)
+            frame->resize(size + (frame->size() - window->size()));
+        if (moved)
+            frame->move(pos);
+    }
     m_mdi->setActiveSubWindow(frame);
     window->setFocus();
-    return window;
+    return frame;
 }
 
 void MainWindow::showAbout()

@@ -37,6 +37,11 @@ public:
     // The item's window while it is open.
     QWidget *openedWindow(const QString &itemName) const;
 
+    // Shows any window (one that no menu item opens, such as the product picker) as a child;
+    // it is destroyed when closed. A window that was moved, resized or maximised before it is
+    // shown keeps that placement.
+    QMdiSubWindow *showChild(QWidget *window);
+
     QMdiArea *mdiArea() const { return m_mdi; }
     // The menu item of that name (also the three hidden ones); nullptr for an unknown name.
     QAction *menuItem(const QString &itemName) const;
