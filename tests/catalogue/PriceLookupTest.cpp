@@ -1,0 +1,135 @@
+// GetPriceProd and GetKoefEDI on a small base: one product per case of the lookup.
+
+#include "CatalogueFixture.h"
+
+#include "catalogue/PriceLookup.h"
+#include "data/Cursor.h"
+#include "shell/AppState.h"
+#include "shell/Settings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PriceLookupTest : public cattest::CatalogueTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        s1 = addSupplier(u"Молокозавод"_s);
+        s2 = addSupplier(u"Хлебозавод"_s);
+        s3 = addSupplier(u"Рынок"_s);
+        r1 = addReal(u"Столовая"_s);
+        r2 = addReal(u"Буфет"_s);
+        addUnit(1, u"г"_s, 0.001);
+        addUnit(2, u"шт"_s, QVariant());
+        // 10: the worked example; point of sale 2 has two rules, so none applies there.
+        addPriceRow(10, s1, 50, 10, 1);
+        addRule(10, r1, 20);
+        addRule(10, r2, 10);
+        addRule(10, r2, 30);
+        // 11: two suppliers; 12: two rows of one supplier; 13: nothing.
+        addPriceRow(11, s1, 40, QVariant(), QVariant());
+        addPriceRow(11, s2, 60, QVariant(), QVariant());
+        addPriceRow(12, s1, 40, QVariant(), QVariant());
+        addPriceRow(12, s1, 45, QVariant(), QVariant());
+        // 14: no row mark-up, no unit; 15: a unit that is missing; 16: a unit without Koef.
+        addPriceRow(14, s1, 80, QVariant(), QVariant());
+        addPriceRow(15, s1, 30, 0, 99);
+        addPriceRow(16, s1, 20, QVariant(), 2);
+        // 17: no price; 18: a rule without mark-up; 1: what product code 0 means.
+        addPriceRow(17, s1, QVariant(), 10, QVariant());
+        addPriceRow(18, s1, 10, QVariant(), QVariant());
+        addRule(18, r1, QVariant());
+        addPriceRow(1, s3, 7, QVariant(), QVariant());
+    }
+
+    int s1 = 0, s2 = 0, s3 = 0, r1 = 0, r2 = 0;
+};
+
+struct Case
+{
+    const char *what;
+    int supplier; // 1..3: s1..s3
+    int product;
+    bool rowNac;
+    int real; // 1..2: r1..r2, 3: a point of sale without rows
+    bool koef;
+    const char16_t *globalNac; // nullptr: not stored
+    double expected;
+};
+
+TEST_F(PriceLookupTest, GetPriceProdFollowsEveryRuleOfTheLookup)
+{
+    const Case cases[] = {
+        {"worked example 50 -> 55 -> 66 -> 0.066 -> 0.0693", 0, 10, true, 1, true, u"5", 0.0693},
+        {"the same with the supplier named", 1, 10, true, 1, true, u"5", 0.0693},
+        {"bare price", 0, 10, false, 0, false, nullptr, 50},
+        {"row mark-up", 0, 10, true, 0, false, nullptr, 55},
+        {"row mark-up and rule", 0, 10, true, 1, false, nullptr, 66},
+        {"rule without row mark-up", 0, 10, false, 1, false, nullptr, 60},
+        {"two rules at one point of sale add nothing", 0, 10, true, 2, false, nullptr, 55},
+        {"point of sale without a rule adds nothing", 0, 10, true, 3, false, nullptr, 55},
+        {"unit coefficient", 0, 10, true, 0, true, nullptr, 0.055},
+        {"named supplier without a row gives 0", 2, 10, true, 0, false, nullptr, 0},
+        {"two suppliers, none named, give 0", 0, 11, true, 0, false, nullptr, 0},
+        {"first of two suppliers named", 1, 11, true, 0, false, nullptr, 40},
+        {"second of two suppliers named", 2, 11, true, 0, false, nullptr, 60},
+        {"two rows of the named supplier give 0", 1, 12, true, 0, false, nullptr, 0},
+        {"two rows of one supplier, none named, give 0", 0, 12, true, 0, false, nullptr, 0},
+        {"no delivery rows give 0", 0, 13, true, 1, true, nullptr, 0},
+        {"empty row mark-up and no unit", 0, 14, true, 0, true, nullptr, 80},
+        {"missing unit counts as 1", 0, 15, true, 0, true, nullptr, 30},
+        {"unit with empty Koef counts as 1", 0, 16, true, 0, true, nullptr, 20},
+        {"empty price is 0", 0, 17, true, 0, false, nullptr, 0},
+        {"rule with empty mark-up adds nothing", 0, 18, true, 1, false, nullptr, 10},
+        {"product code 0 is product 1", 0, 0, true, 0, true, nullptr, 7},
+        {"empty global mark-up is 0", 0, 14, true, 0, false, u"", 80},
+        {"global mark-up of 10", 0, 14, true, 0, false, u"10", 88},
+        {"global mark-up with a decimal comma", 0, 14, true, 0, false, u"12,5", 90},
+        {"global mark-up applies with a rule", 0, 10, true, 1, false, u"10", 72.6},
+    };
+    const int suppliers[] = {0, s1, s2, s3};
+    const int reals[] = {0, r1, r2, r2 + 100};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.globalNac)
+            shell::Param_Save(shell::SectionCalc, u"GlobalNac"_s, QString::fromUtf16(c.globalNac));
+        else
+            shell::Param_Save(shell::SectionCalc, u"GlobalNac"_s, u"0"_s);
+        const double price = catalogue::GetPriceProd(suppliers[c.supplier], c.product, c.rowNac, reals[c.real], c.koef);
+        EXPECT_NEAR(price, c.expected, 1e-9);
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PriceLookupTest, GetKoefEDIGivesOneUnlessExactlyOneUnitHasAKoef)
+{
+    EXPECT_DOUBLE_EQ(catalogue::GetKoefEDI(1), 0.001);
+    EXPECT_DOUBLE_EQ(catalogue::GetKoefEDI(2), 1.0); // empty Koef
+    EXPECT_DOUBLE_EQ(catalogue::GetKoefEDI(99), 1.0);
+}
+
+TEST_F(PriceLookupTest, RejectedQueryGivesZeroAndLeavesTheProductsRecordSetAlone)
+{
+    data::DB_Select(data::kConnProducts);
+    addProduct(5, u"Молоко"_s);
+    data::DB_Query(u"SELECT * FROM dt010"_s);
+    data::DB_MoveLast();
+
+    shell::appState().priceTable = u"нет_такой_таблицы"_s;
+    EXPECT_EQ(catalogue::GetPriceProd(0, 10, true, 1, true), 0.0);
+    EXPECT_FALSE(dialogs.messages.isEmpty()); // the cursor reports the engine's refusal
+
+    shell::appState().priceTable = u"dt102"_s;
+    shell::appState().ediTable = u"нет_такой_таблицы"_s;
+    EXPECT_EQ(catalogue::GetPriceProd(0, 10, true, 0, true), 0.0);
+    EXPECT_EQ(catalogue::GetKoefEDI(1), 1.0);
+
+    EXPECT_EQ(data::DB_CurrentConnection(), data::kConnMain);
+    data::DB_Select(data::kConnProducts);
+    EXPECT_EQ(data::DB_Field(u"Код"_s).toInt(), 5);
+}
+
+} // namespace
