@@ -1,0 +1,254 @@
+#include "costing/frmFeat.h"
+
+#include "costing/UpDown.h"
+#include "data/Cursor.h"
+#include "fixtures/FixtureDb.h"
+#include "fixtures/TestEnv.h"
+#include "platform/Dialogs.h"
+#include "shell/Settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using costing::frmFeat;
+
+namespace {
+
+// Types `text` as key presses (QTest's key clicks know only ASCII letters).
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+QString calc(const QString &key, const QString &def = QStringLiteral("<none>"))
+{
+    return shell::Param_Get(shell::SectionCalc, key, def);
+}
+
+class FeatTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testenv::resetProcess();
+        root = std::make_unique<testenv::TempDataRoot>();
+        root->openConnections();
+        for (const auto &u : {std::pair{1, u"кг"}, {5, u"г"}, {7, u"л"}})
+            root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt105 (ID, Pref, Koef) VALUES (?, ?, ?)"),
+                       {u.first, QString::fromUtf16(u.second), 1.0});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        root.reset();
+    }
+
+    frmFeat &open()
+    {
+        window = std::make_unique<frmFeat>();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->Form_Activate();
+        return *window;
+    }
+    template <typename T> T *child(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<testenv::TempDataRoot> root;
+    std::unique_ptr<frmFeat> window;
+    platform::ScopedRecordingDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(FeatTest, FirstOpeningShowsTheDefaultsAndStoresNothing)
+{
+    open();
+    const struct { const char *box; const char16_t *text; } captions[] = {
+        {"summ100bl", u"Общая стоимость сырьевого набора на 100 блюд"},
+        {"sale1bl", u"Продажная цена одного блюда"},
+        {"out", u"Выход в готовом виде"},
+        {"ZavTit", u"Зав. производством"},
+        {"EconTit", u"Экономист по ценам"},
+        {"DirTit", u"УТВЕРЖДАЮ: Директор"},
+    };
+    for (const auto &c : captions)
+        EXPECT_EQ(child<QPlainTextEdit>(c.box)->toPlainText(), QString::fromUtf16(c.text)) << c.box;
+    EXPECT_EQ(child<QLineEdit>("GlobalNac")->text(), u"0,00");
+    EXPECT_FALSE(child<QCheckBox>("chkBrutto")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("chkReCalc")->isChecked());
+    EXPECT_EQ(child<QComboBox>("cEDI")->count(), 0);
+    EXPECT_FALSE(child<QComboBox>("cEDI")->isEnabled());
+    EXPECT_EQ(window->windowTitle(), u"Настройки");
+
+    QSettings s(shell::settingsFilePath(), QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("Calc"));
+    EXPECT_TRUE(s.childKeys().isEmpty()) << s.childKeys().join(u',').toStdString();
+}
+
+TEST_F(FeatTest, StoredValuesAreShownAndAnUnknownBruttoFlagIsNormalised)
+{
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("ZavTit"), QStringLiteral("Шеф-повар\nИванов"));
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("GlobalNac"), QStringLiteral("12,5"));
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("boolProcUseInBase"), QStringLiteral("нет"));
+    open();
+    EXPECT_EQ(child<QPlainTextEdit>("ZavTit")->toPlainText(), u"Шеф-повар\nИванов");
+    EXPECT_EQ(child<QLineEdit>("GlobalNac")->text(), u"12,50");
+    EXPECT_TRUE(child<QCheckBox>("chkBrutto")->isChecked());
+    EXPECT_EQ(calc(QStringLiteral("boolProcUseInBase")), u"False");
+    EXPECT_EQ(calc(QStringLiteral("GlobalNac")), u"12,5"); // loading stores nothing
+}
+
+TEST_F(FeatTest, EveryChangeOfACaptionIsStoredAtOnce)
+{
+    open();
+    auto *box = child<QPlainTextEdit>("ZavTit");
+    box->setFocus();
+    box->clear();
+    EXPECT_EQ(calc(QStringLiteral("ZavTit")), u"");
+    QString typed;
+    for (const QChar c : QStringLiteral("Шеф")) {
+        typeText(box, QString(c));
+        typed += c;
+        EXPECT_EQ(calc(QStringLiteral("ZavTit")), typed);
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    typeText(box, QStringLiteral("П"));
+    EXPECT_EQ(calc(QStringLiteral("ZavTit")), u"Шеф\nП");
+}
+
+TEST_F(FeatTest, GlobalNacTakesDigitsAndCommaAndIsFormattedOnLeaving)
+{
+    open();
+    auto *nac = child<QLineEdit>("GlobalNac");
+    nac->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(nac->selectedText(), u"0,00");
+    typeText(nac, QStringLiteral("1a5bж.,"));
+    EXPECT_EQ(nac->text(), u"15,");
+    QTest::keyClick(nac, Qt::Key_Backspace);
+    EXPECT_EQ(calc(QStringLiteral("GlobalNac")), u"15");
+    child<QPlainTextEdit>("out")->setFocus();
+    EXPECT_EQ(nac->text(), u"15,00");
+    EXPECT_EQ(calc(QStringLiteral("GlobalNac")), u"15,00");
+    EXPECT_DOUBLE_EQ(shell::GetGlobalNac(), 15);
+
+    // An emptied box stays empty and counts as 0.
+    nac->setFocus();
+    nac->clear();
+    child<QPlainTextEdit>("out")->setFocus();
+    EXPECT_EQ(nac->text(), u"");
+    EXPECT_DOUBLE_EQ(shell::GetGlobalNac(), 0);
+}
+
+TEST_F(FeatTest, SpinnerStepsWholeNumbersWithinItsRange)
+{
+    open();
+    auto *nac = child<QLineEdit>("GlobalNac");
+    auto *spin = child<costing::UpDown>("UpDown1");
+    const struct { const char16_t *before; bool up; const char16_t *after; } cases[] = {
+        {u"12,5", true, u"13"}, {u"12,5", false, u"12"}, {u"0", false, u"0"},
+        {u"", true, u"1"},      {u"10000", true, u"10000"}, {u"7", false, u"6"},
+    };
+    for (const auto &c : cases) {
+        nac->setText(QString::fromUtf16(c.before));
+        QTest::mouseClick(c.up ? spin->upButton() : spin->downButton(), Qt::LeftButton);
+        EXPECT_EQ(nac->text(), QString::fromUtf16(c.after)) << QString::fromUtf16(c.before).toStdString();
+        EXPECT_EQ(calc(QStringLiteral("GlobalNac")), QString::fromUtf16(c.after));
+        EXPECT_TRUE(nac->hasFocus());
+        EXPECT_EQ(nac->selectedText(), QString::fromUtf16(c.after));
+    }
+}
+
+TEST_F(FeatTest, RecalculationListsTheUnitsAndStoresThePickedOne)
+{
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("5"));
+    open();
+    auto *chk = child<QCheckBox>("chkReCalc");
+    auto *list = child<QComboBox>("cEDI");
+    QTest::mouseClick(chk, Qt::LeftButton);
+    EXPECT_EQ(calc(QStringLiteral("bReCalcPrice")), u"1");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), u"кг");
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(calc(QStringLiteral("lCodeReCalc")), u"5");
+
+    list->setCurrentIndex(2);
+    emit list->activated(2);
+    EXPECT_EQ(calc(QStringLiteral("lCodeReCalc")), u"7");
+
+    QTest::mouseClick(chk, Qt::LeftButton);
+    EXPECT_EQ(calc(QStringLiteral("bReCalcPrice")), u"0");
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(calc(QStringLiteral("lCodeReCalc")), u"7");
+}
+
+TEST_F(FeatTest, ActivationFollowsTheStoredRecalculationFlag)
+{
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("1"));
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("7"));
+    open();
+    EXPECT_TRUE(child<QCheckBox>("chkReCalc")->isChecked());
+    EXPECT_EQ(child<QComboBox>("cEDI")->currentText(), u"л");
+
+    // Changed elsewhere while the window was in the background.
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0"));
+    window->Form_Activate();
+    EXPECT_FALSE(child<QCheckBox>("chkReCalc")->isChecked());
+    EXPECT_FALSE(child<QComboBox>("cEDI")->isEnabled());
+}
+
+TEST_F(FeatTest, AChangedUnitTableIsReportedAndTheListRefilled)
+{
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("1"));
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("1"));
+    open();
+    auto *list = child<QComboBox>("cEDI");
+    ASSERT_EQ(list->count(), 3);
+    root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt105 (ID, Pref, Koef) VALUES (9, 'мл', 0.001)"));
+    list->setCurrentIndex(2);
+    emit list->activated(2);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, u"Меновар");
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"База ед. измерений была модифицирована!\nПовторите действие\n4-3"));
+    EXPECT_EQ(list->count(), 4);
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(calc(QStringLiteral("lCodeReCalc")), u"1");
+}
+
+TEST_F(FeatTest, AnEmptyUnitTableLeavesTheListEmpty)
+{
+    root->exec(data::kConnMain, QStringLiteral("DELETE FROM dt105"));
+    open();
+    QTest::mouseClick(child<QCheckBox>("chkReCalc"), Qt::LeftButton);
+    EXPECT_EQ(child<QComboBox>("cEDI")->count(), 0);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(FeatTest, BruttoBoxStoresTheOppositeOfPreservation)
+{
+    open();
+    auto *chk = child<QCheckBox>("chkBrutto");
+    QTest::mouseClick(chk, Qt::LeftButton);
+    EXPECT_EQ(calc(QStringLiteral("boolProcUseInBase")), u"False");
+    QTest::mouseClick(chk, Qt::LeftButton);
+    EXPECT_EQ(calc(QStringLiteral("boolProcUseInBase")), u"True");
+}
