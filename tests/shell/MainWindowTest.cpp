@@ -54,6 +54,17 @@ protected:
 const QStringList MainWindowTest::kWindowItems = {u"base_prod"_s, u"Поставщики"_s, u"menu"_s,
                                                   u"Feat_Sys"_s, u"Rename_Menu"_s, u"real"_s};
 
+// A window that restores a stored placement on its frame when it is first shown.
+class SelfPlacing : public QWidget
+{
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        parentWidget()->setGeometry(120, 90, 600, 400);
+    }
+};
+
 } // namespace
 
 TEST_F(MainWindowTest, FrameHasItsCaptionAreaAndThinBottomPanel)
@@ -196,6 +207,12 @@ TEST_F(MainWindowTest, WindowKeepsThePlacementItGaveItself)
     EXPECT_EQ(card->parentWidget()->pos(), QPoint(40, 30));
     QWidget *menu = w.openWindow(u"menu"_s);
     EXPECT_TRUE(menu->parentWidget()->isMaximized());
+    w.registerWindow(u"Feat_Sys"_s, [] {
+        auto *placed = new SelfPlacing;
+        placed->resize(300, 200);
+        return placed;
+    });
+    EXPECT_EQ(w.openWindow(u"Feat_Sys"_s)->parentWidget()->geometry(), QRect(120, 90, 600, 400));
 
     // A window that no item opens is a child all the same.
     QPointer<QWidget> picker = new QWidget;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -196,17 +197,24 @@ QMdiSubWindow *MainWindow::showChild(QWidget *window)
     frame->adopt(window);
     frame->setWindowIcon(window->windowIcon().isNull() ? programIcon() : window->windowIcon());
     m_mdi->addSubWindow(frame);
-    if (state & Qt::WindowMaximized) {
-        frame->showMaximized();
-    } else if (state & Qt::WindowMinimized) {
-        frame->showMinimized();
-    } else {
-        frame->show();
-        if (resized)
-            frame->resize(size + (frame->size() - window->size()));
-        if (moved)
-            frame->move(pos);
+    // Placed before it is shown, so that a window restoring its stored placement when it is
+    // first shown has the last word.
+    if (resized) {
+        frame->ensurePolished();
+        frame->adjustSize();
+        if (frame->layout())
+            frame->layout()->activate();
+        const QSize border = frame->size() - window->size();
+        frame->resize(size + border.expandedTo(QSize(0, 0)));
     }
+    if (moved)
+        frame->move(pos);
+    if (state & Qt::WindowMaximized)
+        frame->showMaximized();
+    else if (state & Qt::WindowMinimized)
+        frame->showMinimized();
+    else
+        frame->show();
     m_mdi->setActiveSubWindow(frame);
     window->setFocus();
     return frame;
