@@ -1,4 +1,9 @@
 // The desktop program: start-up, the main window and the windows each menu item opens.
+#include "catalogue/fReal.h"
+#include "costing/MenuCosting.h"
+#include "costing/frmFeat.h"
+#include "catalogue/frmPostavshiki.h"
+#include "catalogue/frmProdNew.h"
 #include "menu/frmMenu.h"
 #include "platform/QtDialogs.h"
 #include "shell/Settings.h"
@@ -28,7 +33,11 @@ int main(int argc, char **argv)
 
     shell::MainWindow window;
     window.registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
-    window.registerWindow(u"menu"_s, [] { return new menu::frmMenu; });
+    window.registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
+    window.registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
+    window.registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
+    window.registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
+    window.registerWindow(u"real"_s, [] { return new catalogue::fReal; });
 
     window.showMaximized();
     const int code = app.exec();

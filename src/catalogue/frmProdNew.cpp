@@ -197,6 +197,11 @@ frmProdNew::~frmProdNew()
         m_picker->abandon();
 }
 
+cboProd *frmProdNew::picker() const
+{
+    return m_picker;
+}
+
 void frmProdNew::buildPopup()
 {
     m_popup = new widgets::PopupMenu(this, u"cPProd"_s);

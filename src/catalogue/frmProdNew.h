@@ -46,7 +46,7 @@ public:
     PriceGrid *priceGrid() const { return m_price; }
     NacGrid *nacGrid() const { return m_nac; }
     LossGrid *lossGrid() const { return m_loss; }
-    cboProd *picker() const { return m_picker; }
+    cboProd *picker() const;
 
     // The button actions.
     void openPicker();
