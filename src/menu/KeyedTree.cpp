@@ -69,8 +69,18 @@ void KeyedTree::select(QTreeWidgetItem *item)
         m_tree->clearSelection();
         return;
     }
+    // Selecting must not expand collapsed parents (the view's scrolling would), so the view
+    // scrolls only to a node that is already shown.
+    const bool autoScroll = m_tree->hasAutoScroll();
+    m_tree->setAutoScroll(false);
     m_tree->setCurrentItem(item);
     item->setSelected(true);
+    m_tree->setAutoScroll(autoScroll);
+    bool shown = true;
+    for (const QTreeWidgetItem *p = item->parent(); p && shown; p = p->parent())
+        shown = p->isExpanded();
+    if (shown)
+        m_tree->scrollToItem(item);
 }
 
 QString KeyedTree::keyOf(const QTreeWidgetItem *item)

@@ -403,7 +403,7 @@ void frmMenu::cPMenu_Click(int ItemNumber)
 
 void frmMenu::showPopup(const QPoint &globalPos)
 {
-    m_cPMenu->setItemEnabled(ItemCorPrice, isBl(m_menuTree->nodes().selectedKey()));
+    m_cPMenu->setItemEnabledByKey(QStringLiteral("CorPrice"), isBl(m_menuTree->nodes().selectedKey()));
     m_cPMenu->showAt(globalPos);
 }
 
