@@ -1,0 +1,201 @@
+// The shared grid and popup helpers: the edit protocol and numbered popup items.
+
+#include "shell/widgets/CharFilter.h"
+#include "shell/widgets/EditGrid.h"
+#include "shell/widgets/PopupMenu.h"
+#include "TypeText.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A grid with one editable column whose edits store into `stored`.
+struct GridHarness
+{
+    QWidget window;
+    widgets::EditGrid *grid = new widgets::EditGrid(&window);
+    QLineEdit *editor = new QLineEdit(grid->viewport());
+    QLineEdit *other = new QLineEdit(&window);
+    QStringList stored;
+    int over = 0;
+
+    GridHarness()
+    {
+        grid->setGeometry(0, 0, 300, 200);
+        other->setGeometry(0, 210, 100, 20);
+        grid->setEditable(true);
+        grid->addColumn(u"a"_s, u"A"_s, 100);
+        grid->addColumn(u"b"_s, u"B"_s, 100);
+        grid->addRow();
+        grid->addRow();
+        grid->setCellText(1, 1, u"old"_s);
+        editor->hide();
+        grid->attachEditor(editor);
+        QObject::connect(grid, &widgets::EditGrid::editRequested, grid, [this](int row, int col, bool *cancel) {
+            if (col == 2) {
+                *cancel = true;
+                return;
+            }
+            editor->setText(grid->cellText(row, col));
+            grid->placeEditor(editor, row, col);
+        });
+        QObject::connect(grid, &widgets::EditGrid::editEnding, grid, [this](int row, int col) {
+            grid->setCellText(row, col, editor->text());
+            stored.append(editor->text());
+        });
+        QObject::connect(grid, &widgets::EditGrid::editOver, grid, [this] {
+            ++over;
+            editor->hide();
+        });
+        window.resize(320, 240);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void doubleClick(int row, int col)
+    {
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row - 1, col - 1)).center());
+    }
+};
+
+TEST(EditGridTest, EnterStoresOnceAndEscStoresNothing)
+{
+    GridHarness h;
+    h.doubleClick(1, 1);
+    ASSERT_TRUE(h.grid->isEditing());
+    ASSERT_TRUE(h.editor->isVisible());
+    EXPECT_EQ(h.editor->selectedText(), u"old"_s);
+    QTest::keyClicks(h.editor, u"new"_s);
+    QTest::keyClick(h.editor, Qt::Key_Return);
+    EXPECT_EQ(h.stored, QStringList{u"new"_s});
+    EXPECT_EQ(h.over, 1);
+    EXPECT_FALSE(h.editor->isVisible());
+    EXPECT_EQ(h.grid->cellText(1, 1), u"new"_s);
+    // A second Enter has no edit to end.
+    QTest::keyClick(h.editor, Qt::Key_Return);
+    EXPECT_EQ(h.stored.size(), 1);
+
+    h.doubleClick(2, 1);
+    ASSERT_TRUE(h.grid->isEditing());
+    QTest::keyClicks(h.editor, u"typed"_s);
+    QTest::keyClick(h.editor, Qt::Key_Escape);
+    EXPECT_EQ(h.stored.size(), 1);
+    EXPECT_EQ(h.over, 2);
+    EXPECT_TRUE(h.grid->cellText(2, 1).isEmpty());
+    EXPECT_FALSE(h.grid->isEditing());
+}
+
+TEST(EditGridTest, RefusedRequestOpensNoEditAndLeavingTheEditorDiscardsIt)
+{
+    GridHarness h;
+    h.doubleClick(1, 2);
+    EXPECT_FALSE(h.grid->isEditing());
+    EXPECT_EQ(h.over, 0);
+
+    h.doubleClick(1, 1);
+    ASSERT_TRUE(h.grid->isEditing());
+    QTest::keyClicks(h.editor, u"x"_s);
+    h.other->setFocus();
+    EXPECT_FALSE(h.grid->isEditing());
+    EXPECT_TRUE(h.stored.isEmpty());
+    EXPECT_EQ(h.grid->cellText(1, 1), u"old"_s);
+}
+
+TEST(EditGridTest, TypedCharacterStartsAnEditAndReplacesTheText)
+{
+    GridHarness h;
+    h.grid->setFocus();
+    h.grid->selectCell(1, 1);
+    QTest::keyClick(h.grid, Qt::Key_7, {}, 10);
+    ASSERT_TRUE(h.grid->isEditing());
+    EXPECT_EQ(h.editor->text(), u"7"_s);
+    QTest::keyClick(h.editor, Qt::Key_Enter);
+    EXPECT_EQ(h.stored, QStringList{u"7"_s});
+}
+
+TEST(EditGridTest, NotEditableGridRaisesNoRequest)
+{
+    GridHarness h;
+    h.grid->setEditable(false);
+    QSignalSpy requests(h.grid, &widgets::EditGrid::editRequested);
+    h.doubleClick(1, 1);
+    EXPECT_EQ(requests.count(), 0);
+}
+
+TEST(EditGridTest, UserWidthChangeIsReportedProgrammaticIsNot)
+{
+    GridHarness h;
+    QSignalSpy widths(h.grid, &widgets::EditGrid::columnWidthChanged);
+    h.grid->setColWidth(1, 120);
+    EXPECT_EQ(widths.count(), 0);
+    h.grid->horizontalHeader()->resizeSection(1, 77); // as a drag does
+    ASSERT_EQ(widths.count(), 1);
+    EXPECT_EQ(widths.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(widths.at(0).at(1).toInt(), 77);
+}
+
+TEST(CharFilterTest, DropsCharactersNotAccepted)
+{
+    QLineEdit box;
+    new widgets::CharFilter(&box, widgets::acceptsOnly(u"0123456789,"_s));
+    cattest::typeText(&box, u"1a-2,5б"_s);
+    EXPECT_EQ(box.text(), u"12,5"_s);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), u"12,"_s);
+}
+
+TEST(PopupMenuTest, DisabledItemSeparatorAndParentRaiseNothing)
+{
+    QWidget owner;
+    widgets::PopupMenu popup(&owner, u"cPTest"_s);
+    popup.addItem(u"&Первый"_s, u"описание"_s, 1);
+    popup.addItem(u"-"_s, QString(), 2);
+    popup.addItem(u"&Второй"_s, QString(), 3, 0, -1, false, false);
+    popup.addItem(u"&Группа"_s, QString(), 4);
+    popup.addItem(u"&Вложенный"_s, QString(), 5, 4, -1, false, true, u"sub"_s);
+    QSignalSpy clicks(&popup, &widgets::PopupMenu::clicked);
+
+    EXPECT_TRUE(popup.choose(1));
+    EXPECT_FALSE(popup.choose(2));
+    EXPECT_FALSE(popup.choose(3));
+    EXPECT_FALSE(popup.choose(4));
+    EXPECT_TRUE(popup.choose(5));
+    EXPECT_FALSE(popup.choose(42));
+    ASSERT_EQ(clicks.count(), 2);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(clicks.at(1).at(0).toInt(), 5);
+
+    popup.setItemEnabledByKey(u"sub"_s, false);
+    EXPECT_FALSE(popup.isItemEnabled(5));
+    popup.setItemEnabled(3, true);
+    EXPECT_TRUE(popup.choose(3));
+    EXPECT_EQ(popup.itemCaption(1), u"&Первый"_s);
+}
+
+TEST(PopupMenuTest, ShownMenuAnswersItsMnemonicOnlyForEnabledItems)
+{
+    QWidget owner;
+    owner.show();
+    widgets::PopupMenu popup(&owner, u"cPTest"_s);
+    popup.addItem(u"&Добавить"_s, QString(), 1);
+    popup.addItem(u"&Удалить"_s, QString(), 2, 0, -1, false, false);
+    QSignalSpy clicks(&popup, &widgets::PopupMenu::clicked);
+
+    popup.showAt(owner.mapToGlobal(QPoint(5, 5)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup.menu()));
+    cattest::typeText(popup.menu(), u"у"_s); // the disabled item's mnemonic
+    EXPECT_EQ(clicks.count(), 0);
+    cattest::typeText(popup.menu(), u"д"_s);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(popup.menu()->isVisible());
+}
+
+} // namespace
