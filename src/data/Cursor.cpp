@@ -112,9 +112,11 @@ bool openEngine(Connection &c, const QString &fileName, QString *error)
         *error = c.db.lastError().text();
         return false;
     }
-    if (!execOn(c.db, u"PRAGMA busy_timeout = "_s + QString::number(kBusyTimeoutMs), error)
-        || !execOn(c.db, u"PRAGMA journal_mode = WAL"_s, error))
+    if (!execOn(c.db, u"PRAGMA busy_timeout = "_s + QString::number(kBusyTimeoutMs), error))
         return false;
+    // A file on read-only media keeps its journal mode; it can still be read.
+    QString ignored;
+    execOn(c.db, u"PRAGMA journal_mode = WAL"_s, &ignored);
     if (const auto kind = dbFileKind(fileName, shell::appState())) {
         if (!migrateSchema(c.db, *kind, TableNames::fromAppState(shell::appState()), error))
             return false;

@@ -60,9 +60,12 @@ void DB_MovePrevious();
 void DB_MoveLast();
 void DB_Move(int n, int mode);
 // Criteria: an SQL condition over the record set's columns, with ? placeholders for `binds`.
-// No match leaves no current record (NoMatch true, BOF/EOF as after the last record).
+// True when a record was found. No match leaves no current record (NoMatch true, EOF as after
+// the last record) and shows nothing; criteria the engine rejects are shown with its reason.
 bool DB_FindFirst(const QString &criteria, const QVariantList &binds = {});
 bool DB_NoMatch();
+// The number of records of the current set; the set is read whole, so the count is always
+// complete and never depends on what another connection's query left in the position mark.
 int DB_RecordCount();
 int DB_Position();
 bool DB_BOF();
