@@ -3,9 +3,11 @@
 #include "shell/TreeIcons.h"
 #include "shell/startup/MainWindow.h"
 #include "shell/startup/frmAbout.h"
+#include "shell/startup/frmRenameMenu.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -221,6 +223,19 @@ TEST_F(MainWindowTest, WindowKeepsThePlacementItGaveItself)
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(picker);
+}
+
+TEST_F(MainWindowTest, VariantsWindowTakesTheKeysAsSoonAsItOpens)
+{
+    MainWindow w;
+    w.registerWindow(u"Rename_Menu"_s, [] { return new frmRenameMenu; });
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.menuItem(u"Rename_Menu"_s)->trigger();
+    auto *list = w.openedWindow(u"Rename_Menu"_s)->findChild<QListWidget *>(u"lMenu"_s);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->hasFocus());
 }
 
 TEST_F(MainWindowTest, ShortcutOpensItsWindow)

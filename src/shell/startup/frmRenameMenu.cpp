@@ -76,7 +76,7 @@ frmRenameMenu::frmRenameMenu(QWidget *parent) : QWidget(parent)
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     resize(320, 240);
-    m_list->setFocus();
+    setFocusProxy(m_list); // the keys of the window are the keys of its list
 }
 
 QStringList frmRenameMenu::names() const
