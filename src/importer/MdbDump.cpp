@@ -718,6 +718,7 @@ void runChecked(const Request &req, Output &out)
                 continue;
             if (entry->object_type == MDB_LINKED_TABLE) {
                 e.begin(TagObject);
+                e.u8(ObjectLinked);
                 e.str(entry->object_name);
                 e.str("связанная таблица: её данные в другом файле");
                 e.end();
@@ -728,6 +729,7 @@ void runChecked(const Request &req, Output &out)
             MdbTableDef *t = reader.open(entry);
             if (!t) {
                 e.begin(TagObject);
+                e.u8(ObjectUnreadable);
                 e.str(entry->object_name);
                 e.str("описание таблицы не читается");
                 e.end();

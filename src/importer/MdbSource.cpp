@@ -284,9 +284,18 @@ struct MdbSource::Run
             return true;
         }
         case TagObject: {
+            const uint8_t kind = d.u8();
             const QString name = utf8(d.str());
             const QString reason = utf8(d.str());
-            source.m_notes << u"объект «%1» пропущен: %2"_s.arg(name, reason);
+            if (kind == ObjectUnreadable) {
+                SourceTable t;
+                t.name = name;
+                t.unreadable = reason;
+                source.m_tables.append(t);
+                source.m_positions.append(-1);
+            } else {
+                source.m_notes << u"таблица «%1» пропущена: %2"_s.arg(name, reason);
+            }
             return true;
         }
         case TagWarning:
@@ -434,6 +443,10 @@ bool MdbSource::read(const QStringList &tableNames, TableVisitor &visitor, QStri
         const qsizetype i = findTable(m_tables, name);
         if (i < 0) {
             *error = fail(u"нет таблицы «%1»"_s.arg(name));
+            return false;
+        }
+        if (!m_tables.at(i).unreadable.isEmpty()) {
+            *error = fail(u"таблица «%1»: %2 — файл, видимо, повреждён"_s.arg(name, m_tables.at(i).unreadable));
             return false;
         }
         positions << m_positions.at(i);

@@ -18,7 +18,7 @@ enum Tag : uint8_t {
     TagTable = 'T',    // i32 catalog position, str name, u32 declared rows, i64 last auto number,
                        // u16 columns, then per column: str name, u8 ColumnKind, u8 libmdb's
                        // type number, i32 size, u8 ColumnFlags
-    TagObject = 'K',   // an object left out: str name, str reason
+    TagObject = 'K',   // an object that is not read: u8 ObjectKind, str name, str reason
     TagRow = 'R',      // per column: u8 ValueKind and its payload
     TagTableEnd = 'E', // u64 rows read, u64 values that could not be read
     TagWarning = 'W',  // str message
@@ -32,6 +32,11 @@ enum CodePageChoice : uint8_t {
     ChoiceHeader = 1,   // the header's code page
     ChoiceDetected = 2, // the header says otherwise; the text is Windows-1251
     ChoiceForced = 3,   // given by the user
+};
+
+enum ObjectKind : uint8_t {
+    ObjectLinked = 0,     // a linked table: its rows live in another file
+    ObjectUnreadable = 1, // a table whose description cannot be read
 };
 
 enum ColumnKind : uint8_t {

@@ -46,6 +46,8 @@ struct SourceTable
     qint64 declaredRows = 0;
     // The last value the auto-number column gave out, so that deleted keys stay unused.
     qint64 lastAutoNumber = 0;
+    // Non-empty: the table is in the file but cannot be read (why); reading it fails.
+    QString unreadable;
 };
 
 // Values of one row, one per column of the table in order:
