@@ -1,0 +1,241 @@
+#include "costing/CostingCommands.h"
+
+#include "CardFixture.h"
+#include "MenuFixture.h"
+#include "costing/ExportProgress.h"
+#include "menu/TreeKeys.h"
+
+#include <QFileInfo>
+
+using namespace costing;
+using namespace Qt::StringLiterals;
+using costingtest::addDish;
+
+namespace {
+
+QList<costingtest::Line> line(double en)
+{
+    return {{QStringLiteral("Продукт"), 0.1, en}};
+}
+
+// Cancels before workbook number `stopAt` + 1.
+class CancellingProgress : public ExportProgress
+{
+public:
+    explicit CancellingProgress(int stopAt) : m_stopAt(stopAt) {}
+    void begin(int total) override { this->total = total; }
+    bool step(int done, const QString &) override { return done < m_stopAt; }
+    void end() override { ended = true; }
+    int total = -1;
+    bool ended = false;
+
+private:
+    int m_stopAt;
+};
+
+class CommandsTest : public costingtest::CardFixture
+{
+protected:
+    // Variant 1: А1 (base P), А2 (base Q); variant 2: Б1, Б2, Б3 (base P); slots in order of adding,
+    // Б1 added between А1 and А2.
+    void SetUp() override
+    {
+        CardFixture::SetUp();
+        addDish(c, 1, QStringLiteral("А1"), QStringLiteral("P"), line(1));
+        addDish(c, 2, QStringLiteral("Б1"), QStringLiteral("P"), line(2), QStringLiteral("200"), 50);
+        addDish(c, 1, QStringLiteral("А2"), QStringLiteral("Q"), line(3));
+        addDish(c, 2, QStringLiteral("Б2"), QStringLiteral("P"), line(4));
+        addDish(c, 2, QStringLiteral("Б3"), QStringLiteral("P"), line(5));
+    }
+    MenuExportContext context(const QString &selected = QString())
+    {
+        MenuExportContext ctx;
+        ctx.composition = &c;
+        ctx.tree = {menu::buildMenuTree(c).nodes, selected};
+        ctx.menuDate = QDate(2008, 3, 5);
+        ctx.pointOfSale = QStringLiteral("Столовая");
+        return ctx;
+    }
+    QStringList dishesOf(const QStringList &files) const
+    {
+        QStringList names;
+        for (const QString &f : files)
+            names << read(f).cellText(u"F4");
+        return names;
+    }
+
+    menu::Composition c{{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"), QStringLiteral("Банкетное меню")}};
+};
+
+} // namespace
+
+TEST_F(CommandsTest, AllCardsOfTheTreeOnePerDishInTreeOrder)
+{
+    const QStringList written = Calc_Prev_All(context());
+    EXPECT_EQ(dishesOf(written), (QStringList{u"А1"_s, u"А2"_s, u"Б1"_s, u"Б2"_s, u"Б3"_s}));
+    EXPECT_EQ(outputFiles().size(), 5);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(QFileInfo(written[2]).fileName(), u"Калькуляция - Б1 - 05.03.2008.xlsx");
+    // Each card carries its own dish's figures and mark-up.
+    const platform::Workbook b1 = read(written[2]);
+    EXPECT_DOUBLE_EQ(*b1.cellNumber(u"L9"), 200);
+    EXPECT_EQ(b1.cellText(u"A10"), u"Наценка (50,%):");
+    EXPECT_DOUBLE_EQ(*b1.cellNumber(u"L11"), 3);
+
+    // The bare tree of a freshly opened window has no dish nodes.
+    MenuExportContext bare = context();
+    bare.tree.nodes = menu::bareMenuTree(c).nodes;
+    EXPECT_TRUE(Calc_Prev_All(bare).isEmpty());
+}
+
+TEST_F(CommandsTest, ExportingTwiceNeverOverwrites)
+{
+    Calc_Prev(context(menu::dishKey(1, 1)));
+    Calc_Prev(context(menu::dishKey(1, 1)));
+    QStringList names;
+    for (const QString &f : outputFiles())
+        names << QFileInfo(f).fileName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Калькуляция - А1 - 05.03.2008 (2).xlsx"_s, u"Калькуляция - А1 - 05.03.2008.xlsx"_s}));
+}
+
+TEST_F(CommandsTest, SelectedDishOrVariant)
+{
+    // A dish of the second variant: its own slot (2), whatever its position.
+    QStringList written = Calc_Prev(context(menu::dishKey(2, 2)));
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_DOUBLE_EQ(*read(written[0]).cellNumber(u"L8"), 200);
+    EXPECT_EQ(read(written[0]).cellText(u"F4"), u"Б1");
+
+    written = Calc_Prev(context(menu::variantKey(2)));
+    EXPECT_EQ(dishesOf(written), (QStringList{u"Б1"_s, u"Б2"_s, u"Б3"_s}));
+    EXPECT_TRUE(Calc_Prev(context(menu::variantKey(3))).isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(CommandsTest, SelectionMessages)
+{
+    const struct { QString key; const char16_t *title; const char16_t *text; platform::Icon icon; } cases[] = {
+        {QString(), u"Меню", u"Необходимо выделить рецептуры", platform::Icon::Information},
+        {menu::dishKey(1, 9), u"Меню", u"Необходимо выделить рецептуры", platform::Icon::Information},
+        {menu::groupKey(1, 1), u"Себестой", u"Просмотр группы недоступен", platform::Icon::None},
+    };
+    for (const auto &k : cases) {
+        dialogs.clear();
+        EXPECT_TRUE(Calc_Prev(context(k.key)).isEmpty());
+        ASSERT_EQ(dialogs.messages.size(), 1) << k.key.toStdString();
+        EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf16(k.title));
+        EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf16(k.text));
+        EXPECT_EQ(dialogs.messages[0].icon, k.icon);
+    }
+    EXPECT_TRUE(outputFiles().isEmpty());
+}
+
+TEST_F(CommandsTest, MissingTemplateIsReportedForEveryCard)
+{
+    QFile::remove(calcTemplatePath());
+    EXPECT_TRUE(Calc_Prev_All(context()).isEmpty());
+    EXPECT_EQ(dialogs.messages.size(), 5);
+    for (const auto &m : dialogs.messages)
+        EXPECT_TRUE(m.text.startsWith(u"Нет шаблона калькуляции"));
+}
+
+TEST_F(CommandsTest, ManyWorkbooksOpenTheFolderAndFewOpenEach)
+{
+    QStringList opened;
+    setDocumentOpener([&](const QString &p) { opened << p; });
+    const QByteArray saved = qgetenv(noOpenEnvironment());
+    qunsetenv(noOpenEnvironment());
+
+    addDish(c, 3, QStringLiteral("В1"), QStringLiteral("P"), line(1));
+    const QStringList six = Calc_Prev_All(context());
+    EXPECT_EQ(six.size(), 6);
+    EXPECT_EQ(opened, QStringList{outDir.path()});
+
+    opened.clear();
+    const QStringList three = Calc_Prev(context(menu::variantKey(2)));
+    EXPECT_EQ(opened, three);
+    qputenv(noOpenEnvironment(), saved);
+}
+
+TEST_F(CommandsTest, CancelStopsTheExport)
+{
+    CancellingProgress progress(2);
+    MenuExportContext ctx = context();
+    ctx.progress = &progress;
+    EXPECT_EQ(Calc_Prev_All(ctx).size(), 2);
+    EXPECT_EQ(progress.total, 5);
+    EXPECT_TRUE(progress.ended);
+    EXPECT_EQ(outputFiles().size(), 2);
+}
+
+TEST_F(CommandsTest, MenuWorkbookOfTheExample)
+{
+    // S1 (P), M1 (Q), S2 (P) in the first variant.
+    menu::Composition m({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")});
+    addDish(m, 1, QStringLiteral("S1"), QStringLiteral("P"), line(10), QStringLiteral("150/50"), 20);
+    addDish(m, 1, QStringLiteral("M1"), QStringLiteral("Q"), line(5), QStringLiteral("250"));
+    addDish(m, 1, QStringLiteral("S2"), QStringLiteral("P"), line(7.5), QStringLiteral("100"));
+    MenuExportContext ctx = context();
+    ctx.composition = &m;
+    ctx.tree.nodes = menu::buildMenuTree(m).nodes;
+
+    const QStringList written = Preview_Menu(ctx);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Меню - Основное меню - 05.03.2008.xlsx");
+    const platform::Workbook wb = read(written[0]);
+    const struct { const char *cell; const char16_t *text; } cells[] = {
+        {"B10", u"P"},  {"A11", u"2/1"}, {"B11", u"S1"}, {"I11", u"150/50"}, {"J11", u"12,00"},
+        {"A12", u"2/3"}, {"B12", u"S2"}, {"I12", u"100"}, {"J12", u"7,50"},
+        {"B13", u"Q"},  {"A14", u"1/2"}, {"B14", u"M1"}, {"I14", u"250"}, {"J14", u"5,00"},
+    };
+    for (const auto &k : cells)
+        EXPECT_EQ(wb.cellText(QString::fromLatin1(k.cell)), QString::fromUtf16(k.text)) << k.cell;
+    EXPECT_EQ(wb.cellFormula(u"A11"), u"\"2/1\"");
+    EXPECT_EQ(wb.cellKind(u"J11"), platform::CellKind::Text);
+    EXPECT_EQ(wb.cellKind(u"I11"), platform::CellKind::Text);
+    EXPECT_TRUE(wb.isBold(u"B10"));
+    EXPECT_TRUE(wb.isBold(u"B13"));
+    EXPECT_FALSE(wb.isBold(u"B11"));
+    EXPECT_EQ(wb.cellKind(15, 2), platform::CellKind::Empty);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // The user's layout.
+    ctx.layout.firstRow = 5;
+    ctx.layout.priceColumn = 6;
+    ctx.layout.boldGroups = false;
+    const platform::Workbook moved = read(Preview_Menu(ctx).value(0));
+    EXPECT_EQ(moved.cellText(u"B5"), u"P");
+    EXPECT_FALSE(moved.isBold(u"B5"));
+    EXPECT_EQ(moved.cellText(u"A6"), u"2/1");
+    EXPECT_EQ(moved.cellText(u"F6"), u"12,00");
+    EXPECT_EQ(moved.cellText(u"B8"), u"Q");
+}
+
+TEST_F(CommandsTest, OneMenuWorkbookPerVariantWithDishes)
+{
+    menu::Composition m({u"А"_s, u"Б"_s, u"В"_s});
+    addDish(m, 2, QStringLiteral("Каша"), QStringLiteral("Каши"), line(2));
+    MenuExportContext ctx = context();
+    ctx.composition = &m;
+    ctx.tree.nodes = menu::buildMenuTree(m).nodes;
+    const QStringList written = Preview_Menu(ctx);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Меню - Б - 05.03.2008.xlsx");
+
+    menu::Composition empty({u"А"_s});
+    ctx.composition = &empty;
+    ctx.tree.nodes = menu::buildMenuTree(empty).nodes;
+    EXPECT_TRUE(Preview_Menu(ctx).isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(CommandsTest, MissingMenuTemplateIsReportedByName)
+{
+    QFile::remove(menuTemplatePath());
+    EXPECT_TRUE(Preview_Menu(context()).isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(u"menucalc.xltx"));
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
+    EXPECT_TRUE(outputFiles().isEmpty());
+}
