@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,11 @@ void frmMenu::buildControls()
     named(m_trvMenu, "trvMenu", QStringLiteral("структура меню"));
     m_trvMenu->setHeaderHidden(true);
     m_trvMenu->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Long node texts scroll sideways instead of being cut.
+    for (QTreeWidget *t : {m_trvBl, m_trvMenu}) {
+        t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        t->header()->setStretchLastSection(false);
+    }
 
     m_LblBuff = new QLabel(this);
     named(m_LblBuff, "LblBuff");
