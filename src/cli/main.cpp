@@ -2,6 +2,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
+#include "importer/ImportCommand.h"
 #include "cli/StreamDialogs.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     const QList<cli::Command> commands = {
         cli::initCommand(),
         cli::demoCommand(),
+        importer::importCommand(),
     };
     return cli::dispatch(QCoreApplication::arguments(), commands, io);
 }

@@ -265,7 +265,8 @@ public:
         ++m_rows;
         if (m_options.progress && m_options.progressStep > 0 && m_rows % m_options.progressStep == 0
             && m_table.declaredRows > m_options.progressStep) {
-            m_options.progress(u"  %1: %2 из %3"_s.arg(m_table.name).arg(m_rows).arg(m_table.declaredRows));
+            m_options.progress(u"  %1: %2 из %3"_s.arg(m_table.name, QString::number(m_rows),
+                                                         QString::number(m_table.declaredRows)));
         }
         return true;
     }
@@ -280,7 +281,7 @@ public:
         }
         if (m_timesDropped > 0) {
             m_report.notes << u"%1: в таблице «%2» у %3 дат отброшено время суток (программа хранит только даты)"_s.arg(
-                m_source.displayName(), m_table.name).arg(m_timesDropped);
+                m_source.displayName(), m_table.name, QString::number(m_timesDropped));
         }
         m_file.tables.append({m_current.target, rowsRead});
         return true;
@@ -456,7 +457,7 @@ struct Importer
             report.offset = *options.offset;
             report.offsetText = u"задано параметром --offset"_s;
             if (d.outcome() != OffsetDetector::Outcome::Agreeing || d.offset() != *options.offset)
-                report.offsetText += u" ("_s + found + u')';
+                report.offsetText += u"; "_s + found;
             return true;
         }
         if (d.outcome() == OffsetDetector::Outcome::Agreeing) {

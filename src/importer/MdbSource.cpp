@@ -272,11 +272,11 @@ struct MdbSource::Run
             // The header's count may be too low (seen in ACE files), never too high.
             if (rows < table.declaredRows) {
                 return fail(source.fail(u"в таблице «%1» прочитано %2 строк из %3 — файл повреждён"_s.arg(
-                    table.name).arg(rows).arg(table.declaredRows)));
+                    table.name, QString::number(rows), QString::number(table.declaredRows))));
             }
             if (bad > 0) {
                 source.m_notes << u"таблица «%1»: %2 значений не прочитаны (повреждены) и записаны как пустые"_s.arg(
-                    table.name).arg(bad);
+                    table.name, QString::number(bad));
             }
             QString err;
             if (visitor && !visitor->endTable(rows, &err))

@@ -1,0 +1,23 @@
+#pragma once
+// `sebestoy-cli import DIR_WITH_MDB DATA_ROOT`: the old Access files of DIR_WITH_MDB become the
+// program's database files in DATA_ROOT/DB.
+
+#include "cli/CliCommand.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace importer {
+
+// `args` are the words after "import". Results go to `out`, progress and errors to `err`.
+// Exit codes: 0 done, 1 refused or failed (nothing changed), 2 wrong command line.
+int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+
+// The entry of the command in sebestoy-cli's list.
+cli::Command importCommand();
+
+// The command line as users type it, for messages that send them here.
+QString importCommandSyntax();
+
+} // namespace importer
