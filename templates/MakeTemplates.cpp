@@ -478,8 +478,8 @@ TemplateParts costingCard()
                  {"J6:K7", "Цена, руб."},
                  {"L6:L7", "Сумма, руб."}},
                 bold);
-    sh.height(6, 15);
-    sh.height(7, 15);
+    sh.height(6, 20);
+    sh.height(7, 20);
 
     TemplateParts t;
     t.title = "Калькуляционная карточка";

@@ -155,7 +155,7 @@ std::string encodeText(const QString &text)
     const char *end = p + utf8.size();
     for (; p < end; ++p) {
         if (isEscapeAt(p, end))
-            out += "_x005F"; // the underscore itself, escaped, so the rest reads literally
+            out += "_x005F_"; // the underscore itself, escaped, so the rest reads literally
         else
             out += *p;
     }

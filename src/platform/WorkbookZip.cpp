@@ -11,6 +11,7 @@ namespace {
 // Guards against a damaged or hostile package claiming absurd sizes.
 constexpr zip_uint64_t kMaxEntrySize = 256ull << 20;
 constexpr zip_uint64_t kMaxTotalSize = 1024ull << 20;
+constexpr qsizetype kStoreBelow = 1024;
 
 struct ZipCloser
 {
@@ -132,7 +133,9 @@ bool writeZip(const std::vector<Entry> &entries, QByteArray *out, QString *error
             zip_source_free(s);
             return fail(QString::fromUtf8(zip_strerror(za)));
         }
-        if (zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 6) != 0)
+        // Small parts are stored: deflating them saves little and costs a compressor each.
+        const zip_int32_t method = e.data.size() < kStoreBelow ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        if (zip_set_file_compression(za, zip_uint64_t(idx), method, 0) != 0)
             return fail(QString::fromUtf8(zip_strerror(za)));
         // 1 January 2000, 00:00 in DOS time.
         if (reproducible && zip_file_set_dostime(za, zip_uint64_t(idx), 0, (20 << 9) | (1 << 5) | 1, 0) != 0)

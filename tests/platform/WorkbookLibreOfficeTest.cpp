@@ -1,0 +1,182 @@
+// A filled card and menu open in LibreOffice: converted headless to PDF (the card fits one
+// page) and to CSV (the values LibreOffice reads are the ones written). Skipped where
+// LibreOffice is not installed.
+#include "WorkbookTestUtil.h"
+
+#include "platform/Workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using platform::Workbook;
+
+namespace {
+
+class WorkbookLibreOffice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        soffice = QStandardPaths::findExecutable(u"soffice"_s);
+        if (soffice.isEmpty())
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // Runs one conversion with a private profile; the output lands in dir/<format>.
+    bool convert(const QStringList &files, const QString &format, QString *log)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList args{u"-env:UserInstallation="_s + QUrl::fromLocalFile(dir.filePath(u"profile"_s)).toString(),
+                         u"--headless"_s, u"--norestore"_s, u"--convert-to"_s, format,
+                         u"--outdir"_s, dir.filePath(u"out"_s)};
+        args += files;
+        p.start(soffice, args);
+        if (!p.waitForFinished(180000)) {
+            p.kill();
+            p.waitForFinished();
+            *log = u"timed out"_s;
+            return false;
+        }
+        *log = QString::fromLocal8Bit(p.readAll());
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    // A card as the costing writes it: five lines, mark-up 25, S = 12.
+    QString writeCard()
+    {
+        Workbook wb;
+        EXPECT_TRUE(wb.open(wbtest::defaultTemplateIn(dir, u"calc.xltx"_s)));
+        wb.setString(u"F4", u"Борщ украинский"_s);
+        wb.setString(u"C5", u"05"_s);
+        wb.setString(u"E5", u"марта"_s);
+        wb.setString(u"H5", u"2008 г."_s);
+        const QString names[] = {u"Свёкла столовая"_s, u"Капуста белокочанная"_s, u"Картофель"_s,
+                                 u"Морковь"_s, u"Масло сливочное"_s};
+        for (int i = 1; i <= 5; ++i) {
+            const int r = i + 7;
+            wb.setNumber(r, 1, i);
+            wb.setString(r, 2, names[i - 1]);
+            wb.setNumber(r, 9, 100 * 0.05 * i);
+            wb.setNumber(r, 10, 2.4 / (0.05 * i) / 100 * 100);
+            wb.setNumber(r, 12, 100 * 2.4);
+        }
+        wb.select(u"$A$8:L12");
+        wb.FrameSelection();
+        wb.InnerLinesSelection();
+        auto bold = [&](int r, int c) { wb.setBold(r, c); };
+        wb.setString(13, 1, u"Общая стоимость сырьевого набора на 100 блюд"_s);
+        bold(13, 1);
+        wb.setNumber(13, 12, 1200);
+        bold(13, 12);
+        wb.setString(14, 1, u"Наценка (25,%):"_s);
+        bold(14, 1);
+        wb.setNumber(14, 12, 300);
+        bold(14, 12);
+        wb.setString(15, 1, u"Продажная цена одного блюда"_s);
+        bold(15, 1);
+        wb.setNumber(15, 12, 15);
+        bold(15, 12);
+        wb.setString(16, 1, u"Выход в готовом виде"_s);
+        bold(16, 1);
+        wb.setTextFormula(16, 9, u"150/50"_s);
+        bold(16, 9);
+        const QString signatures[] = {u"Зав. производством"_s, u"Экономист по ценам"_s, u"УТВЕРЖДАЮ: Директор"_s};
+        for (int i = 0; i < 3; ++i) {
+            wb.setString(18 + i, 2, signatures[i]);
+            wb.setBold(18 + i, 2);
+            wb.setItalic(18 + i, 2);
+        }
+        const QString path = dir.filePath(u"Калькуляция - Борщ украинский - 05.03.2008.xlsx"_s);
+        EXPECT_TRUE(wb.save(path)) << wb.lastError().toStdString();
+        return path;
+    }
+
+    // The menu example: S1 and S2 from base P, M1 from base Q.
+    QString writeMenu()
+    {
+        Workbook wb;
+        EXPECT_TRUE(wb.open(wbtest::defaultTemplateIn(dir, u"menucalc.xltx"_s)));
+        struct Line
+        {
+            int row;
+            const char16_t *number, *name, *out, *price;
+        } lines[] = {{11, u"2/1", u"Суп гороховый", u"250", u"12,00"},
+                     {12, u"2/3", u"Щи", u"250/10", u"9,50"},
+                     {14, u"1/2", u"Котлета", u"100", u"20,10"}};
+        wb.setString(10, 2, u"Первые блюда"_s);
+        wb.setBold(10, 2);
+        wb.setString(13, 2, u"Вторые блюда"_s);
+        wb.setBold(13, 2);
+        for (const Line &l : lines) {
+            wb.setTextFormula(l.row, 1, QString::fromUtf16(l.number));
+            wb.setString(l.row, 2, QString::fromUtf16(l.name));
+            wb.setString(l.row, 9, QString::fromUtf16(l.out));
+            wb.setString(l.row, 10, QString::fromUtf16(l.price));
+        }
+        const QString path = dir.filePath(u"Меню - Основное меню - 05.03.2008.xlsx"_s);
+        EXPECT_TRUE(wb.save(path)) << wb.lastError().toStdString();
+        return path;
+    }
+
+    QString soffice;
+    QTemporaryDir dir;
+};
+
+TEST_F(WorkbookLibreOffice, AFilledCardAndMenuConvertToPdfAndCardFitsOnePage)
+{
+    const QString card = writeCard();
+    const QString menu = writeMenu();
+    QString log;
+    ASSERT_TRUE(convert({card, menu}, u"pdf"_s, &log)) << log.toStdString();
+    QFile pdf(dir.filePath(u"out/Калькуляция - Борщ украинский - 05.03.2008.pdf"_s));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << log.toStdString();
+    const QByteArray data = pdf.readAll();
+    EXPECT_TRUE(data.startsWith("%PDF"));
+    const qsizetype pages = QString::fromLatin1(data).count(QRegularExpression(u"/Type\\s*/Page(?!s)"_s));
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"out/Меню - Основное меню - 05.03.2008.pdf"_s)));
+}
+
+TEST_F(WorkbookLibreOffice, ShowsTheValuesThatWereWritten)
+{
+    const QString card = writeCard();
+    const QString menu = writeMenu();
+    QString log;
+    // Comma separated, UTF-8.
+    ASSERT_TRUE(convert({card, menu}, u"csv:Text - txt - csv (StarCalc):44,34,76"_s, &log)) << log.toStdString();
+    auto read = [&](const QString &name) {
+        QFile f(dir.filePath(u"out/"_s + name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString() << log.toStdString();
+        // Quotes only where LibreOffice needed them; they tell nothing here.
+        return QString::fromUtf8(f.readAll()).remove(u'"').split(u'\n');
+    };
+    const QStringList cardRows = read(u"Калькуляция - Борщ украинский - 05.03.2008.csv"_s);
+    ASSERT_GE(cardRows.size(), 20);
+    EXPECT_TRUE(cardRows[3].contains(u"Борщ украинский"_s)) << cardRows[3].toStdString();
+    EXPECT_TRUE(cardRows[4].contains(u"05"_s) && cardRows[4].contains(u"марта"_s)
+                && cardRows[4].contains(u"2008 г."_s))
+        << cardRows[4].toStdString();
+    EXPECT_TRUE(cardRows[7].startsWith(u"1,Свёкла столовая,"_s)) << cardRows[7].toStdString();
+    EXPECT_TRUE(cardRows[15].contains(u"150/50"_s)) << cardRows[15].toStdString();
+    EXPECT_TRUE(cardRows[17].contains(u"Зав. производством"_s));
+    EXPECT_TRUE(cardRows[19].contains(u"УТВЕРЖДАЮ: Директор"_s));
+
+    const QStringList menuRows = read(u"Меню - Основное меню - 05.03.2008.csv"_s);
+    ASSERT_GE(menuRows.size(), 14);
+    EXPECT_TRUE(menuRows[9].contains(u"Первые блюда"_s));
+    EXPECT_TRUE(menuRows[10].startsWith(u"2/1,Суп гороховый,"_s)) << menuRows[10].toStdString();
+    EXPECT_TRUE(menuRows[11].contains(u"250/10"_s));
+    EXPECT_TRUE(menuRows[13].startsWith(u"1/2,Котлета,"_s)) << menuRows[13].toStdString();
+    EXPECT_TRUE(menuRows[13].contains(u"20,10"_s));
+}
+
+} // namespace
