@@ -1,0 +1,101 @@
+// The costing commands as the menu window starts them: its popup items, Enter on the menu tree.
+#include "costing/MenuCosting.h"
+
+#include "CardFixture.h"
+#include "MenuFixture.h"
+#include "data/Cursor.h"
+#include "menu/KeyedTree.h"
+#include "menu/MenuTree.h"
+#include "menu/TreeKeys.h"
+#include "menu/frmMenu.h"
+#include "shell/widgets/PopupMenu.h"
+
+#include <QDateEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace costing;
+using costingtest::addDish;
+using menu::frmMenu;
+
+namespace {
+
+class MenuCostingTest : public costingtest::CardFixture
+{
+protected:
+    void SetUp() override
+    {
+        CardFixture::SetUp();
+        root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt103 (l1) VALUES (?)"), {QStringLiteral("Столовая №1")});
+        shell::ReadMenuVariants();
+        window = createMenuWindow();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->findChild<QDateEdit *>(QStringLiteral("dtpDate"))->setDate(QDate(2008, 3, 5));
+
+        menu::Composition &c = window->composition();
+        ASSERT_EQ(c.variantCount(), 3);
+        addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Супы"), {{QStringLiteral("x"), 0.1, 12}});
+        addDish(c, 2, QStringLiteral("Каша"), QStringLiteral("Каши"), {{QStringLiteral("y"), 0.1, 8}});
+        window->Generate_Tree_Menu();
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        delete window;
+        CardFixture::TearDown();
+    }
+    void select(const QString &key) { window->selectMenuNode(key); }
+
+    frmMenu *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(MenuCostingTest, ContextIsTheWindowsMenuTreeDateAndPointOfSale)
+{
+    select(menu::dishKey(2, 2));
+    const MenuExportContext ctx = exportContext(*window);
+    EXPECT_EQ(ctx.composition, &window->composition());
+    EXPECT_EQ(ctx.menuDate, QDate(2008, 3, 5));
+    EXPECT_EQ(ctx.pointOfSale, u"Столовая №1");
+    EXPECT_EQ(ctx.tree.selectedKey, menu::dishKey(2, 2));
+    EXPECT_EQ(ctx.tree.nodes.size(), 7);
+    EXPECT_EQ(ctx.tree.grandparentOf(menu::dishKey(2, 2)), menu::variantKey(2));
+}
+
+TEST_F(MenuCostingTest, PopupItemsWriteTheirWorkbooks)
+{
+    select(menu::dishKey(2, 2));
+    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportCalcExcel));
+    ASSERT_EQ(outputFiles().size(), 1);
+    EXPECT_EQ(read(outputFiles()[0]).cellText(u"F4"), u"Каша");
+
+    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportAllCalcExcel));
+    EXPECT_EQ(outputFiles().size(), 3);
+    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportMenuExcel));
+    EXPECT_EQ(outputFiles().size(), 5);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+}
+
+TEST_F(MenuCostingTest, EnterOnADishCorrectsItsPriceAndKeepsItSelected)
+{
+    select(menu::dishKey(1, 1));
+    window->trvMenu()->setFocus();
+    dialogs.inputAnswers << QStringLiteral("15");
+    QTest::keyClick(window->trvMenu(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(window->composition().dishes(1).Item(1).clsProds().SV(), 25);
+    QTreeWidgetItem *node = window->menuTree().nodes().nodeByKey(menu::dishKey(1, 1));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->text(0).contains(u"[15,00]")) << node->text(0).toStdString();
+    EXPECT_EQ(window->menuTree().nodes().selectedKey(), menu::dishKey(1, 1));
+    EXPECT_TRUE(window->trvMenu()->hasFocus());
+    EXPECT_DOUBLE_EQ(window->composition().dishes(2).Item(1).clsProds().SV(), 0);
+
+    // Popup item, answered with a non-number: nothing changes.
+    dialogs.inputAnswers << QStringLiteral("abc");
+    window->cPMenu_Click(frmMenu::ItemCorPrice);
+    EXPECT_DOUBLE_EQ(window->composition().dishes(1).Item(1).clsProds().SV(), 25);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+}
