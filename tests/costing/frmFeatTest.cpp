@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
@@ -251,4 +253,28 @@ TEST_F(FeatTest, BruttoBoxStoresTheOppositeOfPreservation)
     EXPECT_EQ(calc(QStringLiteral("boolProcUseInBase")), u"False");
     QTest::mouseClick(chk, Qt::LeftButton);
     EXPECT_EQ(calc(QStringLiteral("boolProcUseInBase")), u"True");
+}
+
+TEST_F(FeatTest, BecomingTheActiveChildWindowRereadsTheRecalculationFlag)
+{
+    QMdiArea area;
+    auto *feat = new frmFeat;
+    QMdiSubWindow *featFrame = area.addSubWindow(feat);
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    area.show();
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    featFrame->show();
+    other->show();
+    auto *chk = feat->findChild<QCheckBox *>(QStringLiteral("chkReCalc"));
+
+    area.setActiveSubWindow(other);
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("1"));
+    area.setActiveSubWindow(featFrame);
+    EXPECT_TRUE(chk->isChecked());
+
+    area.setActiveSubWindow(other);
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0"));
+    area.setActiveSubWindow(featFrame);
+    EXPECT_FALSE(chk->isChecked());
 }
