@@ -4,6 +4,7 @@
 #include "WorkbookTestUtil.h"
 
 #include "platform/Workbook.h"
+#include "platform/WorkbookConvert.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,6 +178,52 @@ TEST_F(WorkbookLibreOffice, ShowsTheValuesThatWereWritten)
     EXPECT_TRUE(menuRows[11].contains(u"250/10"_s));
     EXPECT_TRUE(menuRows[13].startsWith(u"1/2,Котлета,"_s)) << menuRows[13].toStdString();
     EXPECT_TRUE(menuRows[13].contains(u"20,10"_s));
+}
+
+TEST_F(WorkbookLibreOffice, ALegacyTemplateIsConvertedAndThenFilled)
+{
+    // An .xlt made from the shipped card stands in for a user's old binary template.
+    QString log;
+    ASSERT_TRUE(convert({wbtest::defaultTemplateIn(dir, u"calc.xltx"_s)}, u"xlt:MS Excel 97 Vorlage/Template"_s, &log))
+        << log.toStdString();
+    const QString target = dir.filePath(u"Шаблоны/calc.xltx"_s);
+    QString error;
+    ASSERT_TRUE(platform::convertToXltx(dir.filePath(u"out/calc.xlt"_s), target, &error)) << error.toStdString();
+
+    // The template LibreOffice wrote is filled like ours.
+    Workbook wb;
+    ASSERT_TRUE(wb.open(target)) << wb.lastError().toStdString();
+    EXPECT_EQ(wb.cellText(u"B6"), u"Наименование продукта"_s);
+    ASSERT_TRUE(wb.setString(u"F4", u"Рассольник"_s));
+    for (int r = 8; r <= 9; ++r) {
+        ASSERT_TRUE(wb.setNumber(r, 1, r - 7));
+        ASSERT_TRUE(wb.setString(r, 2, u"Огурцы солёные"_s));
+        ASSERT_TRUE(wb.setNumber(r, 12, 12.5));
+    }
+    ASSERT_TRUE(wb.select(u"A8:L9"));
+    ASSERT_TRUE(wb.FrameSelection());
+    ASSERT_TRUE(wb.InnerLinesSelection());
+    ASSERT_TRUE(wb.setTextFormula(u"I13", u"200"_s));
+    const QString card = dir.filePath(u"card.xlsx"_s);
+    ASSERT_TRUE(wb.save(card)) << wb.lastError().toStdString();
+
+    auto parts = wbtest::readParts(card);
+    pugi::xml_document sheet;
+    ASSERT_TRUE(wbtest::parsePart(parts, "xl/worksheets/sheet1.xml", sheet));
+    EXPECT_EQ(wbtest::sheetFaults(sheet), "");
+    Workbook back;
+    ASSERT_TRUE(back.open(card));
+    EXPECT_EQ(back.cellText(u"F4"), u"Рассольник"_s);
+    EXPECT_EQ(back.cellNumber(u"L9"), 12.5);
+    EXPECT_EQ(back.cellText(u"I13"), u"200"_s);
+    EXPECT_EQ(back.border(9, 12, platform::Edge::Bottom), platform::BorderLine::Medium);
+    ASSERT_TRUE(convert({card}, u"pdf"_s, &log)) << log.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"out/card.pdf"_s)));
+
+    // A failed conversion leaves nothing behind.
+    EXPECT_FALSE(platform::convertToXltx(dir.filePath(u"нет.xlt"_s), dir.filePath(u"нет.xltx"_s), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"нет.xltx"_s)));
 }
 
 } // namespace
