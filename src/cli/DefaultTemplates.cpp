@@ -1,21 +1,23 @@
 #include "cli/DefaultTemplates.h"
 
-#include <QStringList>
+#include "platform/WorkbookTemplates.h"
+
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
 namespace cli {
 
-QStringList defaultTemplateNames()
-{
-    return {u"calc.xltx"_s, u"menucalc.xltx"_s};
-}
-
 bool writeDefaultTemplates(const QString &folder, QString *error)
 {
-    // TEMPLATES CALL SITE: the workbook layer's template writer goes here.
-    Q_UNUSED(folder);
-    Q_UNUSED(error);
+    for (const QString &name : platform::defaultTemplateNames()) {
+        const QString path = folder + u'/' + name;
+        QString reason;
+        if (!platform::writeDefaultTemplate(name, path, &reason)) {
+            *error = u"Не удалось записать шаблон %1: %2"_s.arg(QDir::toNativeSeparators(path), reason);
+            return false;
+        }
+    }
     return true;
 }
 

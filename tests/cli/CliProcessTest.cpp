@@ -47,7 +47,8 @@ TEST(CliProcess, DemoThenRefusalThenUsageErrorWithTheirExitCodes)
     EXPECT_TRUE(r.out.contains(u"Создан демонстрационный корень данных"_s)) << r.out.toStdString();
     for (const QString &f : {u"db101.sqlite"_s, u"db011.sqlite"_s, u"bl_base.sqlite"_s})
         EXPECT_TRUE(QFileInfo(root + u"/DB/"_s + f).isFile()) << f.toStdString();
-    EXPECT_TRUE(QFileInfo(root + u"/Шаблоны"_s).isDir());
+    for (const QString &f : {u"calc.xltx"_s, u"menucalc.xltx"_s})
+        EXPECT_TRUE(QFileInfo(root + u"/Шаблоны/"_s + f).isFile()) << f.toStdString();
 
     r = runBinary({u"init"_s, root}, config);
     EXPECT_EQ(r.code, 1);

@@ -2,8 +2,8 @@
 // refusing to overwrite, writing whole or not at all.
 #include "cli/CliCommand.h"
 #include "cli/DataRootCommands.h"
-#include "cli/DefaultTemplates.h"
 #include "fixtures/TestEnv.h"
+#include "platform/WorkbookTemplates.h"
 #include "shell/Settings.h"
 #include "SqliteProbe.h"
 
@@ -112,6 +112,11 @@ TEST_F(DataRoot, InitCreatesEveryTableAndColumnWithOffsetZero)
     EXPECT_EQ(entries(root), (QStringList{u"DB"_s, u"Шаблоны"_s}));
     EXPECT_EQ(entries(root + u"/DB"_s), (QStringList{u"bl_base.sqlite"_s, u"db011.sqlite"_s, u"db101.sqlite"_s}));
     expectSchema(root + u"/DB"_s);
+    EXPECT_EQ(entries(root + u"/Шаблоны"_s), (QStringList{u"calc.xltx"_s, u"menucalc.xltx"_s}));
+    for (const QString &name : {u"calc.xltx"_s, u"menucalc.xltx"_s}) {
+        EXPECT_FALSE(platform::defaultTemplate(name).isEmpty());
+        EXPECT_EQ(readFile(root + u"/Шаблоны/"_s + name), platform::defaultTemplate(name)) << name.toStdString();
+    }
 
     clitest::Probe bl(root + u"/DB/bl_base.sqlite"_s);
     EXPECT_EQ(bl.rows(u"SELECT CodeOffset FROM Install"_s), (QList<QVariantList>{{0}}));
@@ -198,14 +203,18 @@ TEST_F(DataRoot, RefusesARootThatIsAFile)
     EXPECT_EQ(readFile(root), QByteArray("x"));
 }
 
-TEST_F(DataRoot, AnExistingRootKeepsItsOtherFilesAndGetsNoStageLeftBehind)
+TEST_F(DataRoot, AnExistingRootKeepsItsOtherFilesAndTemplatesAndGetsNoStageLeftBehind)
 {
     const QString root = tmp.path() + u"/r"_s;
     writeFile(root + u"/notes.txt"_s, "mine");
     writeFile(root + u"/DB/old.bak"_s, "old");
+    writeFile(root + u"/Шаблоны/calc.xltx"_s, "my own card");
 
     const CliRun r = runCommand(&cli::runDemo, {root});
     ASSERT_EQ(r.code, cli::ExitDone) << r.err.toStdString();
+    EXPECT_EQ(readFile(root + u"/Шаблоны/calc.xltx"_s), QByteArray("my own card"));
+    EXPECT_EQ(readFile(root + u"/Шаблоны/menucalc.xltx"_s), platform::defaultTemplate(u"menucalc.xltx"_s));
+    EXPECT_TRUE(r.out.contains(u"оставлен без изменений"_s) && r.out.contains(u"calc.xltx"_s)) << r.out.toStdString();
     EXPECT_EQ(entries(root), (QStringList{u"DB"_s, u"notes.txt"_s, u"Шаблоны"_s}));
     EXPECT_EQ(entries(root + u"/DB"_s),
               (QStringList{u"bl_base.sqlite"_s, u"db011.sqlite"_s, u"db101.sqlite"_s, u"old.bak"_s}));
