@@ -436,7 +436,7 @@ void frmProdNew::onSeasonalClicked(bool checked)
 
 void frmProdNew::openPicker()
 {
-    if (m_picker)
+    if (m_picker && m_picker->isVisible())
         return;
     m_picker = new cboProd(this);
     const QPoint below = m_cmdList->mapToGlobal(QPoint(0, m_cmdList->height() + 4));
