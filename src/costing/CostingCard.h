@@ -19,7 +19,7 @@ struct CardInput
     const model::colBludo *lines = nullptr; // the product lines of the dish's slot, in order
     QDate date;                             // the menu date
     double dDopNac = 0;                     // the dish's own mark-up SV
-    QString pointOfSale;                    // name of the menu's point of sale
+    QString pointOfSale;                    // the menu's point of sale; the card has no cell for it
     CardSettings settings;
 };
 

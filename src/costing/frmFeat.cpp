@@ -64,7 +64,6 @@ frmFeat::frmFeat(QWidget *parent) : QWidget(parent)
     m_fraCalc = new QGroupBox(QStringLiteral("Шаблон калькуляции"), this);
     m_fraCalc->setObjectName(QStringLiteral("fraCalc"));
     auto *grid = new QGridLayout(m_fraCalc);
-    const CardCaptions defaults;
     const struct { QString name; QString label; } boxes[] = {
         {QStringLiteral("summ100bl"), QStringLiteral("Строка - '&Общая стоимость 100 блюд':")},
         {QStringLiteral("sale1bl"), QStringLiteral("Строка '&Продажная цена 1 блюда':")},
