@@ -6,21 +6,21 @@ namespace cli {
 
 namespace {
 
-const OptionSpec *findOption(const CommandSpec &spec, const QString &name)
+const OptionDef *findOption(const CommandDef &def, const QString &name)
 {
-    for (const OptionSpec &o : spec.options) {
+    for (const OptionDef &o : def.options) {
         if (o.name == name)
             return &o;
     }
     return nullptr;
 }
 
-QString usageLine(const CommandSpec &spec)
+QString usageLine(const CommandDef &def)
 {
-    QString line = programName() + u' ' + spec.name;
-    if (!spec.options.isEmpty())
+    QString line = programName() + u' ' + def.name;
+    if (!def.options.isEmpty())
         line += u" [ПАРАМЕТРЫ]"_s;
-    for (const PositionalSpec &p : spec.positionals)
+    for (const ArgumentDef &p : def.positionals)
         line += p.required ? u' ' + p.name : u" ["_s + p.name + u']';
     return line;
 }
@@ -107,7 +107,7 @@ QStringList ParsedArgs::values(const QString &name) const
     return result;
 }
 
-bool parseArgs(const CommandSpec &spec, const QStringList &args, ParsedArgs *parsed, QString *error)
+bool parseArgs(const CommandDef &def, const QStringList &args, ParsedArgs *parsed, QString *error)
 {
     *parsed = ParsedArgs();
     bool optionsEnded = false;
@@ -124,7 +124,7 @@ bool parseArgs(const CommandSpec &spec, const QStringList &args, ParsedArgs *par
         if (!optionsEnded && word.startsWith(u"--"_s)) {
             const qsizetype eq = word.indexOf(u'=');
             const QString name = word.mid(2, eq < 0 ? -1 : eq - 2);
-            const OptionSpec *o = findOption(spec, name);
+            const OptionDef *o = findOption(def, name);
             if (!o) {
                 *error = u"Неизвестный параметр: --%1"_s.arg(name);
                 return false;
@@ -153,7 +153,7 @@ bool parseArgs(const CommandSpec &spec, const QStringList &args, ParsedArgs *par
             *error = u"Неизвестный параметр: %1"_s.arg(word);
             return false;
         }
-        if (parsed->positionals.size() >= spec.positionals.size()) {
+        if (parsed->positionals.size() >= def.positionals.size()) {
             *error = u"Лишний аргумент: %1"_s.arg(word);
             return false;
         }
@@ -161,28 +161,28 @@ bool parseArgs(const CommandSpec &spec, const QStringList &args, ParsedArgs *par
     }
     if (parsed->help)
         return true;
-    for (qsizetype i = parsed->positionals.size(); i < spec.positionals.size(); ++i) {
-        if (spec.positionals[i].required) {
-            *error = u"Не указан аргумент %1."_s.arg(spec.positionals[i].name);
+    for (qsizetype i = parsed->positionals.size(); i < def.positionals.size(); ++i) {
+        if (def.positionals[i].required) {
+            *error = u"Не указан аргумент %1."_s.arg(def.positionals[i].name);
             return false;
         }
     }
     return true;
 }
 
-QString helpText(const CommandSpec &spec)
+QString helpText(const CommandDef &def)
 {
-    QString text = u"Использование: "_s + usageLine(spec) + u"\n\n"_s + spec.summary + u'\n';
-    if (!spec.description.isEmpty())
-        text += u'\n' + spec.description + u'\n';
-    if (!spec.positionals.isEmpty()) {
+    QString text = u"Использование: "_s + usageLine(def) + u"\n\n"_s + def.summary + u'\n';
+    if (!def.description.isEmpty())
+        text += u'\n' + def.description + u'\n';
+    if (!def.positionals.isEmpty()) {
         QList<std::pair<QString, QString>> rows;
-        for (const PositionalSpec &p : spec.positionals)
+        for (const ArgumentDef &p : def.positionals)
             rows.append({p.name, p.description});
         text += u"\nАргументы:\n"_s + table(rows);
     }
     QList<std::pair<QString, QString>> rows;
-    for (const OptionSpec &o : spec.options)
+    for (const OptionDef &o : def.options)
         rows.append({u"--"_s + o.name + (o.valueName.isEmpty() ? QString() : u' ' + o.valueName), o.description});
     rows.append({u"-h, --help"_s, u"показать эту справку"_s});
     text += u"\nПараметры:\n"_s + table(rows);
@@ -198,13 +198,13 @@ int usageError(const QString &command, const QString &message, Io &io)
     return ExitUsage;
 }
 
-int parseOrExit(const CommandSpec &spec, const QStringList &args, ParsedArgs *parsed, Io &io)
+int parseOrExit(const CommandDef &def, const QStringList &args, ParsedArgs *parsed, Io &io)
 {
     QString error;
-    if (!parseArgs(spec, args, parsed, &error))
-        return usageError(spec.name, error, io);
+    if (!parseArgs(def, args, parsed, &error))
+        return usageError(def.name, error, io);
     if (parsed->help) {
-        io.out << helpText(spec);
+        io.out << helpText(def);
         io.out.flush();
         return ExitDone;
     }

@@ -47,28 +47,31 @@ int dispatch(const QStringList &arguments, const QList<Command> &commands, Io &i
 
 // --- argument parsing for one command -------------------------------------------------------
 
-struct OptionSpec
+struct OptionDef
 {
     QString name;        // without the leading "--"
     QString valueName;   // empty: a flag without a value
     QString description; // one line of help
 };
 
-struct PositionalSpec
+struct ArgumentDef
 {
     QString name;        // shown in the usage line, e.g. "КАТАЛОГ"
     QString description;
     bool required = true;
 };
 
-struct CommandSpec
+struct CommandDef
 {
     QString name;        // the command word, e.g. "init"
     QString summary;     // first line of the help text
     QString description; // further paragraphs of the help text (may be empty)
-    QList<PositionalSpec> positionals;
-    QList<OptionSpec> options; // --help / -h is always there
+    QList<ArgumentDef> positionals;
+    QList<OptionDef> options; // --help / -h is always there
 };
+
+// Earlier name of CommandDef, still used by the import command.
+using CommandSpec = CommandDef;
 
 struct ParsedArgs
 {
@@ -85,13 +88,13 @@ struct ParsedArgs
 
 // Parses `args` (the words after the command's name). "--name value", "--name=value", flags,
 // positionals, "--" ends the options. On a usage error returns false with a Russian message.
-bool parseArgs(const CommandSpec &spec, const QStringList &args, ParsedArgs *parsed, QString *error);
+bool parseArgs(const CommandDef &def, const QStringList &args, ParsedArgs *parsed, QString *error);
 
-QString helpText(const CommandSpec &spec);
+QString helpText(const CommandDef &def);
 
 // Parses and handles --help and usage errors. Returns -1 when the command should go on with
 // `parsed`, otherwise the exit code to return (0 after the help text, 2 after a usage error).
-int parseOrExit(const CommandSpec &spec, const QStringList &args, ParsedArgs *parsed, Io &io);
+int parseOrExit(const CommandDef &def, const QStringList &args, ParsedArgs *parsed, Io &io);
 
 // Writes a usage error of `command` with the hint to its help; returns ExitUsage.
 int usageError(const QString &command, const QString &message, Io &io);

@@ -13,10 +13,10 @@ namespace cli {
 
 namespace {
 
-const PositionalSpec kDirArgument{u"КАТАЛОГ"_s,
+const ArgumentDef kDirArgument{u"КАТАЛОГ"_s,
                                   u"корень данных; создаётся, если его нет (относительный путь — от текущей папки)"_s};
 
-CommandSpec initSpec()
+CommandDef initDef()
 {
     return {u"init"_s,
             u"Создаёт пустой корень данных: три файла баз с таблицами в DB/ и шаблоны в Шаблоны/."_s,
@@ -26,7 +26,7 @@ CommandSpec initSpec()
             {}};
 }
 
-CommandSpec demoSpec()
+CommandDef demoDef()
 {
     return {u"demo"_s,
             u"Создаёт демонстрационный корень данных: продукты с ценами и наценками, поставщиков,\n"
@@ -84,13 +84,13 @@ Command demoCommand()
 
 int runInit(const QStringList &args, Io &io)
 {
-    const CommandSpec spec = initSpec();
+    const CommandDef def = initDef();
     ParsedArgs parsed;
-    if (const int code = parseOrExit(spec, args, &parsed, io); code >= 0)
+    if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
         return code;
     const QString dir = parsed.positionals.value(0);
     if (dir.isEmpty())
-        return usageError(spec.name, u"Каталог корня данных не может быть пустым."_s, io);
+        return usageError(def.name, u"Каталог корня данных не может быть пустым."_s, io);
 
     readPathsForCli(dir);
     const QString root = shell::appState().dataRoot;
@@ -99,20 +99,20 @@ int runInit(const QStringList &args, Io &io)
 
 int runDemo(const QStringList &args, Io &io)
 {
-    const CommandSpec spec = demoSpec();
+    const CommandDef def = demoDef();
     ParsedArgs parsed;
-    if (const int code = parseOrExit(spec, args, &parsed, io); code >= 0)
+    if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
         return code;
     const QString dir = parsed.positionals.value(0);
     if (dir.isEmpty())
-        return usageError(spec.name, u"Каталог корня данных не может быть пустым."_s, io);
+        return usageError(def.name, u"Каталог корня данных не может быть пустым."_s, io);
 
     int offset = demo::kDefaultCodeOffset;
     if (parsed.isSet(u"offset"_s)) {
         bool ok = false;
         offset = parsed.value(u"offset"_s).toInt(&ok);
         if (!ok || offset < 0 || offset > 999)
-            return usageError(spec.name,
+            return usageError(def.name,
                               u"Смещение кодировки должно быть целым числом от 0 до 999: %1"_s.arg(
                                   parsed.value(u"offset"_s)),
                               io);

@@ -99,12 +99,12 @@ TEST_F(CliArgs, HelpOfEveryCommandExitsZeroWithoutTouchingAnything)
 
 TEST(CliParser, KeepsTheOrderOfOptionsAndTheirForms)
 {
-    const cli::CommandSpec spec{u"compose"_s, u"s"_s, {}, {{u"ROOT"_s, u""_s}},
+    const cli::CommandDef def{u"compose"_s, u"s"_s, {}, {{u"ROOT"_s, u""_s}},
                                 {{u"variant"_s, u"NAME"_s, u""_s}, {u"dish"_s, u"D"_s, u""_s},
                                  {u"replace"_s, u""_s, u""_s}}};
     cli::ParsedArgs p;
     QString error;
-    ASSERT_TRUE(cli::parseArgs(spec,
+    ASSERT_TRUE(cli::parseArgs(def,
                                {u"--variant"_s, u"A"_s, u"--dish=x"_s, u"--replace"_s, u"--variant"_s, u"B"_s,
                                 u"--dish"_s, u"y"_s, u"--"_s, u"-root"_s},
                                &p, &error))
@@ -118,7 +118,7 @@ TEST(CliParser, KeepsTheOrderOfOptionsAndTheirForms)
     EXPECT_TRUE(p.isSet(u"replace"_s));
     EXPECT_FALSE(p.isSet(u"missing"_s));
 
-    EXPECT_FALSE(cli::parseArgs(spec, {u"r"_s, u"--replace=yes"_s}, &p, &error));
+    EXPECT_FALSE(cli::parseArgs(def, {u"r"_s, u"--replace=yes"_s}, &p, &error));
     EXPECT_TRUE(error.contains(u"--replace"_s));
 }
 
