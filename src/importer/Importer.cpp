@@ -280,7 +280,7 @@ public:
             return false;
         }
         if (m_timesDropped > 0) {
-            m_report.notes << u"%1: в таблице «%2» у %3 дат отброшено время суток (программа хранит только даты)"_s.arg(
+            m_report.notes << u"%1: в таблице «%2» отброшено время суток (программа хранит только даты), значений: %3"_s.arg(
                 m_source.displayName(), m_table.name, QString::number(m_timesDropped));
         }
         m_file.tables.append({m_current.target, rowsRead});
@@ -444,7 +444,7 @@ struct Importer
         QString found;
         switch (d.outcome()) {
         case OffsetDetector::Outcome::Agreeing:
-            found = u"по %1 заголовков рецептур получается %2"_s.arg(rowsText(d.headerRows())).arg(d.offset());
+            found = u"заголовки рецептур (%1) дают %2"_s.arg(rowsText(d.headerRows()), QString::number(d.offset()));
             break;
         case OffsetDetector::Outcome::Disagreeing:
             found = u"строки-заголовки рецептур расходятся: %1"_s.arg(votes.join(u"; "_s));
@@ -462,7 +462,7 @@ struct Importer
         }
         if (d.outcome() == OffsetDetector::Outcome::Agreeing) {
             report.offset = d.offset();
-            report.offsetText = u"определено: "_s + found;
+            report.offsetText = u"определено по рецептурам: "_s + found;
             return true;
         }
         *error = u"Смещение кодировки рецептур не определено: %1. Укажите его параметром --offset K (0…999)."_s.arg(found);

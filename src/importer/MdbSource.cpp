@@ -225,14 +225,21 @@ struct MdbSource::Run
         const uint8_t tag = d.u8();
         switch (tag) {
         case TagFile: {
-            source.m_jetVersion = d.u8();
-            source.m_headerCodePage = d.u16();
-            source.m_textCodePage = d.u16();
+            const int jetVersion = d.u8();
+            const int header = d.u16();
+            const int codePage = d.u16();
             const uint8_t choice = d.u8();
-            source.m_detected = choice == ChoiceDetected;
-            if (probe)
+            if (!d.ok())
+                return fail(source.fail(u"поток данных процесса чтения повреждён"_s));
+            // Reading runs are given the probe's choice; only the probe tells how it was made.
+            if (probe) {
+                source.m_jetVersion = jetVersion;
+                source.m_headerCodePage = header;
+                source.m_textCodePage = codePage;
+                source.m_detected = choice == ChoiceDetected;
                 source.noteCodePage(choice);
-            return d.ok() || fail(source.fail(u"поток данных процесса чтения повреждён"_s));
+            }
+            return true;
         }
         case TagTable: {
             int position = -1;

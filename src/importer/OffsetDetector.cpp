@@ -1,7 +1,5 @@
 #include "importer/OffsetDetector.h"
 
-#include "shell/Helpers.h"
-
 using namespace Qt::StringLiterals;
 
 namespace importer {
@@ -10,6 +8,26 @@ namespace {
 
 constexpr int kZeroCode = 48; // '0'
 constexpr int kMaxOffset = 999;
+
+// Whether `encoded` begins with `word` encoded under some offset: the groups keep the
+// distances between the word's character codes, whatever the offset.
+bool beginsWithEncoded(const QString &encoded, QLatin1StringView word)
+{
+    if (encoded.size() < word.size() * 4)
+        return false;
+    int offset = -1;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        bool ok = false;
+        const int code = QStringView(encoded).mid(i * 4, 4).toInt(&ok);
+        if (!ok)
+            return false;
+        const int k = code - static_cast<unsigned char>(word.at(i).toLatin1());
+        if (k < 0 || k > kMaxOffset || (offset >= 0 && k != offset))
+            return false;
+        offset = k;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -24,14 +42,10 @@ void OffsetDetector::addRow(const QVariant &l2, const QVariant &l13, const QVari
     const int code = group.toInt(&ok);
     if (!ok || code < kZeroCode || code > kZeroCode + kMaxOffset)
         return;
-    const int offset = code - kZeroCode;
-    const QString kind = l15.toString().trimmed();
-    if (!kind.isEmpty()) {
-        const std::optional<QString> decoded = shell::decodeText(kind, offset);
-        if (decoded && decoded->startsWith(u"pro"_s))
-            return;
-    }
-    ++m_votes[offset];
+    // Product rows are no header rows, whatever their l13 holds.
+    if (beginsWithEncoded(l15.toString().trimmed(), "pro"_L1))
+        return;
+    ++m_votes[code - kZeroCode];
 }
 
 OffsetDetector::Outcome OffsetDetector::outcome() const
