@@ -2,6 +2,7 @@
 
 #include "CardHarness.h"
 
+#include "catalogue/LossGrid.h"
 #include "catalogue/PriceGrid.h"
 #include "data/Cursor.h"
 #include "shell/Settings.h"
@@ -61,6 +62,23 @@ TEST_F(ProductCardTest, NavigationFollowsStoredOrderAndEnablesButtonsForThePosit
     EXPECT_TRUE(popup->choose(3));
     EXPECT_EQ(fullName(), u"Хлеб"_s);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(ProductCardTest, PopupOpensOnTheFreeAreaAndOnTheContextMenuKey)
+{
+    threeProducts();
+    openCard();
+    QMenu *menu = card->popup()->menu();
+    QTest::mouseClick(card.get(), Qt::RightButton, {}, QPoint(card->width() - 5, 5));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    QTest::keyRelease(button(u"cmdNext"_s), Qt::Key_Menu);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    // The grids answer the key with their own popups.
+    QTest::keyRelease(grid(u"sgrMeh"_s), Qt::Key_Menu);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(card->lossGrid()->popup()->menu()->isVisible());
 }
 
 TEST_F(ProductCardTest, SingleProductDisablesAllFourMoves)
