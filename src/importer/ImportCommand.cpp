@@ -198,7 +198,7 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     if (!runImport(mainSource, productsSource, blSource, target, options, &report, &error))
         return refuse(error);
 
-    printReport(report, target, {&blSource, &mainSource, &productsSource}, out);
+    printReport(report, target, {&mainSource, &productsSource, &blSource}, out);
     const QString templates = st.templatesPath();
     if (!QFileInfo(templates).isDir()) {
         out << u"Шаблонов документов (%1) ещё нет: их создаст команда sebestoy-cli init %2 (файлы баз она не тронет).\n"_s

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace Qt::StringLiterals;
@@ -637,7 +638,10 @@ bool runImport(TableSource &main, TableSource &products, TableSource &blList, co
             QDir().rmdir(dir);
         return false;
     }
-    for (TableSource *s : {&blList, &main, &products}) {
+    // The recipe-base list is read first (its offset may stop the import early); the summary
+    // lists the files in their usual order.
+    std::rotate(report->files.begin(), report->files.begin() + 1, report->files.end());
+    for (TableSource *s : {&main, &products, &blList}) {
         for (const QString &note : s->notes())
             report->notes << u"%1: %2"_s.arg(s->displayName(), note);
     }

@@ -23,6 +23,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kOffset = 17;
+// A recipe table name that would change the SQL if it were pasted into it.
+const QString kHostileTable = u"bl\"; DROP TABLE Base_ID; --"_s;
 
 QString enc(const QString &text, int k = kOffset)
 {
@@ -88,11 +90,11 @@ struct OldFiles
         bl.addTable(u"Base_ID"_s, {col(u"ID"_s, T::LongInteger, true), col(u"BD_Name"_s, T::Text),
                                    col(u"BD_Table"_s, T::Text)},
                     2)
-            << SourceRow{qint64(1), u"Первые блюда"_s, u"Супы"_s} << SourceRow{qint64(2), u"Салаты"_s, u"bl_salad"_s}
+            << SourceRow{qint64(1), u"Первые блюда"_s, u"Супы"_s} << SourceRow{qint64(2), u"Салаты"_s, kHostileTable}
             << SourceRow{qint64(3), u"Пропавшая база"_s, u"bl_lost"_s}
             << SourceRow{qint64(4), u"Супы ещё раз"_s, u"супы"_s};
         addRecipe(bl.addTable(u"СУПЫ"_s, recipeColumns()), u"Борщ"_s, kOffset);
-        addRecipe(bl.addTable(u"bl_salad"_s, recipeColumns()), u"Винегрет"_s, kOffset);
+        addRecipe(bl.addTable(kHostileTable, recipeColumns()), u"Винегрет"_s, kOffset);
         bl.addTable(u"bl_unused"_s, recipeColumns());
     }
 
@@ -203,7 +205,7 @@ TEST_F(Import, ProgramTablesArriveWithNullsNumbersDatesAndKeysAsTheyWere)
     EXPECT_EQ(bl.rows(u"SELECT l1, l2, l13, l15, l17 FROM Супы ORDER BY rowid"_s),
               (QList<QVariantList>{{enc(u"Борщ"_s), enc(u"250"_s), enc(u"0"_s), enc(u"bld"_s), QVariant()},
                                    {enc(u"Борщ"_s), QVariant(), QVariant(), enc(u"pro"_s), enc(u"0.3"_s)}}));
-    EXPECT_EQ(bl.scalar(u"SELECT count(*) FROM bl_salad"_s), QVariant(2));
+    EXPECT_EQ(bl.scalar(u"SELECT count(*) FROM \"bl\"\"; DROP TABLE Base_ID; --\""_s), QVariant(2));
     EXPECT_EQ(bl.scalar(u"SELECT count(*) FROM bl_lost"_s), QVariant(0));
     EXPECT_EQ(bl.scalar(u"SELECT count(*) FROM sqlite_master WHERE name = 'bl_unused'"_s), QVariant(0));
 
@@ -225,8 +227,28 @@ TEST_F(Import, ProgramTablesArriveWithNullsNumbersDatesAndKeysAsTheyWere)
         for (const ImportedTable &t : f.tables)
             tables << u"%1:%2"_s.arg(t.name).arg(t.rows);
     }
-    EXPECT_EQ(tables, (QStringList{u"Base_ID:4"_s, u"bl_lost:0"_s, u"Супы:2"_s, u"bl_salad:2"_s, u"dt101:2"_s,
-                                   u"dt102:2"_s, u"dt103:2"_s, u"dt105:2"_s, u"Menu:1"_s, u"dt010:2"_s}));
+    EXPECT_EQ(tables, (QStringList{u"dt101:2"_s, u"dt102:2"_s, u"dt103:2"_s, u"dt105:2"_s, u"Menu:1"_s, u"dt010:2"_s,
+                                   u"Base_ID:4"_s, u"bl_lost:0"_s, u"Супы:2"_s, kHostileTable + u":2"_s}));
+}
+
+TEST_F(Import, LargeTablesShowProgress)
+{
+    OldFiles old;
+    QList<SourceRow> &menu = old.main.rows(u"Menu"_s);
+    const SourceRow first = menu.first();
+    for (qint64 id = 2; id <= 25; ++id) {
+        SourceRow r = first;
+        r[0] = id;
+        menu << r;
+    }
+    QStringList lines;
+    ImportOptions options;
+    options.progressStep = 10;
+    options.progress = [&lines](const QString &line) { lines << line; };
+    ASSERT_TRUE(run(old, options)) << error.toStdString();
+    EXPECT_TRUE(lines.contains(u"  Menu: 25 строк…"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(u"  Menu: 20 из 25"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_FALSE(lines.join(u'\n').contains(u"dt101:"_s)) << "small tables go quietly";
 }
 
 TEST_F(Import, ExtraColumnsOfUnknownTypesAndCalculatedColumnsAreReported)
