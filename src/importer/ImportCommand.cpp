@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kDefaultTimeLimit = 60;
 
-cli::CommandSpec importSpec()
+cli::CommandDef importSpec()
 {
     return {u"import"_s,
             u"Переносит данные из старых файлов Access (.mdb) в файлы баз программы."_s,
@@ -117,7 +117,7 @@ QString importCommandSyntax()
 int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     cli::Io io{out, err};
-    const cli::CommandSpec spec = importSpec();
+    const cli::CommandDef spec = importSpec();
     cli::ParsedArgs parsed;
     if (const int code = cli::parseOrExit(spec, args, &parsed, io); code >= 0)
         return code;
