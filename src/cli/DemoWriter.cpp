@@ -99,8 +99,8 @@ bool writeMain(StageDatabases &dbs, const QDate &today, QString *error)
             if (!points.insert({p.id, p.name}, error))
                 return false;
         }
-        const QVariant none(QMetaType(QMetaType::Double));
-        const QVariant noUnit(QMetaType(QMetaType::Int));
+        const QVariant none{QMetaType(QMetaType::Double)};
+        const QVariant noUnit{QMetaType(QMetaType::Int)};
         Inserter prices(dbs.main, n.price,
                         {u"KodProd"_s, u"ID_Sel"_s, u"ID_Real"_s, u"Price"_s, u"Kol"_s, u"Nac"_s, u"EdI"_s, u"Date"_s});
         // Delivery rows (one per product), then the mark-up rules by point of sale.
@@ -159,7 +159,7 @@ bool writeRecipes(StageDatabases &dbs, QString *error)
 {
     const int k = dbs.codeOffset;
     auto enc = [k](const QString &text) { return shell::encodeText(text, k); };
-    const QVariant empty(QMetaType(QMetaType::QString));
+    const QVariant empty{QMetaType(QMetaType::QString)};
 
     return inTransaction(dbs.blList, error, [&] {
         Inserter list(dbs.blList, dbs.names.blBases, {u"BD_Name"_s, u"BD_Table"_s});
