@@ -317,6 +317,7 @@ TEST_F(WorkbookTest, BoldAndItalicKeepTheCellsOwnFormat)
     Workbook wb;
     ASSERT_TRUE(wb.open(calcTemplate()));
     // Column I of the card has a number format of its own; every new cell there takes it.
+    EXPECT_EQ(wb.numberFormat(16, 9), u"0.000"_s);
     ASSERT_TRUE(wb.setNumber(16, 9, 12.5));
     EXPECT_EQ(wb.numberFormat(16, 9), u"0.000"_s);
     QByteArray before;
@@ -487,6 +488,7 @@ TEST_F(WorkbookTest, TextFormulasCannotBecomeOtherFormulas)
         {u"3/7"_s, u"\"3/7\""_s},
         {u"\")&HYPERLINK(\"x"_s, u"\"\"\")&HYPERLINK(\"\"x\""_s},
         {QString(), u"\"\""_s},
+        {u"200\n(с соусом)"_s, u"\"200\"&CHAR(10)&\"(с соусом)\""_s},
         {long300, u"\""_s + QString(255, u'я') + u"\"&\""_s + QString(45, u'я') + u"\""_s},
     };
     Workbook wb;
@@ -677,6 +679,8 @@ TEST_F(WorkbookTest, BadAddressesAndRangesAreErrors)
     EXPECT_FALSE(wb.setNumber(0, 1, 1));
     EXPECT_FALSE(wb.setNumber(1, 16385, 1));
     EXPECT_FALSE(wb.select(u"A8:"));
+    EXPECT_FALSE(wb.select(u"A1:XFD1048576"));
+    EXPECT_TRUE(wb.lastError().contains(u"A1:XFD1048576"_s));
     EXPECT_FALSE(wb.setRowHeight(5, 0));
     EXPECT_FALSE(wb.setRowHeight(5, 500));
     EXPECT_FALSE(wb.setFormula(1, 1, u"="_s, u""_s));

@@ -1,0 +1,84 @@
+#pragma once
+// One worksheet part in memory: its rows and cells indexed by number, every row and cell with
+// its r and in ascending order, merged areas and column formats at hand.
+
+#include "platform/WorkbookAddress.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform::xlsx {
+
+struct RowEntry
+{
+    pugi::xml_node node;
+    std::map<int, pugi::xml_node> cells;
+};
+
+struct ColSpec
+{
+    int min = 0;
+    int max = 0;
+    long long style = 0;
+    std::optional<double> width;
+};
+
+class Sheet
+{
+public:
+    QString name;
+    std::string part;
+    bool isWorksheet = false; // chart sheets and the like are carried along untouched
+    bool modified = false;
+    std::set<std::pair<int, int>> ownFormulas; // formulas written here keep their shown value
+
+    // Parses the part and puts rows and cells in order (giving each its r).
+    bool load(const QByteArray &bytes, QString *error);
+    // The part as it is now; the dimension follows the cells.
+    QByteArray save();
+
+    pugi::xml_node find(int row, int col) const;
+    const RowEntry *row(int row) const;
+    RowEntry &ensureRow(int row);
+    // A new cell takes the format `style` (0: none).
+    pugi::xml_node ensureCell(int row, int col, long long style);
+    // The format a new cell of the row and column gets (unchecked index): the row's when it
+    // has one, else the column's.
+    long long defaultStyle(pugi::xml_node rowNode, int col) const;
+
+    // Every member of the shared-formula group si gets its own formula text.
+    void expandShared(const std::string &si);
+    // A cell's formula text; a shared group member's is the group's, moved to the cell.
+    std::string formulaOf(int row, int col, pugi::xml_node cell) const;
+    // Template formulas lose their cached values (they are computed again when the workbook
+    // is opened); those in ownFormulas keep theirs. Returns the number of cells that refer to
+    // the shared strings.
+    long long dropStaleValues();
+
+    CellRange usedRange() const;
+    std::optional<double> columnWidth(int col) const;
+    double defaultRowHeight() const { return m_defaultRowHeight; }
+    const std::vector<CellRange> &merges() const { return m_merges; }
+    // The merged area holding the cell, or the cell itself.
+    CellRange areaOf(int row, int col) const;
+    // The range grown until no merged area sticks out of it.
+    CellRange expandToMerges(CellRange r) const;
+
+private:
+    pugi::xml_document m_doc;
+    pugi::xml_node m_sheetData;
+    std::map<int, RowEntry> m_rows;
+    std::vector<CellRange> m_merges;
+    std::vector<ColSpec> m_cols;
+    double m_defaultRowHeight = 15;
+};
+
+} // namespace platform::xlsx
