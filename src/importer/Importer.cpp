@@ -365,6 +365,14 @@ struct Importer
     bool plan(TableSource &source, const QStringList &programTables, QList<Planned> *planned, QString *error)
     {
         const QList<SourceTable> tables = source.tables();
+        bool any = false;
+        for (const QString &name : programTables)
+            any = any || findTable(tables, name) >= 0;
+        if (!any) {
+            report.notes << u"%1: в файле нет ни одной таблицы программы (%2) — проверьте, тот ли это файл"_s.arg(
+                source.displayName(), programTables.join(u", "_s));
+            return true;
+        }
         for (const QString &name : programTables) {
             const qsizetype i = findTable(tables, name);
             if (i < 0) {

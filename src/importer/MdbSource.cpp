@@ -74,10 +74,13 @@ QString guidText(std::string_view b)
     return s + u'}';
 }
 
-bool isErrorMessage(const QString &line)
+// libmdb reports damage only on its standard error: a page it cannot read, a row it cannot
+// take apart, a catalog row it skips (and with it a table). Only these two messages are known
+// to be harmless; anything else means the file did not read whole.
+bool isHarmlessMessage(const QString &line)
 {
     const QString l = line.toLower();
-    return l.contains(u"error"_s) || l.contains(u"beyond eof"_s) || l.contains(u"unable to"_s);
+    return l.contains(u"from map doesn't match"_s) || l.contains(u"defaulting to brute force read"_s);
 }
 
 QStringList messageLines(const QByteArray &messages)
@@ -417,12 +420,10 @@ bool MdbSource::runReader(bool probe, const QList<int> &positions, TableVisitor 
         *error = withMessages(fail(u"процесс чтения завершился, не дочитав файл"_s));
         return false;
     }
-    if (!probe) {
-        for (const QString &line : messages) {
-            if (isErrorMessage(line)) {
-                *error = withMessages(fail(u"при чтении таблиц libmdb сообщила об ошибке — файл, видимо, повреждён"_s));
-                return false;
-            }
+    for (const QString &line : messages) {
+        if (!isHarmlessMessage(line)) {
+            *error = withMessages(fail(u"libmdb сообщила об ошибке чтения — файл, видимо, повреждён"_s));
+            return false;
         }
     }
     for (const QString &line : messages)

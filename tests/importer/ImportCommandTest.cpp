@@ -115,6 +115,7 @@ TEST_F(ImportCommand, ImportsFilesOfAnyLetterCaseAndLeavesThemAsTheyWere)
     EXPECT_TRUE(out.contains(u"DB101.MDB (Jet 3 (Access 97)) → db101.sqlite"_s)) << out.toStdString();
     EXPECT_TRUE(out.contains(u"Смещение кодировки рецептур: 3 (задано параметром --offset"_s)) << out.toStdString();
     EXPECT_TRUE(out.contains(u"«Склад» — не используется программой"_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"db011.mdb: в файле нет ни одной таблицы программы (dt010)"_s)) << out.toStdString();
     EXPECT_TRUE(err.contains(u"Чтение DB101.MDB"_s)) << err.toStdString();
     SqlProbe bl(root + u"/DB/bl_base.sqlite"_s);
     EXPECT_EQ(bl.scalar(u"SELECT CodeOffset FROM Install"_s), QVariant(3));

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,23 @@ TEST(MdbReading, DamagedAndForeignFilesAreRefusedWithAMessageNamingThem)
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.file))) << error.toStdString();
         EXPECT_TRUE(error.contains(c.words)) << error.toStdString();
     }
+}
+
+TEST(MdbReading, AFileWhoseCatalogIsCutOffIsRefusedNotReadAsEmpty)
+{
+    // The catalog lies beyond the end: libmdb lists no tables and only says so on stderr.
+    QTemporaryDir dir;
+    QFile in(fixture(u"jet4-cyrillic-ucs2.mdb"_s));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile cut(dir.path() + u"/cut.mdb"_s);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(in.read(16 * 4096));
+    cut.close();
+    MdbSource source(cut.fileName());
+    QString error;
+    EXPECT_FALSE(source.open(&error));
+    EXPECT_TRUE(error.contains(u"cut.mdb"_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"beyond EOF"_s)) << error.toStdString();
 }
 
 TEST(MdbReading, TheSourceFileIsNeverChanged)
