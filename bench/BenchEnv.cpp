@@ -1,0 +1,169 @@
+#include "BenchEnv.h"
+
+#include "catalogue/fReal.h"
+#include "catalogue/frmPostavshiki.h"
+#include "catalogue/frmProdNew.h"
+#include "costing/MenuCosting.h"
+#include "costing/frmFeat.h"
+#include "data/Cursor.h"
+#include "menu/frmMenu.h"
+#include "shell/AppState.h"
+#include "shell/Settings.h"
+#include "shell/startup/MainWindow.h"
+#include "shell/startup/Startup.h"
+#include "shell/startup/frmRenameMenu.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace bench {
+
+RootSpec specOf(Scale s)
+{
+    return s == Scale::Full ? RootSpec::full() : RootSpec::tenth();
+}
+
+const char *scaleName(Scale s)
+{
+    return s == Scale::Full ? "full" : "tenth";
+}
+
+Env &Env::get()
+{
+    static Env env;
+    return env;
+}
+
+Env::Env()
+{
+    static QTemporaryDir scratch(QDir::tempPath() + u"/sebestoy-bench-XXXXXX"_s);
+    m_scratch = scratch.path();
+    m_outputFolder = m_scratch + u"/out"_s;
+    QDir().mkpath(m_outputFolder);
+    QDir().mkpath(m_scratch + u"/settings"_s);
+    shell::setSettingsFolder(m_scratch + u"/settings"_s);
+    shell::Param_Save(shell::SectionDocuments, u"Output_Folder"_s, m_outputFolder);
+    shell::Param_Save(shell::SectionDocuments, u"Open_Documents"_s, u"False"_s);
+    platform::setDialogs(&m_dialogs);
+}
+
+QString Env::rootPath(Scale s)
+{
+    m_error.clear();
+    const auto root = ensureLargeRoot(defaultCacheDir(), specOf(s), &m_error, [](const QString &line) {
+        fprintf(stderr, "%s\n", qPrintable(line));
+    });
+    return root.value_or(QString());
+}
+
+bool Env::startProgram(Scale s)
+{
+    const QString root = rootPath(s);
+    if (root.isEmpty())
+        return false;
+    closeChildren();
+    m_main.reset();
+    m_running = false;
+    data::DB_Init();
+    shell::resetAppState();
+    shell::StartupOptions options;
+    options.programFolder = m_scratch;
+    options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
+    const bool ok = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
+    shell::releaseInstanceLock();
+    if (!ok) {
+        m_error = u"start-up refused: "_s + takeMessages();
+        return false;
+    }
+    m_scale = s;
+    m_facts = std::make_unique<RootFacts>(specOf(s));
+    return true;
+}
+
+bool Env::use(Scale s)
+{
+    if (m_running && m_scale == s)
+        return true;
+    if (!startProgram(s))
+        return false;
+    m_running = true;
+    takeMessages();
+    return true;
+}
+
+void Env::forget()
+{
+    closeChildren();
+    m_main.reset();
+    m_running = false;
+}
+
+std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
+{
+    auto window = std::make_unique<shell::MainWindow>();
+    window->registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
+    window->registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
+    window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
+    window->registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
+    window->registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
+    window->registerWindow(u"real"_s, [] { return new catalogue::fReal; });
+    window->showMaximized();
+    return window;
+}
+
+shell::MainWindow &Env::mainWindow()
+{
+    if (!m_main) {
+        m_main = makeMainWindow();
+        settle();
+    }
+    return *m_main;
+}
+
+void Env::closeChildren()
+{
+    if (!m_main)
+        return;
+    m_main->mdiArea()->closeAllSubWindows();
+    settle();
+}
+
+QString Env::takeMessages()
+{
+    QStringList texts;
+    for (const auto &m : std::as_const(m_dialogs.messages))
+        texts << m.title + u": "_s + m.text;
+    m_dialogs.messages.clear();
+    m_dialogs.inputs.clear();
+    return texts.join(u" | "_s);
+}
+
+void Env::clearOutputFolder()
+{
+    QDir out(m_outputFolder);
+    for (const QString &f : out.entryList(QDir::Files))
+        out.remove(f);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+double peakRssMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+} // namespace bench

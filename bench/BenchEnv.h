@@ -1,0 +1,75 @@
+#pragma once
+// The process the benchmarks run in: a temporary settings store and output folder, dialogs that
+// record instead of asking, and the program started on one of the generated data roots, with
+// its main window and the windows the menu opens.
+
+#include "LargeRoot.h"
+#include "platform/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace shell {
+class MainWindow;
+}
+
+namespace bench {
+
+enum class Scale { Full, Tenth };
+
+RootSpec specOf(Scale s);
+const char *scaleName(Scale s);
+
+class Env
+{
+public:
+    static Env &get();
+
+    // Makes sure the program runs on the root of `s` (generated when missing). False with
+    // error() when it cannot.
+    bool use(Scale s);
+    const QString &error() const { return m_error; }
+    const RootFacts &facts() const { return *m_facts; }
+    QString rootPath(Scale s);
+
+    // The start-up of the desktop program on the root of `s`: settings, command line, the three
+    // files opened. Leaves no main window. False when the start-up refused.
+    bool startProgram(Scale s);
+    // A main window with the factories of the desktop program, shown maximised.
+    std::unique_ptr<shell::MainWindow> makeMainWindow();
+    // The main window of the current run (made on first use).
+    shell::MainWindow &mainWindow();
+    // Closes every child window of the main window.
+    void closeChildren();
+
+    // Messages shown since the last call; benchmarks measure only runs without any.
+    platform::RecordingDialogs &dialogs() { return m_dialogs; }
+    QString takeMessages();
+
+    QString outputFolder() const { return m_outputFolder; }
+    void clearOutputFolder();
+    // Forgets the current run, so the next use() starts the program again.
+    void forget();
+
+private:
+    Env();
+
+    platform::RecordingDialogs m_dialogs;
+    QString m_scratch;
+    QString m_outputFolder;
+    QString m_error;
+    bool m_running = false;
+    Scale m_scale = Scale::Full;
+    std::unique_ptr<RootFacts> m_facts;
+    std::unique_ptr<shell::MainWindow> m_main;
+};
+
+// Runs the event loop until nothing is pending (layouts, paints of shown windows).
+void settle();
+
+// Peak resident set size of this process so far, in MiB.
+double peakRssMiB();
+
+} // namespace bench

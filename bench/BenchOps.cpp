@@ -1,0 +1,737 @@
+// The benchmarks: each operation of the program as the windows run it ("program"), and the
+// bare SQL the operation cannot do without, on the same data ("sql"). Names are
+// operation/kind/scale; the reporter in BenchMain.cpp pairs them into ratios.
+#include "BenchOps.h"
+
+#include "BenchEnv.h"
+#include "catalogue/ProductStore.h"
+#include "catalogue/cboProd.h"
+#include "catalogue/frmProdNew.h"
+#include "costing/CostingCommands.h"
+#include "costing/DocumentOutput.h"
+#include "data/Cursor.h"
+#include "menu/AddDish.h"
+#include "menu/Composition.h"
+#include "menu/KeyedTree.h"
+#include "menu/MenuStore.h"
+#include "menu/RecipeTree.h"
+#include "menu/frmMenu.h"
+#include "shell/AppState.h"
+#include "shell/Helpers.h"
+#include "shell/Numbers.h"
+#include "shell/startup/MainWindow.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <QFile>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace bench {
+
+namespace {
+
+constexpr int kLines = 12;
+
+// A fixed "today" keeps the month of the seasonal yields the same from run to run.
+const QDate kToday(2024, 3, 15);
+
+bool ready(benchmark::State &state, Scale s)
+{
+    Env &env = Env::get();
+    if (!env.use(s)) {
+        state.SkipWithError(qPrintable(env.error()));
+        return false;
+    }
+    env.takeMessages();
+    return true;
+}
+
+// A run in which the program showed any message measured something else than the operation.
+void checkQuiet(benchmark::State &state)
+{
+    const QString messages = Env::get().takeMessages();
+    if (!messages.isEmpty())
+        state.SkipWithError(qPrintable(u"the program showed messages: "_s + messages.left(300)));
+}
+
+QString table(const QString &name)
+{
+    return data::quoteIdent(name);
+}
+
+// A prepared statement of the bare-SQL side; every row of the result is read.
+class Sql
+{
+public:
+    Sql(int connection, const QString &sql) : m_q(data::DB_Database(connection))
+    {
+        m_q.setForwardOnly(true);
+        m_ok = m_q.prepare(sql);
+    }
+    // Runs with the bound values and reads every column of every row; the number of rows.
+    int run(const QVariantList &binds = {})
+    {
+        if (!m_ok)
+            return -1;
+        for (int i = 0; i < binds.size(); ++i)
+            m_q.bindValue(i, binds[i]);
+        if (!m_q.exec())
+            return -1;
+        int rows = 0;
+        const int cols = m_q.record().count();
+        while (m_q.next()) {
+            for (int c = 0; c < cols; ++c)
+                benchmark::DoNotOptimize(m_q.value(c));
+            ++rows;
+        }
+        m_q.finish();
+        return rows;
+    }
+    QString error() const { return m_q.lastError().text(); }
+
+private:
+    QSqlQuery m_q;
+    bool m_ok = false;
+};
+
+// The day in the middle of the saved menus, and its point of sale.
+int middleDay()
+{
+    return Env::get().facts().spec().days / 2;
+}
+
+// A composition holding the saved menu of day d: 3 variants x 60 dishes x 12 lines.
+menu::Composition loadedMenu(int d)
+{
+    const RootFacts &f = Env::get().facts();
+    menu::Composition c(shell::appState().menuVariantNames);
+    menu::LoadMenu(c, f.menuDate(d), f.menuPointOfSale(d));
+    return c;
+}
+
+// Recipes of twelve lines of base b, a few of them, for the adds.
+std::vector<QString> twelveLineRecipes(int b, int count)
+{
+    const RootFacts &f = Env::get().facts();
+    std::vector<QString> names;
+    for (int n = 0; n < count; ++n)
+        names.push_back(f.recipeName(b, f.recipeWithLines(b, kLines, n * 37)));
+    return names;
+}
+
+menu::frmMenu *openMenuWindow()
+{
+    return qobject_cast<menu::frmMenu *>(Env::get().mainWindow().openWindow(u"menu"_s));
+}
+
+catalogue::frmProdNew *openProductCard()
+{
+    return qobject_cast<catalogue::frmProdNew *>(Env::get().mainWindow().openWindow(u"base_prod"_s));
+}
+
+// ---- start-up ----
+
+void startupProgram(benchmark::State &state)
+{
+    Env &env = Env::get();
+    if (env.rootPath(Scale::Full).isEmpty()) {
+        state.SkipWithError(qPrintable(env.error()));
+        return;
+    }
+    env.forget();
+    for (auto _ : state) {
+        if (!env.startProgram(Scale::Full)) {
+            state.SkipWithError(qPrintable(env.error()));
+            break;
+        }
+        auto window = env.makeMainWindow();
+        settle();
+        state.PauseTiming();
+        window.reset();
+        settle();
+        state.ResumeTiming();
+    }
+    env.forget();
+    checkQuiet(state);
+}
+
+// ---- menu window ----
+
+void menuWindowProgram(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    Env &env = Env::get();
+    env.mainWindow();
+    for (auto _ : state) {
+        if (!openMenuWindow()) {
+            state.SkipWithError("no menu window");
+            break;
+        }
+        settle();
+        state.PauseTiming();
+        env.closeChildren();
+        state.ResumeTiming();
+    }
+    checkQuiet(state);
+}
+
+void menuWindowSql(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    const shell::AppState &st = shell::appState();
+    Sql dates(data::kConnMain, u"SELECT Date FROM %1 GROUP BY Date, ID_Real ORDER BY substr(Date, 7, 4), "
+                               "substr(Date, 4, 2), substr(Date, 1, 2), ID_Real"_s.arg(table(st.menuTable)));
+    Sql reals(data::kConnMain, u"SELECT l1 FROM %1"_s.arg(table(st.realTable)));
+    Sql bases(data::kConnBl, u"SELECT BD_Name, BD_Table FROM %1"_s.arg(table(st.blBasesTable)));
+    for (auto _ : state) {
+        if (dates.run() <= 0 || reals.run() <= 0 || bases.run() <= 0) {
+            state.SkipWithError(qPrintable(dates.error()));
+            break;
+        }
+    }
+}
+
+// ---- recipe tree ----
+
+void recipeExpandProgram(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    menu::frmMenu *w = openMenuWindow();
+    settle();
+    menu::RecipeTree &tree = w->recipeTree();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.Prepare_Tree_Bl();
+        settle();
+        QTreeWidgetItem *base = tree.nodes().node(2);
+        state.ResumeTiming();
+        tree.nodes().select(base);
+        base->setExpanded(true);
+        settle();
+        if (base->childCount() != Env::get().facts().spec().recipesPerBase) {
+            state.SkipWithError("the base did not show its recipes");
+            break;
+        }
+    }
+    Env::get().closeChildren();
+    checkQuiet(state);
+}
+
+void recipeExpandSql(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    Sql list(data::kConnBl, u"SELECT BD_Table FROM %1"_s.arg(table(shell::appState().blBasesTable)));
+    Sql recipes(data::kConnBl,
+                u"SELECT l1, l2 FROM %1 WHERE instr(l15, ?) > 0 ORDER BY l1"_s.arg(table(RootFacts::baseTable(1))));
+    const QString bld = shell::Code_Str(u"bld"_s);
+    for (auto _ : state) {
+        list.run();
+        if (recipes.run({bld}) != Env::get().facts().spec().recipesPerBase) {
+            state.SkipWithError(qPrintable(recipes.error()));
+            break;
+        }
+    }
+}
+
+// ---- adding a dish ----
+
+void addDishProgram(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    const std::vector<QString> recipes = twelveLineRecipes(1, 16);
+    const QString recipeTable = RootFacts::baseTable(1);
+    menu::Composition c(shell::appState().menuVariantNames);
+    size_t i = 0;
+    for (auto _ : state) {
+        if (c.dishCount() >= 180) {
+            state.PauseTiming();
+            c.reset(shell::appState().menuVariantNames);
+            state.ResumeTiming();
+        }
+        double out = 0;
+        const auto slot = menu::Add_Bludo_To_Menu(c, recipes[i++ % recipes.size()], recipeTable, out, 1, 1, kToday);
+        if (!slot || c.slot(*slot).Count() != kLines) {
+            state.SkipWithError(qPrintable(u"no dish added: "_s + Env::get().takeMessages()));
+            break;
+        }
+    }
+    checkQuiet(state);
+}
+
+void addDishSql(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    const shell::AppState &st = shell::appState();
+    const std::vector<QString> recipes = twelveLineRecipes(1, 16);
+    const QString recipeTable = table(RootFacts::baseTable(1));
+    const QString zero = shell::Code_Str(u"0"_s), pro = shell::Code_Str(u"pro"_s);
+    std::vector<QString> encoded;
+    for (const QString &r : recipes)
+        encoded.push_back(shell::Code_Str(r));
+    size_t i = 0;
+    for (auto _ : state) {
+        // What one add has to ask: the recipe's output and lines, the base's name, and per line
+        // the product (seasonal yield), its delivery row, the unit and the point's rule.
+        Sql header(data::kConnBl, u"SELECT l2 FROM %1 WHERE l1 = ? AND l2 IS NOT NULL AND l2 <> '' AND l13 = ?"_s.arg(recipeTable));
+        Sql baseName(data::kConnBl, u"SELECT BD_Name FROM %1 WHERE BD_Table = ?"_s.arg(table(st.blBasesTable)));
+        QSqlQuery product(data::DB_Database(data::kConnProducts));
+        product.prepare(u"SELECT l72, \"Потери3\" FROM %1 WHERE \"Код\" = ?"_s.arg(table(st.productsTable)));
+        QSqlQuery price(data::DB_Database(data::kConnMain));
+        price.prepare(u"SELECT Price, Nac, EdI FROM %1 WHERE KodProd = ? AND ID_Sel > 0"_s.arg(table(st.priceTable)));
+        Sql unit(data::kConnMain, u"SELECT Koef FROM %1 WHERE ID = ?"_s.arg(table(st.ediTable)));
+        Sql rule(data::kConnMain, u"SELECT Nac FROM %1 WHERE ID_Real = ? AND KodProd = ?"_s.arg(table(st.priceTable)));
+
+        const QString &name = encoded[i++ % encoded.size()];
+        header.run({name, zero});
+        QSqlQuery lines(data::DB_Database(data::kConnBl));
+        lines.setForwardOnly(true);
+        lines.prepare(u"SELECT l14, l17, l18, l20, l21 FROM %1 WHERE l1 = ? AND instr(l15, ?) = 1 ORDER BY rowid"_s.arg(recipeTable));
+        lines.addBindValue(name);
+        lines.addBindValue(pro);
+        lines.exec();
+        std::vector<int> codes;
+        while (lines.next()) {
+            codes.push_back(shell::Set_Str(lines.value(0).toString()).toInt());
+            for (int k = 1; k < 5; ++k)
+                benchmark::DoNotOptimize(lines.value(k));
+        }
+        baseName.run({RootFacts::baseTable(1)});
+        for (int code : codes) {
+            product.bindValue(0, code);
+            product.exec();
+            while (product.next())
+                benchmark::DoNotOptimize(product.value(0));
+            price.bindValue(0, code);
+            price.exec();
+            int edi = 1;
+            while (price.next())
+                edi = price.value(2).toInt();
+            unit.run({edi});
+            rule.run({1, code});
+        }
+        if (codes.size() != size_t(kLines)) {
+            state.SkipWithError("the recipe has not twelve lines");
+            break;
+        }
+    }
+}
+
+// ---- saving ----
+
+void saveMenuProgram(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    const menu::Composition c = loadedMenu(middleDay());
+    const QDate date = Env::get().facts().freeDate();
+    if (c.dishCount() != 180) {
+        state.SkipWithError("the saved menu was not loaded whole");
+        return;
+    }
+    for (auto _ : state) {
+        // From the second run on the program asks before replacing; the recorder answers Yes.
+        if (menu::Save_All_Menus(c, date, 1) != 3) {
+            state.SkipWithError(qPrintable(u"not saved: "_s + Env::get().takeMessages()));
+            break;
+        }
+        state.PauseTiming();
+        Env::get().dialogs().messages.clear();
+        state.ResumeTiming();
+    }
+    data::DB_Select(data::kConnMain);
+    data::DB_Execute(u"DELETE FROM %1 WHERE Date = ?"_s.arg(table(shell::appState().menuTable)), {menu::menuDateText(date)});
+    checkQuiet(state);
+}
+
+void saveMenuSql(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    const menu::Composition c = loadedMenu(middleDay());
+    const QString date = menu::menuDateText(Env::get().facts().freeDate());
+    // The rows as they are written, prepared beforehand.
+    struct Row
+    {
+        QVariantList values;
+    };
+    std::vector<std::vector<Row>> variants;
+    for (const menu::MenuVariant &v : c.MenuVariants) {
+        std::vector<Row> rows;
+        const model::colBludo &list = c.dishes(v.number);
+        for (int d = 1; d <= list.Count(); ++d) {
+            const model::clsProds &dish = list.Item(d).clsProds();
+            for (const model::clsBludo &holder : c.slot(menu::slotOf(dish))) {
+                const model::clsProds &line = holder.clsProds();
+                rows.push_back({{line.Kod(), shell::parseNumber(dish.out()), dish.FullName(), dish.SV(), line.En(),
+                                 line.Brutto(), line.Netto(), line.ShortName(), line.FullName(), line.ID(), date, 1,
+                                 v.name, d}});
+            }
+        }
+        variants.push_back(std::move(rows));
+    }
+    QSqlDatabase db = data::DB_Database(data::kConnMain);
+    const QString menuTable = table(shell::appState().menuTable);
+    for (auto _ : state) {
+        for (size_t v = 0; v < variants.size(); ++v) {
+            db.transaction();
+            QSqlQuery del(db);
+            del.prepare(u"DELETE FROM %1 WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"_s.arg(menuTable));
+            del.addBindValue(1);
+            del.addBindValue(date);
+            del.addBindValue(c.MenuVariants[int(v)].name);
+            del.exec();
+            QSqlQuery ins(db);
+            ins.prepare(u"INSERT INTO %1 (KodProd, Out, NameBl, Kol, Price, Brutto, Netto, SN, FN, BaseName, Date, "
+                        "ID_Real, NameMenu, NumBl) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(menuTable));
+            for (const Row &r : variants[v]) {
+                for (int k = 0; k < r.values.size(); ++k)
+                    ins.bindValue(k, r.values[k]);
+                if (!ins.exec()) {
+                    state.SkipWithError(qPrintable(ins.lastError().text()));
+                    break;
+                }
+            }
+            db.commit();
+        }
+    }
+    data::DB_Select(data::kConnMain);
+    data::DB_Execute(u"DELETE FROM %1 WHERE Date = ?"_s.arg(menuTable), {date});
+}
+
+// ---- loading ----
+
+void loadMenuProgram(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    const RootFacts &f = Env::get().facts();
+    int d = middleDay();
+    for (auto _ : state) {
+        menu::Composition c(shell::appState().menuVariantNames);
+        if (!menu::LoadMenu(c, f.menuDate(d), f.menuPointOfSale(d)) || c.dishCount() != 180) {
+            state.SkipWithError("the menu was not loaded whole");
+            break;
+        }
+        d = (d + 1) % f.spec().days;
+        state.PauseTiming();
+        c = menu::Composition();
+        state.ResumeTiming();
+    }
+    checkQuiet(state);
+}
+
+void loadMenuSql(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    const RootFacts &f = Env::get().facts();
+    const QString menuTable = table(shell::appState().menuTable);
+    int d = middleDay();
+    for (auto _ : state) {
+        Sql names(data::kConnMain, u"SELECT NameMenu FROM %1 WHERE Date = ? AND ID_Real = ? GROUP BY NameMenu ORDER BY MIN(ID)"_s.arg(menuTable));
+        Sql rows(data::kConnMain, u"SELECT BaseName, NameBl, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN, NumBl FROM %1 "
+                                  "WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID"_s.arg(menuTable));
+        const QString date = menu::menuDateText(f.menuDate(d));
+        const int real = f.menuPointOfSale(d);
+        names.run({date, real});
+        int total = 0;
+        for (const QString &v : RootFacts::variantNames())
+            total += rows.run({date, real, v});
+        if (total != 3 * 60 * kLines) {
+            state.SkipWithError("not the whole menu");
+            break;
+        }
+        d = (d + 1) % f.spec().days;
+    }
+}
+
+// ---- costing cards ----
+
+void cardProgram(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    Env &env = Env::get();
+    const menu::Composition c = loadedMenu(middleDay());
+    const model::clsProds &dish = c.dishes(1).Item(1).clsProds();
+    const int slot = menu::slotOf(dish);
+    const QDate date = env.facts().menuDate(middleDay());
+    env.clearOutputFolder();
+    for (auto _ : state) {
+        const QString path = costing::Preview_Calc(c, slot, date, dish.SV(), u"Столовая № 1"_s, dish.FullName());
+        if (path.isEmpty()) {
+            state.SkipWithError(qPrintable(u"no card: "_s + env.takeMessages()));
+            break;
+        }
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    checkQuiet(state);
+}
+
+void exportCardsProgram(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    Env &env = Env::get();
+    menu::frmMenu *w = openMenuWindow();
+    settle();
+    const RootFacts &f = env.facts();
+    const int d = middleDay();
+    menu::LoadMenu(w->composition(), f.menuDate(d), f.menuPointOfSale(d));
+    w->Generate_Tree_Menu();
+    settle();
+    env.clearOutputFolder();
+    for (auto _ : state) {
+        w->cPMenu_Click(menu::frmMenu::ItemExportAllCalcExcel);
+        state.PauseTiming();
+        const int written = int(costing::excelSession().written().size());
+        env.clearOutputFolder();
+        state.ResumeTiming();
+        if (written != 180) {
+            state.SkipWithError(qPrintable(u"cards written: %1; "_s.arg(written) + env.takeMessages()));
+            break;
+        }
+    }
+    env.closeChildren();
+    checkQuiet(state);
+}
+
+// ---- product card ----
+
+void nextProductProgram(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    catalogue::frmProdNew *card = openProductCard();
+    settle();
+    const int count = Env::get().facts().spec().products;
+    for (auto _ : state) {
+        if (card->Show_Kod_Act_Prod() >= count) {
+            state.PauseTiming();
+            card->moveTo(catalogue::ProductMove::First);
+            settle();
+            state.ResumeTiming();
+        }
+        const int before = card->Show_Kod_Act_Prod();
+        card->moveTo(catalogue::ProductMove::Next);
+        settle();
+        if (card->Show_Kod_Act_Prod() == before) {
+            state.SkipWithError("the card did not move");
+            break;
+        }
+    }
+    Env::get().closeChildren();
+    checkQuiet(state);
+}
+
+void nextProductSql(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    const shell::AppState &st = shell::appState();
+    const QString products = table(st.productsTable), price = table(st.priceTable);
+    Sql next(data::kConnProducts, u"SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1"_s.arg(products));
+    Sql position(data::kConnProducts, u"SELECT COUNT(*) FROM %1 WHERE rowid <= ?"_s.arg(products));
+    Sql count(data::kConnProducts, u"SELECT COUNT(*) FROM %1"_s.arg(products));
+    Sql prices(data::kConnMain,
+               u"SELECT s.l1, p.Kol, p.Price, p.Nac, p.\"Date\", p.ID_Sel, p.ID, e.Pref FROM %1 AS p, %2 AS s, %3 AS e "
+               "WHERE p.KodProd = ? AND s.ID = p.ID_Sel AND e.ID = p.EdI ORDER BY p.rowid"_s.arg(price, table(st.suppliersTable), table(st.ediTable)));
+    Sql rules(data::kConnMain, u"SELECT p.ID, r.ID, r.l1, p.Nac FROM %1 AS p, %2 AS r WHERE p.ID_Real = r.ID AND p.KodProd = ? ORDER BY p.ID"_s.arg(price, table(st.realTable)));
+    const int total = Env::get().facts().spec().products;
+    int rowid = 0;
+    for (auto _ : state) {
+        rowid = rowid % (total - 1) + 1;
+        next.run({rowid});
+        position.run({rowid + 1});
+        count.run();
+        prices.run({rowid + 1});
+        rules.run({rowid + 1});
+    }
+}
+
+void pickerProgram(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    catalogue::frmProdNew *card = openProductCard();
+    settle();
+    for (auto _ : state) {
+        card->openPicker();
+        settle();
+        state.PauseTiming();
+        catalogue::cboProd *picker = card->picker();
+        const bool whole = picker && picker->findChild<QWidget *>(u"lstProd"_s);
+        if (picker)
+            picker->abandon();
+        settle();
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("no picker");
+            break;
+        }
+    }
+    Env::get().closeChildren();
+    checkQuiet(state);
+}
+
+void pickerSql(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    Sql names(data::kConnProducts, u"SELECT \"Имя2\" FROM %1"_s.arg(table(shell::appState().productsTable)));
+    for (auto _ : state)
+        names.run();
+}
+
+void add(const std::string &name, const std::function<void(benchmark::State &)> &fn)
+{
+    benchmark::RegisterBenchmark(name.c_str(), fn)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+void registerBenchmarks()
+{
+    add("startup/program/full", startupProgram);
+    add("menu_window/program/full", menuWindowProgram);
+    add("menu_window/sql/full", menuWindowSql);
+    add("recipe_expand/program/full", recipeExpandProgram);
+    add("recipe_expand/sql/full", recipeExpandSql);
+    for (Scale s : {Scale::Full, Scale::Tenth}) {
+        const std::string sc = scaleName(s);
+        add("add_dish/program/" + sc, [s](benchmark::State &st) { addDishProgram(st, s); });
+        add("add_dish/sql/" + sc, [s](benchmark::State &st) { addDishSql(st, s); });
+        add("save_menu/program/" + sc, [s](benchmark::State &st) { saveMenuProgram(st, s); });
+        add("save_menu/sql/" + sc, [s](benchmark::State &st) { saveMenuSql(st, s); });
+        add("load_menu/program/" + sc, [s](benchmark::State &st) { loadMenuProgram(st, s); });
+        add("load_menu/sql/" + sc, [s](benchmark::State &st) { loadMenuSql(st, s); });
+        add("card/program/" + sc, [s](benchmark::State &st) { cardProgram(st, s); });
+        if (s == Scale::Full) {
+            add("export_cards/program/full", exportCardsProgram);
+            add("next_product/program/full", nextProductProgram);
+            add("next_product/sql/full", nextProductSql);
+            add("picker/program/full", pickerProgram);
+            add("picker/sql/full", pickerSql);
+        }
+    }
+}
+
+} // namespace bench
+
+namespace bench {
+
+int peakMemoryRun(double budgetMiB)
+{
+    Env &env = Env::get();
+    QTextStream out(stdout);
+    auto step = [&out](const char *what) {
+        out << QString::fromUtf8(what).leftJustified(40) << u" peak RSS "_s << QString::number(peakRssMiB(), 'f', 1)
+            << u" MiB"_s << Qt::endl;
+    };
+    auto fail = [&env](const char *what) {
+        fprintf(stderr, "peak memory run: %s failed: %s %s\n", what, qPrintable(env.error()),
+                qPrintable(env.takeMessages()));
+        return 2;
+    };
+    if (env.rootPath(Scale::Full).isEmpty())
+        return fail("the data root");
+    step("before start-up");
+    if (!env.use(Scale::Full))
+        return fail("start-up");
+    env.mainWindow();
+    step("start-up, main window shown");
+
+    menu::frmMenu *w = openMenuWindow();
+    if (!w)
+        return fail("menu window");
+    settle();
+    step("menu window open");
+    for (int b = 2; b <= 3; ++b) {
+        QTreeWidgetItem *base = w->recipeTree().nodes().node(b);
+        w->recipeTree().nodes().select(base);
+        base->setExpanded(true);
+        settle();
+    }
+    step("both recipe bases expanded");
+
+    for (const QString &name : twelveLineRecipes(1, 12)) {
+        double out = 0;
+        if (!menu::Add_Bludo_To_Menu(w->composition(), name, RootFacts::baseTable(1), out, 1, 1, kToday))
+            return fail("add");
+    }
+    w->Generate_Tree_Menu();
+    settle();
+    step("12 dishes added");
+
+    const RootFacts &f = env.facts();
+    const int d = middleDay();
+    menu::LoadMenu(w->composition(), f.menuDate(d), f.menuPointOfSale(d));
+    w->Generate_Tree_Menu();
+    settle();
+    step("menu of 3 x 60 x 12 loaded");
+
+    const QDate free = f.freeDate();
+    if (menu::Save_All_Menus(w->composition(), free, 1) != 3)
+        return fail("save");
+    step("menu saved");
+
+    env.clearOutputFolder();
+    const model::clsProds &dish = w->composition().dishes(1).Item(1).clsProds();
+    if (costing::Preview_Calc(w->composition(), menu::slotOf(dish), f.menuDate(d), 0, u"Столовая № 1"_s, dish.FullName()).isEmpty())
+        return fail("card");
+    step("one costing card");
+    w->cPMenu_Click(menu::frmMenu::ItemExportAllCalcExcel);
+    if (costing::excelSession().written().size() != 180)
+        return fail("export");
+    env.clearOutputFolder();
+    step("180 costing cards");
+
+    catalogue::frmProdNew *card = openProductCard();
+    if (!card)
+        return fail("product card");
+    settle();
+    for (int i = 0; i < 100; ++i) {
+        card->moveTo(catalogue::ProductMove::Next);
+        settle();
+    }
+    step("product card, 100 moves");
+    card->openPicker();
+    settle();
+    step("product picker open");
+    if (card->picker())
+        card->picker()->abandon();
+    settle();
+
+    data::DB_Select(data::kConnMain);
+    data::DB_Execute(u"DELETE FROM %1 WHERE Date = ?"_s.arg(table(shell::appState().menuTable)), {menu::menuDateText(free)});
+    const double peak = peakRssMiB();
+    out << u"peak RSS %1 MiB, budget %2 MiB: %3"_s.arg(QString::number(peak, 'f', 1), QString::number(budgetMiB),
+                                                     peak < budgetMiB ? u"within"_s : u"MISSED"_s)
+        << Qt::endl;
+    const QString messages = env.takeMessages();
+    if (!messages.isEmpty())
+        out << u"messages shown: "_s << messages.left(500) << Qt::endl;
+    return peak < budgetMiB ? 0 : 1;
+}
+
+} // namespace bench
