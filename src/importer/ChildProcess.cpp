@@ -130,11 +130,12 @@ ChildResult runInChild(const std::function<void(int dataFd)> &body, int silenceL
                     break;
                 }
                 if (isData) {
-                    sinceData.restart();
                     if (!onData(buf, got)) {
                         stopped = true;
                         break;
                     }
+                    // Our own time with the data is no silence of the child.
+                    sinceData.restart();
                 } else if (result.messages.size() < kMessageCap) {
                     result.messages.append(buf, qMin<qsizetype>(got, kMessageCap - result.messages.size()));
                 }

@@ -3,7 +3,7 @@
 #include "importer/CodePage.h"
 #include "importer/MdbStream.h"
 
-// mdbtools.h uses glib types without including glib.h in a way C++ accepts first.
+// In C++ mdbtools.h needs glib.h included before it.
 #include <glib.h>
 #include <mdbtools.h>
 
@@ -120,8 +120,8 @@ struct Handle
     }
 };
 
-// Opens the file with the given text charset (empty: Unicode for Jet 4, the header's code page
-// for Jet 3) and reads its catalog.
+// Opens the file and reads its catalog, with text converted from UTF-16 (Jet 4 and later), from
+// `jet3CodePage`, or byte for byte (`rawJet3`, to look at Jet 3 text before choosing).
 bool openHandle(const std::string &path, int jet3CodePage, bool rawJet3, Handle *h, Output &out)
 {
     h->mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
