@@ -60,6 +60,20 @@ void reportCardError(const QString &why)
     platform::showMessage(QStringLiteral("Себестой"), QStringLiteral("Возникла ошибка: ") + why, platform::Icon::Error);
 }
 
+// A long card must still print whole: the template's print area grows down to the last row.
+static void extendPrintArea(platform::Workbook &wb, int lastRow)
+{
+    platform::CellRange area;
+    QString text = wb.printArea();
+    if (const qsizetype bang = text.lastIndexOf(u'!'); bang >= 0)
+        text = text.mid(bang + 1);
+    text.remove(u'$');
+    if (!platform::parseRangeAddress(QStringView(text), &area) || area.row2 >= lastRow)
+        return;
+    area.row2 = lastRow;
+    wb.setPrintArea(area);
+}
+
 bool fillCostingCard(const CardInput &in, const QString &templatePath, const QString &outputPath, QStringList *errors)
 {
     platform::Workbook wb;
@@ -145,6 +159,7 @@ bool fillCostingCard(const CardInput &in, const QString &templatePath, const QSt
     w.boldText(r, kColB, cap.ZavTit, true);
     w.boldText(r + 1, kColB, cap.EconTit, true);
     w.boldText(r + 2, kColB, cap.DirTit, true);
+    extendPrintArea(wb, r + 2);
 
     if (!wb.save(outputPath, &error)) {
         if (errors)

@@ -238,3 +238,18 @@ TEST_F(CostingCardTest, ASlotWithoutLinesStillGivesTheTotals)
     EXPECT_DOUBLE_EQ(number(wb, "L9"), 0);
     EXPECT_EQ(text(wb, "B12"), u"Зав. производством");
 }
+
+TEST_F(CostingCardTest, ALongCardStillPrintsToItsLastRow)
+{
+    QList<costingtest::Line> lines;
+    for (int i = 1; i <= 45; ++i)
+        lines.append({QStringLiteral("Продукт %1").arg(i), 0.01 * i, 1.0});
+    const platform::Workbook wb = card(lines, 0, QStringLiteral("300"));
+    // 45 lines from row 8, totals, output and three signature rows below them.
+    EXPECT_EQ(text(wb, "B59"), u"УТВЕРЖДАЮ: Директор");
+    EXPECT_TRUE(wb.printArea().endsWith(u"$L$59")) << wb.printArea().toStdString();
+
+    // A short card keeps the template's own print area.
+    const platform::Workbook shortCard = card(fiveLines(), 0);
+    EXPECT_TRUE(shortCard.printArea().endsWith(u"$L$45")) << shortCard.printArea().toStdString();
+}
