@@ -1,4 +1,5 @@
 // sebestoy-cli: the command line of Себестой. Thin: each subcommand lives in a library.
+#include "cli/BatchCommands.h"
 #include "cli/CliCommand.h"
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
@@ -25,6 +26,9 @@ int main(int argc, char **argv)
         cli::initCommand(),
         cli::demoCommand(),
         importer::importCommand(),
+        cli::composeCommand(),
+        cli::exportCommand(),
+        cli::listCommand(),
     };
     return cli::dispatch(QCoreApplication::arguments(), commands, io);
 }

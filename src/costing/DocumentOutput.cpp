@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <utility>
+
 namespace costing {
 
 namespace {
@@ -43,14 +45,31 @@ QString defaultOutputFolder()
     return docs + QStringLiteral("/Себестой");
 }
 
+namespace {
+
+QString &outputFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
 QString outputFolder()
 {
+    if (!outputFolderOverride().isEmpty())
+        return QDir::cleanPath(outputFolderOverride());
     const QString stored = shell::Param_Get(shell::SectionDocuments, outputFolderKey()).trimmed();
     if (stored.isEmpty())
         return defaultOutputFolder();
     if (QDir::isRelativePath(stored) && !shell::appState().dataRoot.isEmpty())
         return QDir::cleanPath(shell::appState().dataRoot + u'/' + stored);
     return QDir::cleanPath(stored);
+}
+
+QString setOutputFolderOverride(const QString &folder)
+{
+    return std::exchange(outputFolderOverride(), folder);
 }
 
 bool openingEnabled()

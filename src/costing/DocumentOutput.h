@@ -22,6 +22,9 @@ inline const char *noOpenEnvironment() { return "SEBESTOY_NO_OPEN"; }
 QString defaultOutputFolder();
 // The setting, else the default; a relative setting is taken from the data root.
 QString outputFolder();
+// A folder that replaces the setting for the rest of the run (the command line's --to);
+// empty: the setting again. Returns the previous one.
+QString setOutputFolderOverride(const QString &folder);
 bool openingEnabled();
 
 // A text made fit to stand inside a file name: no path separators, no characters the file

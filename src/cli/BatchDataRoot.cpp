@@ -1,0 +1,85 @@
+#include "cli/BatchDataRoot.h"
+
+#include "cli/CliPaths.h"
+#include "menu/RealList.h"
+#include "shell/AppState.h"
+#include "shell/Settings.h"
+#include "shell/startup/Startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+QString pointList(const QStringList &names)
+{
+    QString text;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        text += u"  %1  %2\n"_s.arg(i + 1).arg(names[i]);
+    return text;
+}
+
+} // namespace
+
+bool openDataRootForBatch(const QString &dataRoot, Io &io)
+{
+    readPathsForCli(dataRoot);
+    const shell::AppState &st = shell::appState();
+    if (!QFileInfo(st.dataRoot).isDir()) {
+        io.err << u"Ошибка: корень данных не найден: %1\n"_s.arg(QDir::toNativeSeparators(st.dataRoot));
+        return false;
+    }
+    // The program's own opening: each file checked (the reason shown), then opened in order.
+    if (!shell::openDatabases()) {
+        io.err << u"Ошибка: базы данных корня %1 не открыты.\n"_s.arg(QDir::toNativeSeparators(st.dataRoot));
+        return false;
+    }
+    shell::ReadLayoutParams();
+    shell::ReadMenuVariants();
+    return true;
+}
+
+std::optional<QDate> parseMenuDate(const QString &text, Io &io)
+{
+    const QDate date = QDate::fromString(text.trimmed(), u"dd.MM.yyyy"_s);
+    if (!date.isValid()) {
+        io.err << u"Ошибка: неверная дата «%1»: нужна дата вида ДД.ММ.ГГГГ, например 05.03.2026.\n"_s.arg(text);
+        return std::nullopt;
+    }
+    return date;
+}
+
+std::optional<PointOfSale> findPointOfSale(const QString &point, Io &io)
+{
+    const QStringList names = menu::readRealNames();
+    if (names.isEmpty()) {
+        io.err << u"Ошибка: нет точек реализации. Перед работой необходимо их добавить.\n"_s;
+        return std::nullopt;
+    }
+    bool isNumber = false;
+    const int number = point.trimmed().toInt(&isNumber);
+    int position = 0;
+    if (isNumber) {
+        if (number < 1 || number > names.size()) {
+            io.err << u"Ошибка: нет точки реализации с номером %1. Точки реализации:\n"_s.arg(point) << pointList(names);
+            return std::nullopt;
+        }
+        position = number;
+    } else {
+        position = int(names.indexOf(point)) + 1;
+        if (position == 0) {
+            io.err << u"Ошибка: нет точки реализации «%1». Точки реализации:\n"_s.arg(point) << pointList(names);
+            return std::nullopt;
+        }
+    }
+    const int id = menu::ShowKodReal(position);
+    if (id < 0)
+        return std::nullopt; // ShowKodReal has said why
+    return PointOfSale{position, id, names[position - 1]};
+}
+
+} // namespace cli

@@ -1,0 +1,32 @@
+#pragma once
+// What compose, export and list share: a data root opened as the program opens its own (same
+// settings, same files in the same order, layout settings, menu-variant names), and the
+// menu date and point of sale named on the command line.
+
+#include "cli/CliCommand.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace cli {
+
+// Reads the settings for `dataRoot`, checks and opens the three database files, reads the
+// menu-workbook layout and the menu-variant names. False after a message on io.err.
+bool openDataRootForBatch(const QString &dataRoot, Io &io);
+
+// "DD.MM.YYYY"; nothing after a message on io.err.
+std::optional<QDate> parseMenuDate(const QString &text, Io &io);
+
+struct PointOfSale
+{
+    int position = 0; // 1-based, as the menu window's list counts
+    int id = 0;       // ID of the points-of-sale row
+    QString name;
+};
+
+// A point of sale by its position in the list ("2") or its exact name; nothing after a message
+// on io.err that lists the points there are.
+std::optional<PointOfSale> findPointOfSale(const QString &point, Io &io);
+
+} // namespace cli

@@ -1,0 +1,254 @@
+// sebestoy-cli compose: a menu made of named dishes and saved, through the menu window's add
+// and save. Everything is checked and every dish added in memory first; the database is
+// touched only when the whole menu can be saved.
+#include "cli/BatchCommands.h"
+#include "cli/BatchDataRoot.h"
+#include "cli/StreamDialogs.h"
+#include "menu/AddDish.h"
+#include "menu/Composition.h"
+#include "menu/MenuStore.h"
+#include "menu/RecipeSource.h"
+#include "menu/TreeKeys.h"
+#include "shell/AppState.h"
+#include "shell/Numbers.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+const QString kVariant = u"variant"_s;
+const QString kDish = u"dish"_s;
+
+CommandDef composeDef()
+{
+    return {u"compose"_s,
+            u"Составляет меню на дату для точки реализации и сохраняет его, как окно «Меню»."_s,
+            u"Каждое --dish добавляется в вариант, названный перед ним последним --variant. Вариант\n"
+            u"ищется среди вариантов меню программы без учёта регистра. ТОЧКА — номер в списке точек\n"
+            u"реализации (с 1) или точное название. БЛЮДО — «БАЗА/РЕЦЕПТУРА» или\n"
+            u"«БАЗА/РЕЦЕПТУРА@ВЫХОД»: БАЗА — название базы рецептур, РЕЦЕПТУРА — название рецептуры,\n"
+            u"ВЫХОД — выход, на который пересчитать рецептуру (запятая или точка); без него — выход\n"
+            u"самой рецептуры. Названия показывает команда list.\n"
+            u"Если блюдо не добавлено, или вариант уже сохранён на эту дату для этой точки, а --replace\n"
+            u"не указан, ничего не сохраняется. Варианты без блюд не затрагиваются.\n\n"
+            u"Пример:\n"
+            u"  sebestoy-cli compose ~/демо --date 05.03.2026 --real 1 \\\n"
+            u"      --variant \"Основное меню\" --dish \"Горячий цех/Омлет натуральный@120\""_s,
+            {{u"КАТАЛОГ"_s, u"корень данных (папка с DB/ и Шаблоны/)"_s}},
+            {{u"date"_s, u"ДД.ММ.ГГГГ"_s, u"дата меню (обязательно)"_s},
+             {u"real"_s, u"ТОЧКА"_s, u"точка реализации: номер в списке или название (обязательно)"_s},
+             {kVariant, u"ВАРИАНТ"_s, u"вариант меню, в который идут следующие --dish"_s},
+             {kDish, u"БЛЮДО"_s, u"«БАЗА/РЕЦЕПТУРА[@ВЫХОД]»; можно несколько раз"_s},
+             {u"replace"_s, QString(), u"заменить варианты, уже сохранённые на эту дату для этой точки"_s}}};
+}
+
+struct VariantRequest
+{
+    QString name;
+    QStringList dishes;
+};
+
+struct DishRequest
+{
+    QString baseName;
+    QString table;
+    menu::RecipeEntry recipe;
+    QString outputText; // empty: the recipe's own output
+};
+
+QString dishCountText(int n)
+{
+    const int tens = n % 100;
+    const int ones = n % 10;
+    if (tens >= 11 && tens <= 14)
+        return u"%1 блюд"_s.arg(n);
+    if (ones == 1)
+        return u"%1 блюдо"_s.arg(n);
+    if (ones >= 2 && ones <= 4)
+        return u"%1 блюда"_s.arg(n);
+    return u"%1 блюд"_s.arg(n);
+}
+
+// "BASE/RECIPE[@OUTPUT]", the base found as the longest base name before a "/", so that base and
+// recipe names may themselves hold "/" (and a recipe name "@" when no output follows it).
+std::optional<DishRequest> resolveDish(const QString &spec, const QList<menu::RecipeBaseRow> &bases, Io &io)
+{
+    const menu::RecipeBaseRow *base = nullptr;
+    for (const menu::RecipeBaseRow &b : bases) {
+        if (spec.startsWith(b.name + u'/') && (!base || b.name.size() > base->name.size()))
+            base = &b;
+    }
+    if (!base) {
+        io.err << u"Ошибка: «%1»: нет базы рецептур с таким названием перед «/» (нужно «БАЗА/РЕЦЕПТУРА[@ВЫХОД]»). "
+                  u"Базы рецептур:\n"_s.arg(spec);
+        for (const menu::RecipeBaseRow &b : bases)
+            io.err << u"  "_s << b.name << u'\n';
+        return std::nullopt;
+    }
+    DishRequest d;
+    d.baseName = base->name;
+    // The first base of that name, as the menu window finds it.
+    d.table = menu::findBaseTable(base->name).value_or(base->table);
+
+    const QList<menu::RecipeEntry> recipes = menu::readRecipes(d.table);
+    auto find = [&](const QString &name) -> const menu::RecipeEntry * {
+        for (const menu::RecipeEntry &e : recipes) {
+            if (e.name == name)
+                return &e;
+        }
+        return nullptr;
+    };
+    const QString rest = spec.mid(base->name.size() + 1);
+    QString recipeName = rest;
+    const menu::RecipeEntry *entry = find(rest);
+    if (!entry) {
+        const qsizetype at = rest.lastIndexOf(u'@');
+        if (at >= 0) {
+            recipeName = rest.left(at);
+            d.outputText = rest.mid(at + 1);
+            if (d.outputText.trimmed().isEmpty()) {
+                io.err << u"Ошибка: «%1»: после «@» не указан выход.\n"_s.arg(spec);
+                return std::nullopt;
+            }
+            entry = find(recipeName);
+        }
+    }
+    if (!entry) {
+        io.err << u"Ошибка: в базе рецептур «%1» нет рецептуры «%2» (названия: %3 list КАТАЛОГ --recipes).\n"_s.arg(
+            d.baseName, recipeName, programName());
+        return std::nullopt;
+    }
+    d.recipe = *entry;
+    return d;
+}
+
+} // namespace
+
+Command composeCommand()
+{
+    return {u"compose"_s, u"составить и сохранить меню на дату"_s, &runCompose};
+}
+
+int runCompose(const QStringList &args, Io &io)
+{
+    const CommandDef def = composeDef();
+    ParsedArgs parsed;
+    if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
+        return code;
+    for (const QString &required : {u"date"_s, u"real"_s}) {
+        if (!parsed.isSet(required))
+            return usageError(def.name, u"Не указан параметр --%1."_s.arg(required), io);
+    }
+
+    // The variants and their dishes, in the order given.
+    QList<VariantRequest> variants;
+    for (const auto &[name, value] : parsed.options) {
+        if (name == kVariant) {
+            variants.append({value, {}});
+        } else if (name == kDish) {
+            if (variants.isEmpty())
+                return usageError(def.name, u"Перед --dish «%1» не указан --variant."_s.arg(value), io);
+            variants.last().dishes.append(value);
+        }
+    }
+    if (variants.isEmpty())
+        return usageError(def.name, u"Не указан ни один --variant с блюдами."_s, io);
+    for (const VariantRequest &v : variants) {
+        if (v.dishes.isEmpty())
+            return usageError(def.name, u"Для варианта «%1» не указано ни одного --dish."_s.arg(v.name), io);
+    }
+
+    const bool replace = parsed.isSet(u"replace"_s);
+    // The overwrite question of the save is answered by --replace, never from the terminal.
+    ScopedStreamDialogs dialogs(io.err, replace ? platform::Answer::Yes : platform::Answer::No);
+
+    const std::optional<QDate> date = parseMenuDate(parsed.value(u"date"_s), io);
+    if (!date)
+        return ExitRefused;
+    if (!openDataRootForBatch(parsed.positionals.value(0), io))
+        return ExitRefused;
+    const std::optional<PointOfSale> point = findPointOfSale(parsed.value(u"real"_s), io);
+    if (!point)
+        return ExitRefused;
+
+    // As the menu window opens: the program's variants, empty.
+    menu::Composition c(shell::appState().menuVariantNames);
+    const QList<menu::RecipeBaseRow> bases = menu::readRecipeBases();
+    const QDate today = QDate::currentDate();
+    for (const VariantRequest &v : variants) {
+        const int m = c.GetIDMenuGromName(v.name);
+        if (m < 0) {
+            io.err << u"Ошибка: нет варианта меню «%1». Варианты меню:\n"_s.arg(v.name);
+            for (const menu::MenuVariant &known : c.MenuVariants)
+                io.err << u"  "_s << known.name << u'\n';
+            io.err << u"Меню не сохранено.\n"_s;
+            return ExitRefused;
+        }
+        for (const QString &spec : v.dishes) {
+            const std::optional<DishRequest> dish = resolveDish(spec, bases, io);
+            if (!dish) {
+                io.err << u"Меню не сохранено.\n"_s;
+                return ExitRefused;
+            }
+            const std::optional<double> requested = menu::parseRequestedOutput(dish->outputText);
+            if (!requested) {
+                io.err << u"Ошибка: «%1»: неверный выход. Меню не сохранено.\n"_s.arg(spec);
+                return ExitRefused;
+            }
+            double out = *requested;
+            const std::optional<int> slot
+                = menu::Add_Bludo_To_Menu(c, dish->recipe.name, dish->table, out, m, point->id, today,
+                                          menu::outputOfNodeText(menu::recipeNodeText(dish->recipe)));
+            if (!slot) {
+                io.err << u"Ошибка: блюдо «%1» не добавлено в «%2». Меню не сохранено.\n"_s.arg(
+                    spec, c.MenuVariants[m - 1].name);
+                return ExitRefused;
+            }
+        }
+    }
+
+    // A menu saved earlier refuses the whole command before anything is written.
+    const QStringList saved = menu::MenuReadNames(*date, point->id);
+    QStringList existing;
+    int toSave = 0;
+    for (const menu::MenuVariant &v : c.MenuVariants) {
+        if (c.dishes(v.number).isEmpty())
+            continue;
+        ++toSave;
+        if (saved.contains(v.name))
+            existing << v.name;
+    }
+    if (!existing.isEmpty() && !replace) {
+        io.err << u"Ошибка: на %1 для «%2» уже сохранено: «%3». Чтобы заменить, добавьте --replace. "
+                  u"Меню не сохранено.\n"_s.arg(menu::menuDateText(*date), point->name, existing.join(u"», «"_s));
+        return ExitRefused;
+    }
+
+    const int written = menu::Save_All_Menus(c, *date, point->id);
+    if (written != toSave) {
+        io.err << u"Ошибка: сохранено вариантов: %1 из %2.\n"_s.arg(written).arg(toSave);
+        return ExitRefused;
+    }
+
+    io.out << u"Меню на %1 для «%2» сохранено в %3:\n"_s.arg(
+        menu::menuDateText(*date), point->name, QDir::toNativeSeparators(shell::appState().mainBasePath()));
+    for (const menu::MenuVariant &v : c.MenuVariants) {
+        const model::colBludo &dishes = c.dishes(v.number);
+        if (dishes.isEmpty())
+            continue;
+        io.out << u"  %1%2: %3\n"_s.arg(v.name, existing.contains(v.name) ? u" (заменено)"_s : QString(),
+                                        dishCountText(dishes.Count()));
+        for (const model::clsBludo &d : dishes) {
+            const model::clsProds &dish = d.clsProds();
+            io.out << u"    %1 — выход %2, цена %3\n"_s.arg(dish.FullName(), dish.out(),
+                                                          shell::formatAmount(c.dishPrice(dish)));
+        }
+    }
+    return ExitDone;
+}
+
+} // namespace cli

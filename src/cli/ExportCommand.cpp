@@ -1,0 +1,139 @@
+// sebestoy-cli export: the menu saved for a date and point of sale, loaded as the menu window
+// loads it and written by the window's own export commands into the folder given, opening
+// nothing.
+#include "cli/BatchCommands.h"
+#include "cli/BatchDataRoot.h"
+#include "cli/CliPaths.h"
+#include "cli/StreamDialogs.h"
+#include "costing/CostingCommands.h"
+#include "costing/DocumentOutput.h"
+#include "menu/Composition.h"
+#include "menu/MenuStore.h"
+#include "menu/MenuTreeLayout.h"
+#include "shell/AppState.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+CommandDef exportDef()
+{
+    return {u"export"_s,
+            u"Записывает калькуляции и меню сохранённого меню в папку, как окно «Меню»."_s,
+            u"Меню загружается, как кнопкой «Загрузить меню», для даты и точки реализации (номер в\n"
+            u"списке с 1 или точное название). --cards: калькуляция каждого блюда в порядке дерева меню\n"
+            u"(«Экспорт всей калькуляции»); --menu: книга меню на каждый вариант с блюдами («Экспорт\n"
+            u"меню»); без этих флагов — и то, и другое. Каждый записанный файл печатается отдельной\n"
+            u"строкой; существующие файлы не перезаписываются (к имени добавляется « (2)»), ничего не\n"
+            u"открывается.\n\n"
+            u"Пример:\n"
+            u"  sebestoy-cli export ~/демо --date 05.03.2026 --real 1 --to ~/Калькуляции --cards"_s,
+            {{u"КАТАЛОГ"_s, u"корень данных (папка с DB/ и Шаблоны/)"_s}},
+            {{u"date"_s, u"ДД.ММ.ГГГГ"_s, u"дата сохранённого меню (обязательно)"_s},
+             {u"real"_s, u"ТОЧКА"_s, u"точка реализации: номер в списке или название (обязательно)"_s},
+             {u"to"_s, u"ПАПКА"_s, u"куда записать книги; создаётся, если её нет (обязательно)"_s},
+             {u"cards"_s, QString(), u"калькуляции блюд"_s},
+             {u"menu"_s, QString(), u"книги меню по вариантам"_s}}};
+}
+
+// The export writes into `folder` and opens nothing while the object lives.
+class ScopedBatchOutput
+{
+public:
+    explicit ScopedBatchOutput(const QString &folder)
+        : m_folder(costing::setOutputFolderOverride(folder)),
+          m_opener(costing::setDocumentOpener([](const QString &) {}))
+    {
+    }
+    ~ScopedBatchOutput()
+    {
+        costing::setOutputFolderOverride(m_folder);
+        costing::setDocumentOpener(m_opener);
+    }
+    ScopedBatchOutput(const ScopedBatchOutput &) = delete;
+    ScopedBatchOutput &operator=(const ScopedBatchOutput &) = delete;
+
+private:
+    QString m_folder;
+    costing::DocumentOpener m_opener;
+};
+
+} // namespace
+
+Command exportCommand()
+{
+    return {u"export"_s, u"записать калькуляции и меню сохранённого меню"_s, &runExport};
+}
+
+int runExport(const QStringList &args, Io &io)
+{
+    const CommandDef def = exportDef();
+    ParsedArgs parsed;
+    if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
+        return code;
+    for (const QString &required : {u"date"_s, u"real"_s, u"to"_s}) {
+        if (!parsed.isSet(required))
+            return usageError(def.name, u"Не указан параметр --%1."_s.arg(required), io);
+    }
+    if (parsed.value(u"to"_s).trimmed().isEmpty())
+        return usageError(def.name, u"Папка --to не может быть пустой."_s, io);
+    const bool both = !parsed.isSet(u"cards"_s) && !parsed.isSet(u"menu"_s);
+    const bool cards = both || parsed.isSet(u"cards"_s);
+    const bool menus = both || parsed.isSet(u"menu"_s);
+    const QString folder = absoluteDataRoot(parsed.value(u"to"_s));
+
+    ScopedStreamDialogs dialogs(io.err);
+    const std::optional<QDate> date = parseMenuDate(parsed.value(u"date"_s), io);
+    if (!date)
+        return ExitRefused;
+    if (!openDataRootForBatch(parsed.positionals.value(0), io))
+        return ExitRefused;
+    const std::optional<PointOfSale> point = findPointOfSale(parsed.value(u"real"_s), io);
+    if (!point)
+        return ExitRefused;
+
+    menu::Composition c(shell::appState().menuVariantNames);
+    if (!menu::LoadMenu(c, *date, point->id)) {
+        io.err << u"Ошибка: на %1 для «%2» меню не сохранено (сохранённые меню: %3 list КАТАЛОГ).\n"_s.arg(
+            menu::menuDateText(*date), point->name, programName());
+        return ExitRefused;
+    }
+
+    // The window after the load: the tree rebuilt, its first node selected.
+    costing::MenuExportContext ctx;
+    ctx.composition = &c;
+    ctx.tree.nodes = menu::buildMenuTree(c).nodes;
+    if (!ctx.tree.nodes.isEmpty())
+        ctx.tree.selectedKey = ctx.tree.nodes.first().key;
+    ctx.menuDate = *date;
+    ctx.pointOfSale = point->name;
+    ctx.layout = shell::appState().layout;
+
+    int expected = 0;
+    QStringList written;
+    {
+        ScopedBatchOutput output(folder);
+        if (cards) {
+            expected += int(costing::cardsOfTree(c, ctx.tree).size());
+            written += costing::Calc_Prev_All(ctx);
+        }
+        if (menus) {
+            for (const menu::MenuVariant &v : c.MenuVariants)
+                expected += c.dishes(v.number).isEmpty() ? 0 : 1;
+            written += costing::Preview_Menu(ctx);
+        }
+    }
+    for (const QString &path : written)
+        io.out << QDir::toNativeSeparators(path) << u'\n';
+    if (written.size() != expected) {
+        io.err << u"Ошибка: записано файлов: %1 из %2.\n"_s.arg(written.size()).arg(expected);
+        return ExitRefused;
+    }
+    return ExitDone;
+}
+
+} // namespace cli
