@@ -1,5 +1,7 @@
 #include "data/DatabaseFile.h"
 
+#include "shell/AppState.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -87,7 +89,7 @@ ProbeResult probeDatabaseFile(const QString &path)
 
 QString importCommandText()
 {
-    return u"sebestoy-cli import <папка с .mdb> <корень данных>"_s;
+    return u"sebestoy-cli import КАТАЛОГ_MDB КОРЕНЬ_ДАННЫХ"_s;
 }
 
 QString openFailureText(const QString &path, const ProbeResult &probe)
@@ -95,7 +97,9 @@ QString openFailureText(const QString &path, const ProbeResult &probe)
     if (probe.isAccess)
         return u"Файл базы «%1» записан в старом формате Microsoft Access (.mdb), "
                "с которым программа больше не работает.\n"
-               "Перенесите данные в новый формат командой:\n%2"_s.arg(path, importCommandText());
+               "Перенесите данные в новый формат командой:\n%2\n"
+               "где КАТАЛОГ_MDB — папка со старыми файлами .mdb, КОРЕНЬ_ДАННЫХ — новый корень данных "
+               "(например, %3)."_s.arg(path, importCommandText(), shell::appState().dataRoot);
     return u"Не удалось открыть файл базы «%1»:\n%2"_s.arg(path, probe.reason);
 }
 
