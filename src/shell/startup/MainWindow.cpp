@@ -197,6 +197,12 @@ QMdiSubWindow *MainWindow::showChild(QWidget *window)
     frame->adopt(window);
     frame->setWindowIcon(window->windowIcon().isNull() ? programIcon() : window->windowIcon());
     m_mdi->addSubWindow(frame);
+    // A frame is never smaller than its window's layout allows, whatever size the window
+    // restores, so that no caption, button or date is cut off.
+    frame->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    frame->setMinimumSize(frame->minimumSizeHint());
     // Placed before it is shown, so that a window restoring its stored placement when it is
     // first shown has the last word.
     if (resized) {
