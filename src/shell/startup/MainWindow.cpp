@@ -9,6 +9,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -230,6 +232,31 @@ void MainWindow::showAbout()
 {
     frmAbout about(this);
     about.exec();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && isMaximized()) {
+        // Without a window manager nobody maximises the window: it then takes the screen's
+        // available area itself, once the platform has had its turn.
+        QTimer::singleShot(0, this, &MainWindow::fillScreenIfNotMaximised);
+    }
+}
+
+void MainWindow::fillScreenIfNotMaximised()
+{
+    if (!isMaximized() || !isVisible())
+        return;
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    if (frameGeometry().contains(area) || geometry() == area)
+        return;
+    setGeometry(area);
+    if (!isMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -50,6 +50,7 @@ public:
     void showAbout();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -57,6 +58,7 @@ private:
                      const QKeySequence &shortcut = {});
     void addHiddenItem(QMenu *menu, const QString &name, const QString &caption);
     void updateMenus();
+    void fillScreenIfNotMaximised();
 
     QMdiArea *m_mdi = nullptr;
     QList<QMenu *> m_menus;
