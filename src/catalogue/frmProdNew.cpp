@@ -13,14 +13,23 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableWidgetItem>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +58,90 @@ QToolButton *squareButton(QWidget *parent, const QString &name, const QString &c
     b->setFixedSize(side, side);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
+}
+
+// Header captions too long for their column end in "..." instead of being cut at both sides.
+class ElidingHeaderStyle final : public QProxyStyle
+{
+public:
+    explicit ElidingHeaderStyle(QObject *owner) : QProxyStyle(nullptr) { setParent(owner); }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_HeaderLabel) {
+            if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option)) {
+                QStyleOptionHeader elided = *header;
+                const int room = header->rect.width() - 4;
+                elided.text = header->fontMetrics.elidedText(header->text, Qt::ElideRight, room);
+                QProxyStyle::drawControl(element, &elided, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// The whole text of a grid cell or column caption that its column is too narrow for comes up as
+// its tooltip.
+class FullTextTips final : public QObject
+{
+public:
+    explicit FullTextTips(widgets::EditGrid *grid) : QObject(grid), m_grid(grid)
+    {
+        grid->viewport()->installEventFilter(this);
+        grid->horizontalHeader()->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QObject::eventFilter(watched, event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QString text;
+        int room = 0;
+        QHeaderView *header = m_grid->horizontalHeader();
+        if (watched == header->viewport()) {
+            const int col = header->logicalIndexAt(help->pos());
+            if (const QTableWidgetItem *caption = col >= 0 ? m_grid->horizontalHeaderItem(col) : nullptr) {
+                text = caption->text();
+                room = header->sectionSize(col) - 4;
+            }
+        } else if (const QTableWidgetItem *cell = m_grid->itemAt(help->pos())) {
+            text = cell->text();
+            room = m_grid->visualItemRect(cell).width() - 6;
+        }
+        if (!text.isEmpty() && m_grid->fontMetrics().horizontalAdvance(text) > room)
+            QToolTip::showText(help->globalPos(), text, static_cast<QWidget *>(watched));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    widgets::EditGrid *m_grid;
+};
+
+// A grid is at least as wide as its visible columns (up to a sensible limit, beyond which it
+// scrolls) and shows its header and a few rows.
+void fitGridToColumns(widgets::EditGrid *grid, int rows)
+{
+    constexpr int maxColumnsWidth = 600;
+    QHeaderView *header = grid->horizontalHeader();
+    header->setStyle(new ElidingHeaderStyle(header));
+    new FullTextTips(grid);
+    int columns = 0;
+    for (int c = 1; c <= grid->cols(); ++c) {
+        if (!grid->isColumnHidden(c - 1))
+            columns += grid->colWidth(c);
+    }
+    const int frame = 2 * grid->frameWidth();
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    grid->setMinimumWidth(std::min(columns, maxColumnsWidth) + frame + scrollBar);
+    grid->setMinimumHeight(header->sizeHint().height() + rows * grid->verticalHeader()->defaultSectionSize()
+                           + frame + scrollBar);
+    grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 // The name boxes select their whole text when they get the focus (select_All_Str).
@@ -187,6 +280,9 @@ frmProdNew::frmProdNew(QWidget *parent) : QWidget(parent)
     m_price->Form_SGR();
     m_nac->Form_SGR();
     m_loss->Form_SGR();
+    fitGridToColumns(m_price->grid(), 3);
+    fitGridToColumns(m_nac->grid(), 3);
+    fitGridToColumns(m_loss->grid(), 6);
     Show_Act_Prod();
     Button();
 }
@@ -285,6 +381,9 @@ void frmProdNew::Show_Act_Prod()
     m_current = readCurrentProduct();
     m_txtFull->setText(m_current.fullName);
     m_txtShort->setText(m_current.name);
+    // A long name is shown from its beginning.
+    m_txtFull->setCursorPosition(0);
+    m_txtShort->setCursorPosition(0);
     m_chkSeason->setChecked(m_current.loss.seasonal);
     m_lblKod->setText(QString::number(m_current.code));
     m_loss->Show_Meh();
