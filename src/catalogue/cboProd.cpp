@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +49,10 @@ cboProd::cboProd(frmProdNew *card) : QWidget(card, Qt::Popup), m_card(card)
     for (const QString &name : productFullNames())
         m_entries.append(name.isEmpty() ? u"[без имени]"_s : name);
     m_list->addItems(m_entries);
+    // Wide enough for the longest names, within reason.
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    const int wanted = m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + scrollBar + 8;
+    resize(std::clamp(wanted, 320, 640), 260);
     m_list->setCurrentRow(-1);
     m_list->clearSelection();
 
