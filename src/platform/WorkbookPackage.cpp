@@ -240,7 +240,12 @@ bool Package::load(std::vector<workbookzip::Entry> &&entries, QString *error)
 
     std::string sstPart;
     for (auto &[id, rel] : rels) {
-        if (rel.kind == "styles") {
+        if ((rel.kind == "styles" || rel.kind == "sharedStrings") && !data(rel.target)) {
+            // A damaged template: the relationship names no part of the package. It goes, so
+            // that the part made in its place is the one a reader finds.
+            m_bookRels.doc.document_element().remove_child(rel.node);
+            m_bookRels.dirty = true;
+        } else if (rel.kind == "styles") {
             m_stylesPart = rel.target;
         } else if (rel.kind == "sharedStrings") {
             sstPart = rel.target;
