@@ -53,7 +53,7 @@ fReal::fReal(QWidget *parent) : QWidget(parent)
     buttons->addWidget(m_cmdDel);
     buttons->addStretch(1);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 20, 33);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
     layout->addWidget(m_list, 1);
 

@@ -41,7 +41,7 @@ frmPostavshiki::frmPostavshiki(QWidget *parent) : QWidget(parent)
     m_grid->attachEditor(m_txt);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(7, 7, 13, 33);
+    layout->setContentsMargins(7, 7, 7, 7);
     layout->addWidget(m_grid);
 
     // Columns, and the display positions kept in the settings.
