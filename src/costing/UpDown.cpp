@@ -17,7 +17,8 @@ UpDown::UpDown(QWidget *parent)
     for (QToolButton *b : {m_up, m_down}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRepeat(true);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // The pair takes the height of the box it stands beside, however small.
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
         b->setFixedWidth(18);
         layout->addWidget(b);
     }

@@ -91,9 +91,12 @@ frmFeat::frmFeat(QWidget *parent) : QWidget(parent)
     m_upDown->setRange(0, 10000);
     auto *lblPercent = new QLabel(QStringLiteral("%"), this);
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
+    auto *spinner = new QHBoxLayout;
+    spinner->setSpacing(0);
+    spinner->addWidget(m_globalNac);
+    spinner->addWidget(m_upDown);
     nacRow->addWidget(lblNac);
-    nacRow->addWidget(m_globalNac);
-    nacRow->addWidget(m_upDown);
+    nacRow->addLayout(spinner);
     nacRow->addWidget(lblPercent);
     nacRow->addStretch(1);
     layout->addLayout(nacRow);
