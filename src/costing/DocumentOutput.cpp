@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -28,6 +29,22 @@ DocumentOpener &opener()
 {
     static DocumentOpener o = openWithDesktop;
     return o;
+}
+
+// prefix + part + rest, the part cut further where the whole name would pass the 255 bytes a
+// file system keeps for a name (a Cyrillic letter takes two), with room left for " (99)".
+QString fittedName(const QString &prefix, QString part, const QString &rest)
+{
+    constexpr qsizetype kMaxNameBytes = 255 - 8;
+    const qsizetype fixed = QFile::encodeName(prefix + rest).size();
+    while (!part.isEmpty() && fixed + QFile::encodeName(part).size() > kMaxNameBytes) {
+        part.chop(1);
+        if (!part.isEmpty() && part.back().isHighSurrogate())
+            part.chop(1);
+        while (!part.isEmpty() && (part.back() == u'.' || part.back() == u' '))
+            part.chop(1);
+    }
+    return prefix + (part.isEmpty() ? QStringLiteral("_") : part) + rest;
 }
 
 QString datePart(const QDate &date)
@@ -108,14 +125,14 @@ QString safeFileNamePart(const QString &text)
 
 QString cardFileName(const QString &dish, const QDate &date)
 {
-    return QStringLiteral("Калькуляция - ") + safeFileNamePart(dish) + QStringLiteral(" - ")
-        + datePart(date) + QStringLiteral(".xlsx");
+    return fittedName(QStringLiteral("Калькуляция - "), safeFileNamePart(dish),
+                      QStringLiteral(" - ") + datePart(date) + QStringLiteral(".xlsx"));
 }
 
 QString menuFileName(const QString &variant, const QDate &date)
 {
-    return QStringLiteral("Меню - ") + safeFileNamePart(variant) + QStringLiteral(" - ")
-        + datePart(date) + QStringLiteral(".xlsx");
+    return fittedName(QStringLiteral("Меню - "), safeFileNamePart(variant),
+                      QStringLiteral(" - ") + datePart(date) + QStringLiteral(".xlsx"));
 }
 
 QString uniqueFilePath(const QString &folder, const QString &fileName, const QStringList &taken)

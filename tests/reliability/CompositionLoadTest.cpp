@@ -107,7 +107,7 @@ protected:
         double out = requested;
         const std::optional<int> s =
             menu::Add_Bludo_To_Menu(c, kitchen.recipes[recipe].name, kBaseTable, out, m, 2, QDate(2024, 6, 14));
-        ASSERT_TRUE(s.has_value()) << dialogs.lastText().toStdString();
+        ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
         ASSERT_EQ(*s, c.K()) << "a new dish takes the last slot";
         model[m - 1].append({recipe, requested != 0 ? requested : kitchen.recipes[recipe].outValue});
     }
@@ -116,7 +116,7 @@ protected:
     {
         const int s = menu::slotOf(c.dishes(m).Item(position).clsProds());
         ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(m, s), kVariants[m - 1].toUpper()))
-            << dialogs.lastText().toStdString();
+            << messagesOf(dialogs);
         model[m - 1].removeAt(position - 1);
     }
 
@@ -155,7 +155,7 @@ TEST_F(CompositionLoad, RandomAddsAndRemovesKeepTheSlotsAndKeysWhole)
         const std::string broken = violation();
         ASSERT_TRUE(broken.empty()) << "step " << step << " (seed " << seed << "): " << broken;
     }
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
     EXPECT_EQ(c.K(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "data/Cursor.h"
 #include "fixtures/FixtureDb.h"
 #include "fixtures/TestEnv.h"
+#include "platform/Dialogs.h"
 #include "shell/AppState.h"
 
 #include <QList>
@@ -22,6 +23,15 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace reliability {
+
+// Every message recorded, for failure output.
+inline std::string messagesOf(const platform::RecordingDialogs &d)
+{
+    QStringList texts;
+    for (const auto &m : d.messages)
+        texts << m.title + QStringLiteral(": ") + m.text;
+    return texts.join(QStringLiteral("\n---\n")).toStdString();
+}
 
 struct RecipeLine
 {
@@ -49,20 +59,50 @@ inline double pricePerGram(int code)
     return code * 10 / 1000.0;
 }
 
+// Table names with quotes and SQL in them, as settings or a damaged file could give them.
+inline void useHostileTableNames()
+{
+    shell::AppState &st = shell::appState();
+    st.blBasesTable = QStringLiteral("Base_ID\"; DROP TABLE \"Base_ID");
+    st.suppliersTable = QStringLiteral("dt101' OR '1'='1");
+    st.productsTable = QStringLiteral("dt010\"); DELETE FROM \"dt102");
+    st.priceTable = QStringLiteral("dt102 --");
+    st.realTable = QStringLiteral("dt103]; DROP TABLE [dt101");
+    st.naklTable = QStringLiteral("dt104\"\"");
+    st.menuTable = QStringLiteral("Menu'); DELETE FROM Menu; --");
+    st.ediTable = QStringLiteral("dt105`");
+}
+
+inline QString table(const QString &name)
+{
+    return data::quoteIdent(name);
+}
+
+struct KitchenOptions
+{
+    int offset = 17;
+    QString baseName = kBaseName;   // the recipe base in the recipe-base list
+    QString baseTable = kBaseTable; // and its recipe table
+    bool hostileTableNames = false; // useHostileTableNames() before the files are made
+};
+
 class Kitchen
 {
 public:
-    explicit Kitchen(int offset = 17)
+    explicit Kitchen(const KitchenOptions &o = {}) : baseName(o.baseName), baseTable(o.baseTable)
     {
         testenv::resetProcess();
+        if (o.hostileTableNames)
+            useHostileTableNames();
         shell::appState().menuVariantNames = kVariants;
-        root = std::make_unique<testenv::TempDataRoot>(offset);
-        root->addRecipeBase(kBaseName, kBaseTable);
+        root = std::make_unique<testenv::TempDataRoot>(o.offset);
+        root->addRecipeBase(baseName, baseTable);
         root->openConnections();
-        exec(data::kConnMain, QStringLiteral("INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'кг', 0.001)"));
-        exec(data::kConnMain, QStringLiteral("INSERT INTO dt103 (l1) VALUES ('Буфет')"));
-        exec(data::kConnMain, QStringLiteral("INSERT INTO dt103 (l1) VALUES ('Столовая')"));
-        exec(data::kConnMain, QStringLiteral("INSERT INTO dt101 (l1) VALUES ('Поставщик')"));
+        const shell::AppState &st = shell::appState();
+        exec(data::kConnMain, QStringLiteral("INSERT INTO %1 (ID, Pref, Koef) VALUES (1, 'кг', 0.001)").arg(table(st.ediTable)));
+        exec(data::kConnMain, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Буфет')").arg(table(st.realTable)));
+        exec(data::kConnMain, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Столовая')").arg(table(st.realTable)));
+        exec(data::kConnMain, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Поставщик')").arg(table(st.suppliersTable)));
         const QStringList products = {QStringLiteral("Картофель"), QStringLiteral("Морковь"), QStringLiteral("Лук"),
                                       QStringLiteral("Свёкла")};
         for (int code = 1; code <= products.size(); ++code)
@@ -76,16 +116,20 @@ public:
 
     void addProduct(int code, const QString &name)
     {
+        const shell::AppState &st = shell::appState();
         exec(data::kConnProducts,
-             QStringLiteral("INSERT INTO dt010 (\"Код\", \"Имя\", \"Имя2\", \"Out\", l72) VALUES (?, ?, ?, 100, 0)"),
+             QStringLiteral("INSERT INTO %1 (\"Код\", \"Имя\", \"Имя2\", \"Out\", l72) VALUES (?, ?, ?, 100, 0)")
+                 .arg(table(st.productsTable)),
              {code, name, name});
-        exec(data::kConnMain, QStringLiteral("INSERT INTO dt102 (KodProd, ID_Sel, Price, Kol, EdI) VALUES (?, 1, ?, 1, 1)"),
+        exec(data::kConnMain,
+             QStringLiteral("INSERT INTO %1 (KodProd, ID_Sel, Price, Kol, EdI) VALUES (?, 1, ?, 1, 1)").arg(table(st.priceTable)),
              {code, code * 10.0});
     }
 
     // The header row and one row per line, as the recipe bases store them.
-    void addRecipe(const Recipe &r, const QString &table = kBaseTable)
+    void addRecipe(const Recipe &r)
     {
+        const QString &table = baseTable;
         root->addRecipeRow(table, {{1, r.name}, {2, r.out}, {13, QStringLiteral("0")}, {15, QStringLiteral("bld")}});
         for (const RecipeLine &l : r.lines) {
             root->addRecipeRow(table, {{1, r.name},
@@ -110,6 +154,8 @@ public:
         addRecipe({QStringLiteral("Пюре"), QStringLiteral("200"), 200, {{1, 220, 180, QStringLiteral("Картофель")}}});
     }
 
+    QString baseName;
+    QString baseTable;
     std::unique_ptr<testenv::TempDataRoot> root;
     QList<Recipe> recipes;
 };

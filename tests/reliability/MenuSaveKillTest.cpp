@@ -192,7 +192,7 @@ TEST_F(MenuSaveKillTest, KilledAfterTheOldRowsAreDeletedTheOldMenuIsWhole)
     ASSERT_TRUE(menu::LoadMenu(loaded, kDate, kPointOfSale));
     ASSERT_EQ(loaded.dishCount(), 3);
     EXPECT_EQ(loaded.dishes(1).Item(1).clsProds().FullName(), QStringLiteral("Старое блюдо 1"));
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
 }
 
 TEST_F(MenuSaveKillTest, KilledAtAnyMomentOfSavingOneWholeMenuRemains)
