@@ -104,6 +104,13 @@ void Env::forget()
     m_running = false;
 }
 
+void Env::shutdown()
+{
+    forget();
+    data::DB_Init();
+    platform::setDialogs(nullptr);
+}
+
 std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
 {
     auto window = std::make_unique<shell::MainWindow>();

@@ -52,6 +52,8 @@ public:
     void clearOutputFolder();
     // Forgets the current run, so the next use() starts the program again.
     void forget();
+    // Closes every window and connection while the application object still exists.
+    void shutdown();
 
 private:
     Env();

@@ -208,8 +208,11 @@ int main(int argc, char **argv)
         else
             rest.push_back(a);
     }
-    if (peakMemory)
-        return bench::peakMemoryRun(250);
+    if (peakMemory) {
+        const int code = bench::peakMemoryRun(250);
+        bench::Env::get().shutdown();
+        return code;
+    }
 
     if (!hasFlag(rest, "--benchmark_repetitions"))
         rest.push_back("--benchmark_repetitions=5");
@@ -226,10 +229,19 @@ int main(int argc, char **argv)
             return 2;
     }
 
+    // Both roots are made (when not cached) and opened once before anything is measured: the
+    // first opening of a generated file brings it to the program's schema.
+    for (bench::Scale s : {bench::Scale::Tenth, bench::Scale::Full}) {
+        if (!bench::Env::get().use(s)) {
+            QTextStream(stderr) << u"sebestoy-bench: "_s << bench::Env::get().error() << Qt::endl;
+            return 1;
+        }
+    }
     bench::registerBenchmarks();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    bench::Env::get().shutdown();
 
     const QString summary = u"Run of %1 on %2 (%3, %4 CPUs), medians of real time.\n\n"_s.arg(
                                 QDateTime::currentDateTime().toString(Qt::ISODate), QSysInfo::machineHostName(),

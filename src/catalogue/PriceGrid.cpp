@@ -95,10 +95,12 @@ void PriceGrid::Form_SGR()
 
 void PriceGrid::clear()
 {
+    // Emptying the grid is no move of the selection: the mark-up grid, which is cleared or
+    // refilled with the rows, is not recomputed for a row that is going away.
+    m_lastRow = 0;
     m_grid->clearRows();
     m_txt->hide();
     m_cbo->hide();
-    m_lastRow = 0;
 }
 
 void PriceGrid::Show_Price(int productCode)

@@ -52,6 +52,7 @@ void closeConnection(Connection &c)
     c.records.reset();
     if (c.qtName.isEmpty())
         return;
+    forgetKeptStatements(c.qtName);
     c.db.close();
     c.db = QSqlDatabase();
     QSqlDatabase::removeDatabase(c.qtName);
@@ -241,6 +242,12 @@ bool DB_Query(const QString &sql, const QVariantList &binds)
     Connection *c = currentConnection();
     if (!c)
         return false;
+    // The same query over an unchanged file gives the same rows: keep them.
+    if (c->records && c->records->holdsResultOf(sql, binds)) {
+        c->records->rewind();
+        markFrom(*c->records);
+        return true;
+    }
     auto rs = std::make_unique<RecordSet>();
     QString error;
     if (!rs->load(c->db, sql, binds, &error)) {

@@ -8,6 +8,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace data {
@@ -41,17 +45,131 @@ inline QVariant normalised(const QVariant &v)
     return v.isNull() ? QVariant() : v;
 }
 
+// Prepared reading statements kept per connection: the windows run the same few queries over
+// and over (a price and a unit per product line, the rules of a product), and preparing them
+// costs more than running them. Most recently used first.
+constexpr int kKeptStatements = 48;
+
+struct KeptStatement
+{
+    QString sql;
+    qsizetype binds = 0; // placeholders the statement ran with: it is reused only with as many
+    std::unique_ptr<QSqlQuery> query;
+};
+
+std::map<QString, std::vector<KeptStatement>> &keptStatements()
+{
+    // Never destroyed: the program's connections stay open until the process ends.
+    static auto *kept = new std::map<QString, std::vector<KeptStatement>>;
+    return *kept;
+}
+
+// Runs a reading statement as prepareAndRun does, with a statement kept from an earlier run
+// when there is one. The statement stays valid until the next call on the same connection;
+// finish() it after reading.
+QSqlQuery *runKept(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, QString *error)
+{
+    std::vector<KeptStatement> &list = keptStatements()[db.connectionName()];
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].sql != sql || list[i].binds != binds.size())
+            continue;
+        std::rotate(list.begin(), list.begin() + qsizetype(i), list.begin() + qsizetype(i) + 1);
+        QSqlQuery *q = list.front().query.get();
+        for (qsizetype b = 0; b < binds.size(); ++b)
+            q->bindValue(int(b), binds[b]);
+        if (!q->exec()) {
+            *error = q->lastError().text();
+            return nullptr;
+        }
+        return q;
+    }
+    auto q = std::make_unique<QSqlQuery>(db);
+    if (!prepareAndRun(*q, sql, binds, error))
+        return nullptr;
+    list.insert(list.begin(), KeptStatement{sql, binds.size(), std::move(q)});
+    if (list.size() > size_t(kKeptStatements))
+        list.pop_back();
+    return list.front().query.get();
+}
+
+// Resets a kept statement after reading, so that it holds no read lock on the file.
+class Finished
+{
+public:
+    explicit Finished(QSqlQuery *q) : m_q(q) {}
+    ~Finished()
+    {
+        if (m_q)
+            m_q->finish();
+    }
+    Finished(const Finished &) = delete;
+    Finished &operator=(const Finished &) = delete;
+
+private:
+    QSqlQuery *m_q;
+};
+
 } // namespace
+
+void forgetKeptStatements(const QString &connectionName)
+{
+    keptStatements().erase(connectionName);
+}
+
+std::optional<RecordSet::FileStamp> RecordSet::readStamp(const QSqlDatabase &db)
+{
+    QString error;
+    QSqlQuery *q = runKept(db,
+                           u"SELECT total_changes(), d.data_version, s.schema_version "
+                           "FROM pragma_data_version AS d, pragma_schema_version AS s"_s,
+                           {}, &error);
+    const Finished done(q);
+    if (!q || !q->next())
+        return std::nullopt;
+    return FileStamp{q->value(0).toLongLong(), q->value(1).toLongLong(), q->value(2).toLongLong()};
+}
+
+bool RecordSet::holdsResultOf(const QString &source, const QVariantList &binds) const
+{
+    if (!m_stamp || source != m_source || binds.size() != m_binds.size())
+        return false;
+    for (qsizetype i = 0; i < binds.size(); ++i) {
+        const QVariant &a = binds[i], &b = m_binds[i];
+        if (a.metaType() != b.metaType() || a.isNull() != b.isNull() || a != b)
+            return false;
+    }
+    return readStamp(m_db) == m_stamp;
+}
+
+void RecordSet::rewind()
+{
+    cancelUpdate();
+    m_noMatch = false;
+    m_lastInsertId = 0;
+    if (m_count > 0) {
+        m_at = At::Record;
+        m_pos = 0;
+    } else {
+        m_at = At::Bof;
+        m_pos = -1;
+    }
+}
 
 bool RecordSet::load(const QSqlDatabase &db, const QString &source, const QVariantList &binds, QString *error)
 {
     m_db = db;
     m_binds = binds;
+    m_source = source;
+    // Taken before reading: a commit that lands while the rows are read makes the stamp old,
+    // never the rows.
+    m_stamp = readStamp(m_db);
 
     auto run = [&](const SourcePlan &plan, QString *err) {
-        QSqlQuery q(m_db);
-        if (!prepareAndRun(q, plan.selectSql, binds, err))
+        QSqlQuery *kept = runKept(m_db, plan.selectSql, binds, err);
+        const Finished done(kept);
+        if (!kept)
             return false;
+        QSqlQuery &q = *kept;
         const QSqlRecord rec = q.record();
         const int first = plan.updatable ? 1 : 0;
         if (plan.updatable && (rec.count() < 1 || rec.fieldName(0) != hiddenRowidColumn())) {
@@ -121,17 +239,7 @@ bool RecordSet::load(const QSqlDatabase &db, const QString &source, const QVaria
     m_posIndexValid = false;
     m_posByRowid.clear();
     m_tableColumns.clear();
-    m_mode = Mode::None;
-    m_changes.clear();
-    m_noMatch = false;
-    m_lastInsertId = 0;
-    if (m_count > 0) {
-        m_at = At::Record;
-        m_pos = 0;
-    } else {
-        m_at = At::Bof;
-        m_pos = -1;
-    }
+    rewind();
     return true;
 }
 
@@ -265,13 +373,15 @@ bool RecordSet::findFirst(const QString &criteria, const QVariantList &binds, QS
     if (m_plan.updatable) {
         const QString sql = u"SELECT %1 FROM (%2\n) WHERE (%3\n)"_s.arg(quoteIdent(hiddenRowidColumn()),
                                                                      m_plan.selectSql, criteria);
-        if (!prepareAndRun(q, sql, all, error)) {
+        QSqlQuery *kept = runKept(m_db, sql, all, error);
+        const Finished done(kept);
+        if (!kept) {
             m_at = At::Eof;
             m_pos = m_count;
             return false;
         }
-        while (q.next()) {
-            const int p = positionOfRowid(q.value(0).toLongLong());
+        while (kept->next()) {
+            const int p = positionOfRowid(kept->value(0).toLongLong());
             if (p >= 0 && (found < 0 || p < found))
                 found = p;
         }
@@ -414,17 +524,18 @@ bool RecordSet::readRow(qint64 rowid, QVariantList *row, QString *error)
 {
     QVariantList binds = m_binds.mid(0, m_plan.rowSqlBinds);
     binds.append(rowid);
-    QSqlQuery q(m_db);
-    if (!prepareAndRun(q, m_plan.rowSql, binds, error))
+    QSqlQuery *q = runKept(m_db, m_plan.rowSql, binds, error);
+    const Finished done(q);
+    if (!q)
         return false;
-    if (!q.next()) {
+    if (!q->next()) {
         *error = u"Запись не найдена."_s;
         return false;
     }
     row->clear();
     row->reserve(m_columns);
     for (int c = 1; c <= m_columns; ++c)
-        row->append(normalised(q.value(c)));
+        row->append(normalised(q->value(c)));
     return true;
 }
 

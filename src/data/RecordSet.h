@@ -14,9 +14,13 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
 #include <vector>
 
 namespace data {
+
+// Drops the prepared statements kept for a connection; before the connection closes.
+void forgetKeptStatements(const QString &connectionName);
 
 class RecordSet
 {
@@ -26,6 +30,14 @@ public:
 
     // Reads the rows of `source`; false (with the engine's reason) leaves the object unusable.
     bool load(const QSqlDatabase &db, const QString &source, const QVariantList &binds, QString *error);
+
+    // True when running `source` with `binds` again would give exactly these rows: the same
+    // query, and the file unchanged since it was read (no change through this connection, no
+    // commit by another one, no schema change). Reading a large table again on every move of a
+    // window is then saved.
+    bool holdsResultOf(const QString &source, const QVariantList &binds) const;
+    // The state a fresh load leaves: on the first record, nothing pending, no find result.
+    void rewind();
 
     int count() const { return m_count; }
     int fieldCount() const { return int(m_fields.size()); }
@@ -75,8 +87,20 @@ private:
     bool readRow(qint64 rowid, QVariantList *row, QString *error);
     int positionOfRowid(qint64 rowid);
 
+    // What the file looked like when the rows were read.
+    struct FileStamp
+    {
+        qint64 changes = -1;       // total_changes() of this connection
+        qint64 dataVersion = -1;   // PRAGMA data_version: commits by other connections
+        qint64 schemaVersion = -1; // PRAGMA schema_version
+        bool operator==(const FileStamp &) const = default;
+    };
+    static std::optional<FileStamp> readStamp(const QSqlDatabase &db);
+
     QSqlDatabase m_db;
     SourcePlan m_plan;
+    QString m_source;
+    std::optional<FileStamp> m_stamp;
     QVariantList m_binds;
     QStringList m_fields;
     QStringList m_fieldTables;

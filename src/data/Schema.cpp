@@ -145,6 +145,55 @@ bool migration1(QSqlDatabase &db, DbFile file, const TableNames &names, QString 
     return true;
 }
 
+// A recipe table's index: every recipe query looks a dish up by its name (l1); with the row
+// kind (l15) and the output (l2) the dish list of a base is read from the index alone, in order.
+IndexDef recipeIndex(const QString &table)
+{
+    return indexOn(table, {u"l1"_s, u"l15"_s, u"l2"_s});
+}
+
+// Creates the index when every column it needs exists; failures are ignored.
+void createIndexIfPossible(QSqlDatabase &db, const QString &table, const IndexDef &ix)
+{
+    if (!tableExists(db, table))
+        return;
+    const QStringList present = tableColumnsLower(db, table);
+    for (const QString &c : ix.columns) {
+        if (!present.contains(c.toLower()))
+            return;
+    }
+    QString ignored;
+    exec(db, createIndexSql(table, ix), &ignored);
+}
+
+// Files made before an index existed get it when they are opened: the indexes of the schema,
+// and in the recipe-base list file those of the recipe tables it names (the list may name
+// tables that are missing or not recipe tables). A file that cannot be written (read-only
+// media) is used as it is, only slower.
+void ensureIndexes(QSqlDatabase &db, DbFile file, const TableNames &names)
+{
+    for (const TableDef &t : schemaTables(file, names)) {
+        for (const IndexDef &ix : t.indexes)
+            createIndexIfPossible(db, t.name, ix);
+    }
+    if (file != DbFile::BlList || !tableExists(db, names.blBases)
+        || !tableColumnsLower(db, names.blBases).contains(u"bd_table"_s))
+        return;
+    QStringList tables;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(u"SELECT \"BD_Table\" FROM %1"_s.arg(quoteIdent(names.blBases))))
+            return;
+        while (q.next()) {
+            const QString t = q.value(0).toString();
+            if (!t.isEmpty() && !tables.contains(t))
+                tables << t;
+        }
+    }
+    for (const QString &t : std::as_const(tables))
+        createIndexIfPossible(db, t, recipeIndex(t));
+}
+
 } // namespace
 
 TableNames TableNames::fromAppState(const shell::AppState &state)
@@ -177,7 +226,7 @@ QString installTable()
 
 TableDef recipeTableDef(const QString &table)
 {
-    TableDef t{table, {}, {}};
+    TableDef t{table, {}, {recipeIndex(table)}};
     for (const QString &c : recipeColumns())
         t.columns.append({c, kText});
     return t;
@@ -200,7 +249,11 @@ QList<TableDef> schemaTables(DbFile file, const TableNames &names)
                         {u"EdI"_s, kInteger},
                         {u"Date"_s, kText}}, // "dd.MM.yyyy"
                        {indexOn(names.price, {u"KodProd"_s}), indexOn(names.price, {u"ID_Sel"_s}),
-                        indexOn(names.price, {u"ID_Real"_s})}});
+                        indexOn(names.price, {u"ID_Real"_s}),
+                        // A product's rule at a point of sale and its row of a supplier: without
+                        // them the engine walks every row of the point or the supplier.
+                        indexOn(names.price, {u"KodProd"_s, u"ID_Real"_s}),
+                        indexOn(names.price, {u"KodProd"_s, u"ID_Sel"_s})}});
         tables.append({names.real, {{u"ID"_s, kAutoKey}, {u"l1"_s, kText}}, {}});
         // Delivery notes serve only as the first record source of the main file.
         tables.append({names.nakl, {{u"ID"_s, kAutoKey}, {u"Date"_s, kText}, {u"ID_Sel"_s, kInteger}}, {}});
@@ -278,11 +331,19 @@ bool createSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QStrin
 
 bool createRecipeTable(QSqlDatabase &db, const QString &table, QString *error)
 {
-    return exec(db, createTableSql(recipeTableDef(table)), error);
+    const TableDef t = recipeTableDef(table);
+    if (!exec(db, createTableSql(t), error))
+        return false;
+    for (const IndexDef &ix : t.indexes) {
+        if (!exec(db, createIndexSql(t.name, ix), error))
+            return false;
+    }
+    return true;
 }
 
 bool migrateSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error)
 {
+    ensureIndexes(db, file, names);
     const int from = userVersion(db);
     if (from >= kSchemaVersion)
         return true;

@@ -56,7 +56,7 @@ struct TableDef
 };
 // Every table of `file` (recipe tables, which the recipe-base list names, excluded).
 QList<TableDef> schemaTables(DbFile file, const TableNames &names);
-// The columns of a recipe table.
+// The columns of a recipe table, and its index on the dish name (l1, with l15 and l2).
 TableDef recipeTableDef(const QString &table);
 
 // Which of the three files `fileName` is, by the file names of the app state (case-insensitive).
@@ -64,10 +64,13 @@ std::optional<DbFile> dbFileKind(const QString &fileName, const shell::AppState 
 
 // Creates every table and index of `file` in an open, empty database (one transaction).
 bool createSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error);
-// Creates an empty recipe table (text columns l1..l28) in the recipe-base list file.
+// Creates an empty recipe table (text columns l1..l28, indexed by dish name) in the recipe-base
+// list file.
 bool createRecipeTable(QSqlDatabase &db, const QString &table, QString *error);
 // Brings an existing file up to the current schema version (PRAGMA user_version), inside one
-// transaction: columns and indexes the program added over time.
+// transaction: columns and indexes the program added over time. Indexes a file lacks are
+// added on every call, those of the recipe tables the recipe-base list names included, as far
+// as the file can be written.
 bool migrateSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error);
 int schemaVersion();
 

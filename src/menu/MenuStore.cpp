@@ -37,6 +37,29 @@ bool hasNumBl(const QSqlDatabase &db)
     return db.record(shell::appState().menuTable).indexOf(QStringLiteral("NumBl")) >= 0;
 }
 
+// An index of the menu table that begins with Date, ID_Real (a file that could not be brought
+// up to the schema may lack it).
+bool hasDateIndex(const QSqlDatabase &db)
+{
+    QSqlQuery list(db);
+    if (!list.exec(QStringLiteral("PRAGMA index_list(") + menuTable() + u')'))
+        return false;
+    QStringList names;
+    while (list.next())
+        names << list.value(1).toString();
+    for (const QString &name : std::as_const(names)) {
+        QSqlQuery info(db);
+        if (!info.exec(QStringLiteral("PRAGMA index_info(") + data::quoteIdent(name) + u')'))
+            continue;
+        QStringList columns;
+        while (info.next())
+            columns << info.value(2).toString().toLower();
+        if (columns.size() >= 2 && columns[0] == u"date" && columns[1] == u"id_real")
+            return true;
+    }
+    return false;
+}
+
 class WaitCursor
 {
 public:
@@ -310,10 +333,30 @@ QStringList Load_Menu_Dates()
     QSqlDatabase db = mainDb();
     QSqlQuery q(db);
     QStringList dates;
-    // Date is the text dd.mm.yyyy: calendar order is year, month, day.
-    if (!q.exec(QStringLiteral("SELECT Date FROM ") + menuTable()
-                + QStringLiteral(" GROUP BY Date, ID_Real"
-                                 " ORDER BY substr(Date, 7, 4), substr(Date, 4, 2), substr(Date, 1, 2), ID_Real"))) {
+    // The (Date, ID_Real) pairs of GROUP BY Date, ID_Real. With the index on (Date, ID_Real, ...)
+    // they are found by seeking from one pair to the next instead of reading every row of years
+    // of menus: the dates, the points of sale of each date, pairs whose point is Null and rows
+    // without a date. Date is the text dd.mm.yyyy: calendar order is year, month, day.
+    const QString t = menuTable();
+    QString pairs = QStringLiteral("SELECT Date, ID_Real FROM %1 GROUP BY Date, ID_Real").arg(t);
+    if (hasDateIndex(db)) {
+        pairs = QStringLiteral(
+                    "WITH RECURSIVE"
+                    " dates(d) AS (SELECT MIN(Date) FROM %1"
+                    "  UNION ALL SELECT (SELECT MIN(Date) FROM %1 WHERE Date > dates.d) FROM dates"
+                    "  WHERE dates.d IS NOT NULL),"
+                    " pairs(d, r) AS (SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = dates.d) FROM dates"
+                    "  WHERE d IS NOT NULL"
+                    "  UNION ALL SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = pairs.d AND ID_Real > pairs.r)"
+                    "  FROM pairs WHERE r IS NOT NULL)"
+                    " SELECT d AS Date, r AS ID_Real FROM pairs WHERE r IS NOT NULL"
+                    " UNION ALL SELECT d, NULL FROM dates"
+                    " WHERE d IS NOT NULL AND EXISTS (SELECT 1 FROM %1 WHERE Date = dates.d AND ID_Real IS NULL)"
+                    " UNION ALL SELECT Date, ID_Real FROM %1 WHERE Date IS NULL GROUP BY Date, ID_Real")
+                    .arg(t);
+    }
+    if (!q.exec(QStringLiteral("SELECT Date FROM (") + pairs
+                + QStringLiteral(") ORDER BY substr(Date, 7, 4), substr(Date, 4, 2), substr(Date, 1, 2), ID_Real, Date"))) {
         reportFailure(QStringLiteral("Не удалось прочитать список сохраненных меню."), q.lastError());
         return dates;
     }

@@ -535,6 +535,51 @@ TEST_F(CursorTest, ExecuteLeavesTheRecordSetAlone)
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
+// Running the same query again keeps the rows read before only while the file is unchanged; the
+// repeated query still starts on the first record with nothing pending, and sees every change:
+// through the record set, through a statement on the same connection, from another connection.
+TEST_F(CursorTest, RepeatedQuerySeesEveryChangeAndStartsAfresh)
+{
+    querySuppliers();
+    DB_MoveLast();
+    ASSERT_TRUE(DB_Edit());
+    DB_SetField(u"l1"_s, u"не сохранено"_s);
+    querySuppliers();
+    EXPECT_EQ(DB_PositionMark(), 0);
+    EXPECT_EQ(currentId(), 1);
+    EXPECT_FALSE(DB_Update()); // the edit before the query was dropped
+    DB_MoveLast();
+    EXPECT_EQ(DB_Field(u"l1"_s).toString(), u"П5"_s);
+
+    DB_Execute(u"UPDATE dt101 SET l1 = ? WHERE ID = 5"_s, {u"тем же подключением"_s});
+    querySuppliers();
+    DB_MoveLast();
+    EXPECT_EQ(DB_Field(u"l1"_s).toString(), u"тем же подключением"_s);
+
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"cursor-test-other"_s);
+        other.setDatabaseName(root->dbPath(shell::appState().mainBaseFile));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(u"INSERT INTO dt101 (l1) VALUES ('другим подключением')"_s));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(u"cursor-test-other"_s);
+    querySuppliers();
+    EXPECT_EQ(DB_RecordCount(), 6);
+    DB_MoveLast();
+    EXPECT_EQ(DB_Field(u"l1"_s).toString(), u"другим подключением"_s);
+
+    // Other values for the same text are another query.
+    DB_Select(kConnMain);
+    ASSERT_TRUE(DB_Query(u"SELECT * FROM dt101 WHERE ID > ?"_s, {4}));
+    EXPECT_EQ(DB_RecordCount(), 2);
+    ASSERT_TRUE(DB_Query(u"SELECT * FROM dt101 WHERE ID > ?"_s, {1}));
+    EXPECT_EQ(DB_RecordCount(), 5);
+    EXPECT_EQ(dialogs.messages.size(), 1); // the refused DB_Update
+}
+
 TEST_F(CursorTest, BaseNameByRecipeTable)
 {
     root->addRecipeBase(u"Супы"_s, u"tSoup"_s);

@@ -131,6 +131,41 @@ TEST_F(SchemaTest, RecipeTablesHaveTwentyEightTextColumns)
         EXPECT_EQ(cols.value(u"l"_s + QString::number(i)), u"TEXT"_s) << i;
 }
 
+// Recipes are looked up by dish name and prices by product and point of sale or supplier: new
+// recipe tables get their index, and a file made before an index existed gets it when opened; a
+// recipe table the list names but the file lacks is no failure.
+TEST_F(SchemaTest, IndexesAFileLacksAreAddedWhenOpened)
+{
+    testenv::TempDataRoot root;
+    root.addRecipeBase(u"Супы"_s, u"tSoup"_s);
+    root.addRecipeBase(u"Пропавшая"_s, u"tGone"_s);
+    auto onFile = [](const QString &path, const QStringList &statements) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"old-file"_s);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        for (const QString &sql : statements) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        db.close();
+    };
+    onFile(shell::appState().blBasePath(), {u"DROP TABLE tGone"_s, u"DROP INDEX ix_tSoup_l1_l15_l2"_s});
+    QSqlDatabase::removeDatabase(u"old-file"_s);
+    onFile(shell::appState().mainBasePath(), {u"DROP INDEX ix_dt102_KodProd_ID_Real"_s});
+    QSqlDatabase::removeDatabase(u"old-file"_s);
+
+    root.openConnections();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_EQ(indexesOf(kConnBl, u"tSoup"_s), QStringList{u"l1,l15,l2"_s});
+    EXPECT_TRUE(indexesOf(kConnMain, u"dt102"_s).contains(u"KodProd,ID_Real"_s));
+    EXPECT_TRUE(indexesOf(kConnMain, u"dt102"_s).contains(u"KodProd,ID_Sel"_s));
+
+    QSqlDatabase bl = DB_Database(kConnBl);
+    QString error;
+    ASSERT_TRUE(createRecipeTable(bl, u"tNew"_s, &error)) << error.toStdString();
+    EXPECT_EQ(indexesOf(kConnBl, u"tNew"_s), QStringList{u"l1,l15,l2"_s});
+}
+
 TEST_F(SchemaTest, TableNamesOfTheSettingsAreUsed)
 {
     shell::appState().productsTable = u"Продукты 2024"_s;

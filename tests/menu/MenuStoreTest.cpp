@@ -1,4 +1,5 @@
 #include "menu/MenuStore.h"
+#include "data/Cursor.h"
 #include "MenuTestData.h"
 #include "platform/Dialogs.h"
 
@@ -279,4 +280,21 @@ TEST_F(MenuStoreTest, SavedDatesAreListedInCalendarOrderOncePerPointOfSale)
     EXPECT_EQ(Load_Menu_Dates(), (QStringList{QStringLiteral("31.12.2023"), QStringLiteral("01.01.2024"),
                                               QStringLiteral("05.01.2024"), QStringLiteral("05.01.2024"),
                                               QStringLiteral("10.02.2024")}));
+}
+
+// Rows an older program or an import may have left: a Null point of sale is a pair of its own,
+// rows without a date come first.
+TEST_F(MenuStoreTest, SavedDatesListRowsWithoutPointOfSaleOrDate)
+{
+    const QString insert = QStringLiteral("INSERT INTO Menu (Date, ID_Real, NameMenu) VALUES (?, ?, 'Основное меню')");
+    data::DB_Select(data::kConnMain);
+    for (const QVariantList &row : QList<QVariantList>{{QStringLiteral("02.01.2024"), 2},
+                                                        {QStringLiteral("02.01.2024"), QVariant()},
+                                                        {QStringLiteral("02.01.2024"), QVariant()},
+                                                        {QVariant(), 1},
+                                                        {QStringLiteral("01.01.2024"), 1}})
+        ASSERT_EQ(data::DB_Execute(insert, row), 1);
+    EXPECT_EQ(Load_Menu_Dates(), (QStringList{QString(), QStringLiteral("01.01.2024"), QStringLiteral("02.01.2024"),
+                                              QStringLiteral("02.01.2024")}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
