@@ -6,6 +6,7 @@
 #include "shell/Numbers.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <cstdlib>
 
 namespace shell {
@@ -163,6 +164,9 @@ std::optional<double> SumPartsChecked(const QString &text)
             return std::nullopt;
         sum += v;
     }
+    // Parts such as 1e308/1e308 add up beyond the range of numbers: no output either.
+    if (!std::isfinite(sum))
+        return std::nullopt;
     return sum;
 }
 

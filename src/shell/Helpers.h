@@ -39,7 +39,8 @@ EndProgramHook setEndProgramHook(EndProgramHook hook);
 void endProgram(int exitCode);
 
 // Sum of the parts of an output such as "150/50" or "30\20/10" (decimal comma or point).
-// Nothing when a part is not a number (an empty part after a trailing "/", a word).
+// Nothing when a part is not a number (an empty part after a trailing "/", a word) or the sum
+// is beyond the range of numbers.
 std::optional<double> SumPartsChecked(const QString &text);
 // The same, with a part that is not a number counting as a sum of 0.
 double SumParts(const QString &text);
