@@ -70,6 +70,7 @@ struct Align
     const char *horizontal = nullptr;
     const char *vertical = nullptr;
     bool wrap = false;
+    int indent = 0;
 };
 
 class Styles
@@ -102,6 +103,8 @@ public:
             align += std::string(" vertical=\"") + a.vertical + "\"";
         if (a.wrap)
             align += " wrapText=\"1\"";
+        if (a.indent)
+            align += " indent=\"" + formatInt(a.indent) + "\"";
         if (align.empty())
             x += "/>";
         else
@@ -438,16 +441,19 @@ TemplateParts costingCard()
 
     // A № | B product (text runs on over C..H) | I norm | J price | K gap | L sum.
     sh.column(1, 1, 5);
-    sh.column(2, 2, 30);
+    // Indented a little, so that the product name keeps its distance from the line number.
+    sh.column(2, 2, 30, st.xf(normal, {}, {}, Align{"left", nullptr, false, 1}));
     sh.column(3, 3, 5);
     sh.column(4, 4, 2.5);
     sh.column(5, 5, 11);
     sh.column(6, 7, 3);
     sh.column(8, 8, 9);
-    sh.column(9, 9, 12, st.xf(normal, {}, "0.000"));
+    // Right-aligned, so that the output text under the quantities lines up with them.
+    sh.column(9, 9, 12, st.xf(normal, {}, "0.000", Align{"right"}));
     sh.column(10, 10, 11, st.xf(normal, {}, "0.00##"));
     sh.column(11, 11, 2);
-    sh.column(12, 12, 12, st.xf(normal, {}, "0.00"));
+    // Sums keep off the frame on their right.
+    sh.column(12, 12, 12, st.xf(normal, {}, "0.00", Align{"right", nullptr, false, 1}));
 
     sh.text("L1", "Унифицированная форма № ОП-1", st.xf(Font{8, false, true}, {}, {}, Align{"right"}));
     sh.text("A2", "Организация", 0);
