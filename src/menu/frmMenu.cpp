@@ -143,9 +143,13 @@ void frmMenu::buildControls()
     m_trvMenu->setHeaderHidden(true);
     m_trvMenu->setSelectionMode(QAbstractItemView::SingleSelection);
     // Long node texts scroll sideways instead of being cut.
+    // Both trees show a usable stretch of their nodes however small a size the window restores;
+    // the space beyond goes to them.
     for (QTreeWidget *t : {m_trvBl, m_trvMenu}) {
         t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         t->header()->setStretchLastSection(false);
+        t->setMinimumSize(t->fontMetrics().averageCharWidth() * 48, t->fontMetrics().height() * 16);
+        t->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
     m_LblBuff = new QLabel(this);
