@@ -142,9 +142,8 @@ void frmMenu::buildControls()
     named(m_trvMenu, "trvMenu", QStringLiteral("структура меню"));
     m_trvMenu->setHeaderHidden(true);
     m_trvMenu->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Long node texts scroll sideways instead of being cut.
-    // Both trees show a usable stretch of their nodes however small a size the window restores;
-    // the space beyond goes to them.
+    // Long node texts scroll sideways instead of being cut. Both trees show a usable stretch of
+    // their nodes however small a size the window restores; the space beyond goes to them.
     for (QTreeWidget *t : {m_trvBl, m_trvMenu}) {
         t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
         t->header()->setStretchLastSection(false);
