@@ -6,6 +6,7 @@
 #include "shell/Numbers.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHash>
 #include <QSqlError>
@@ -27,9 +28,11 @@ QSqlDatabase mainDb()
     return data::DB_Database(data::kConnMain);
 }
 
+// The engine's reason alone ("database is locked") does not say which file it means.
 void reportFailure(const QString &what, const QSqlError &error)
 {
-    data::DB_Message(what + u'\n' + error.text());
+    data::DB_Message(what + u'\n' + QStringLiteral("Файл базы: ")
+                     + QDir::toNativeSeparators(shell::appState().mainBasePath()) + u'\n' + error.text());
 }
 
 bool hasNumBl(const QSqlDatabase &db)
