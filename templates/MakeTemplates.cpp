@@ -448,8 +448,9 @@ TemplateParts costingCard()
     sh.column(5, 5, 11);
     sh.column(6, 7, 3);
     sh.column(8, 8, 9);
-    // Right-aligned, so that the output text under the quantities lines up with them.
-    sh.column(9, 9, 12, st.xf(normal, {}, "0.000", Align{"right"}));
+    // Right-aligned, so that the output text under the quantities lines up with them. Grams of
+    // 100 portions need no fixed decimals: 8880, 1250,5.
+    sh.column(9, 9, 12, st.xf(normal, {}, {}, Align{"right"}));
     sh.column(10, 10, 11, st.xf(normal, {}, "0.00##"));
     sh.column(11, 11, 2);
     // Sums keep off the frame on their right.
@@ -480,7 +481,7 @@ TemplateParts costingCard()
     sh.headings("A6:L7",
                 {{"A6:A7", "№"},
                  {"B6:H7", "Наименование продукта"},
-                 {"I6:I7", "Норма на 100 блюд, кг"},
+                 {"I6:I7", "Норма на 100 блюд, г"},
                  {"J6:K7", "Цена, руб."},
                  {"L6:L7", "Сумма, руб."}},
                 bold);
@@ -555,7 +556,11 @@ TemplateParts menu()
     t.stylesXml = st.xml();
     t.strings = strings;
     t.stringCells = sh.stringCells();
-    t.definedNames = "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">'Меню'!$8:$9</definedName>";
+    // MenuDate and MenuPoint mark where the menu's date and point of sale go; a user's template
+    // without these names gets neither.
+    t.definedNames = "<definedName name=\"MenuDate\">'Меню'!$C$5</definedName>"
+                     "<definedName name=\"MenuPoint\">'Меню'!$C$6</definedName>"
+                     "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">'Меню'!$8:$9</definedName>";
     return t;
 }
 

@@ -19,6 +19,15 @@ namespace costing {
 
 namespace {
 
+// A text for a place the template marks by a defined name, above the dish list; a template
+// without the name simply has no such place, and a layout that starts the list at or above it
+// keeps the list's rows to itself.
+void writeAtName(platform::Workbook &wb, const QString &name, const QString &text, int firstListRow)
+{
+    if (const std::optional<platform::CellRange> at = wb.namedRange(name); at && at->row1 < firstListRow)
+        wb.setString(at->row1, at->col1, text);
+}
+
 void needSelection()
 {
     platform::showMessage(QStringLiteral("Меню"), QStringLiteral("Необходимо выделить рецептуры"),
@@ -234,6 +243,8 @@ QStringList Preview_Menu(const MenuExportContext &ctx)
         }
         // A cell the workbook refuses is skipped; the rest of the menu is still written.
         const shell::LayoutParams &l = ctx.layout;
+        writeAtName(wb, QStringLiteral("MenuDate"), ctx.menuDate.toString(QStringLiteral("dd.MM.yyyy")), l.firstRow);
+        writeAtName(wb, QStringLiteral("MenuPoint"), ctx.pointOfSale, l.firstRow);
         for (const MenuSheetLine &line : menuSheetLines(c, m, l)) {
             if (line.isGroup) {
                 wb.setString(line.row, l.nameColumn, line.name);

@@ -363,6 +363,13 @@ bool Workbook::save(const QString &path, QString *error)
         f.cancelWriting();
         return failSave(reason);
     }
+    // QSaveFile::commit() reports success even when its last flush fails (a full disk, a file
+    // size limit): flush first, so that a cut-off file never takes the name.
+    if (!f.flush()) {
+        const QString reason = f.errorString();
+        f.cancelWriting();
+        return failSave(reason);
+    }
     if (!f.commit())
         return failSave(f.errorString());
     return true;
@@ -638,6 +645,38 @@ bool Workbook::setPrintArea(const CellRange &range)
     const QString value = u'\'' + name + QStringLiteral("'!") + rangeAddress(range, true);
     d->printAreaNode().text().set(value.toUtf8().constData());
     return true;
+}
+
+std::optional<CellRange> Workbook::namedRange(const QString &name) const
+{
+    if (!d)
+        return std::nullopt;
+    const std::string wanted = name.toUtf8().toStdString();
+    const std::string idx = formatInt(d->active);
+    for (pugi::xml_node n : d->pkg.workbookRoot().child("definedNames").children("definedName")) {
+        if (wanted != n.attribute("name").value())
+            continue;
+        const pugi::xml_attribute local = n.attribute("localSheetId");
+        if (local && idx != local.value())
+            continue;
+        QString ref = QString::fromUtf8(n.text().get()).trimmed();
+        if (const qsizetype bang = ref.lastIndexOf(u'!'); bang >= 0) {
+            QString sheet = ref.left(bang);
+            if (sheet.startsWith(u'\'') && sheet.endsWith(u'\'') && sheet.size() >= 2)
+                sheet = sheet.mid(1, sheet.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            if (sheet != d->sheet()->name)
+                continue;
+            ref = ref.mid(bang + 1);
+        }
+        ref.remove(u'$');
+        CellRange range;
+        if (parseRangeAddress(QStringView(ref), &range))
+            return range;
+        int row = 0, col = 0;
+        if (parseCellAddress(QStringView(ref), &row, &col))
+            return CellRange{row, col, row, col};
+    }
+    return std::nullopt;
 }
 
 // --- reading -------------------------------------------------------------------------------

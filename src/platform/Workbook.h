@@ -93,6 +93,10 @@ public:
     // The print area of the active sheet, as the defined name holds it ("'Лист'!$A$1:$L$40").
     QString printArea() const;
     bool setPrintArea(const CellRange &range);
+    // The cells a defined name of the workbook (or of the active sheet) stands for, when it
+    // names a range of the active sheet; nothing otherwise. Templates mark optional places
+    // with such names.
+    std::optional<CellRange> namedRange(const QString &name) const;
 
     // --- Reading -------------------------------------------------------------------------
     CellKind cellKind(int row, int col) const;

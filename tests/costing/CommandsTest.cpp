@@ -199,6 +199,9 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_FALSE(wb.isBold(u"B11"));
     EXPECT_EQ(wb.cellKind(15, 2), platform::CellKind::Empty);
     EXPECT_TRUE(dialogs.messages.isEmpty());
+    // The template's places of the date and the point of sale.
+    EXPECT_EQ(wb.cellText(u"C5"), u"05.03.2008");
+    EXPECT_EQ(wb.cellText(u"C6"), ctx.pointOfSale);
 
     // The user's layout.
     ctx.layout.firstRow = 5;
@@ -210,6 +213,7 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_EQ(moved.cellText(u"A6"), u"2/1");
     EXPECT_EQ(moved.cellText(u"F6"), u"12,00");
     EXPECT_EQ(moved.cellText(u"B8"), u"Q");
+    EXPECT_EQ(moved.cellKind(u"C5"), platform::CellKind::Empty); // the list starts there
 }
 
 TEST_F(CommandsTest, OneMenuWorkbookPerVariantWithDishes)

@@ -28,7 +28,7 @@ TEST(DefaultTemplates, LeaveFreeTheCellsTheProgramWrites)
     EXPECT_EQ(card.usedRange().row2, 7);
     EXPECT_EQ(card.cellText(u"A6"), u"№"_s);
     EXPECT_EQ(card.cellText(u"B6"), u"Наименование продукта"_s);
-    EXPECT_EQ(card.cellText(u"I6"), u"Норма на 100 блюд, кг"_s);
+    EXPECT_EQ(card.cellText(u"I6"), u"Норма на 100 блюд, г"_s);
     EXPECT_EQ(card.cellText(u"J6"), u"Цена, руб."_s);
     EXPECT_EQ(card.cellText(u"L6"), u"Сумма, руб."_s);
     EXPECT_EQ(card.printArea(), u"'Калькуляция'!$A$1:$L$45"_s);
@@ -37,7 +37,7 @@ TEST(DefaultTemplates, LeaveFreeTheCellsTheProgramWrites)
     ASSERT_TRUE(card.setNumber(8, 9, 15));
     ASSERT_TRUE(card.setNumber(8, 10, 0.056));
     ASSERT_TRUE(card.setNumber(8, 12, 84));
-    EXPECT_EQ(card.numberFormat(8, 9), u"0.000"_s);
+    EXPECT_EQ(card.numberFormat(8, 9), u"General"_s);
     EXPECT_EQ(card.numberFormat(8, 10), u"0.00##"_s);
     EXPECT_EQ(card.numberFormat(8, 12), u"0.00"_s);
 
@@ -48,6 +48,11 @@ TEST(DefaultTemplates, LeaveFreeTheCellsTheProgramWrites)
     EXPECT_EQ(menu.cellText(u"B8"), u"Наименование блюда"_s);
     EXPECT_EQ(menu.cellText(u"I8"), u"Выход, г"_s);
     EXPECT_EQ(menu.cellText(u"J8"), u"Цена, руб."_s);
+    // The places of the date and the point of sale, marked by name.
+    EXPECT_EQ(menu.namedRange(u"MenuDate"_s), (platform::CellRange{5, 3, 5, 3}));
+    EXPECT_EQ(menu.namedRange(u"MenuPoint"_s), (platform::CellRange{6, 3, 6, 3}));
+    EXPECT_FALSE(menu.namedRange(u"Нет такого"_s));
+    EXPECT_FALSE(card.namedRange(u"MenuDate"_s));
 }
 
 TEST(DefaultTemplates, AreTemplatesPrintedOnA4)

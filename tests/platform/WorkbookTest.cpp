@@ -316,21 +316,21 @@ TEST_F(WorkbookTest, BoldAndItalicKeepTheCellsOwnFormat)
 {
     Workbook wb;
     ASSERT_TRUE(wb.open(calcTemplate()));
-    // Column I of the card has a number format of its own; every new cell there takes it.
-    EXPECT_EQ(wb.numberFormat(16, 9), u"0.000"_s);
-    ASSERT_TRUE(wb.setNumber(16, 9, 12.5));
-    EXPECT_EQ(wb.numberFormat(16, 9), u"0.000"_s);
+    // Column J of the card has a number format of its own; every new cell there takes it.
+    EXPECT_EQ(wb.numberFormat(16, 10), u"0.00##"_s);
+    ASSERT_TRUE(wb.setNumber(16, 10, 12.5));
+    EXPECT_EQ(wb.numberFormat(16, 10), u"0.00##"_s);
     QByteArray before;
     ASSERT_TRUE(wb.saveData(&before));
     for (int r = 13; r <= 20; ++r) {
         ASSERT_TRUE(wb.setNumber(r, 12, r));
         ASSERT_TRUE(wb.setBold(r, 12));
     }
-    ASSERT_TRUE(wb.setBold(16, 9));
-    ASSERT_TRUE(wb.setItalic(16, 9));
-    EXPECT_EQ(wb.numberFormat(16, 9), u"0.000"_s);
-    EXPECT_TRUE(wb.isBold(16, 9));
-    EXPECT_TRUE(wb.isItalic(16, 9));
+    ASSERT_TRUE(wb.setBold(16, 10));
+    ASSERT_TRUE(wb.setItalic(16, 10));
+    EXPECT_EQ(wb.numberFormat(16, 10), u"0.00##"_s);
+    EXPECT_TRUE(wb.isBold(16, 10));
+    EXPECT_TRUE(wb.isItalic(16, 10));
     EXPECT_EQ(wb.numberFormat(20, 12), u"0.00"_s);
     EXPECT_TRUE(wb.isBold(20, 12));
     ASSERT_TRUE(wb.setBold(20, 12, false));
