@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -364,9 +365,11 @@ bool Workbook::save(const QString &path, QString *error)
         return failSave(reason);
     }
     // QSaveFile::commit() reports success even when its last flush fails (a full disk, a file
-    // size limit): flush first, so that a cut-off file never takes the name.
+    // size limit): flush first, so that a cut-off file never takes the name. The system's
+    // reason is lost on the way up ("Unknown error"), so it is taken from errno.
+    errno = 0;
     if (!f.flush()) {
-        const QString reason = f.errorString();
+        const QString reason = errno != 0 ? qt_error_string(errno) : f.errorString();
         f.cancelWriting();
         return failSave(reason);
     }

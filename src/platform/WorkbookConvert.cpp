@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cerrno>
+
 namespace platform {
 
 QString libreOfficeProgram()
@@ -68,6 +70,15 @@ bool convertToXltx(const QString &source, const QString &target, QString *error,
         return fail(out.errorString());
     if (out.write(bytes) != bytes.size()) {
         const QString reason = out.errorString();
+        out.cancelWriting();
+        return fail(reason);
+    }
+    // QSaveFile::commit() reports success even when its last flush fails (a full disk, a file
+    // size limit): flush first, so that a cut-off file never takes the name. The system's
+    // reason is lost on the way up ("Unknown error"), so it is taken from errno.
+    errno = 0;
+    if (!out.flush()) {
+        const QString reason = errno != 0 ? qt_error_string(errno) : out.errorString();
         out.cancelWriting();
         return fail(reason);
     }

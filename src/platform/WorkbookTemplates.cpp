@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstddef>
 
 namespace platform::defaulttemplates {
@@ -47,6 +48,15 @@ bool writeDefaultTemplate(const QString &name, const QString &destPath, QString 
         return fail(f.errorString());
     if (f.write(data) != data.size()) {
         const QString reason = f.errorString();
+        f.cancelWriting();
+        return fail(reason);
+    }
+    // QSaveFile::commit() reports success even when its last flush fails (a full disk, a file
+    // size limit): flush first, so that a cut-off file never takes the name. The system's
+    // reason is lost on the way up ("Unknown error"), so it is taken from errno.
+    errno = 0;
+    if (!f.flush()) {
+        const QString reason = errno != 0 ? qt_error_string(errno) : f.errorString();
         f.cancelWriting();
         return fail(reason);
     }

@@ -1,0 +1,296 @@
+// The disk refusing a write. During a card or menu export: the failure injected in the
+// workbook layer's save, and the real thing — a child process whose files may not grow past a
+// few kilobytes (RLIMIT_FSIZE, the way a full disk refuses). During an import: the same limit
+// while the new database files are written. Each time: a clear message, and no half-written
+// file in the output folder, the database folder or the data root.
+
+#include "ChildRun.h"
+#include "Kitchen.h"
+
+#include "costing/CostingCommands.h"
+#include "costing/DocumentOutput.h"
+#include "importer/Importer.h"
+#include "importer/TableSource.h"
+#include "menu/Composition.h"
+#include "menu/MenuTreeLayout.h"
+#include "menu/TreeKeys.h"
+#include "platform/Dialogs.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookTemplates.h"
+#include "shell/Helpers.h"
+#include "shell/Settings.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace reliability;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kDate(2024, 6, 14);
+constexpr char kOutVar[] = "SEBESTOY_FULL_DISK_OUT";
+constexpr char kRootVar[] = "SEBESTOY_FULL_DISK_ROOT";
+constexpr rlim_t kFileSizeLimit = 4096; // smaller than any workbook or database file written
+
+// Every file under `folder` with a digest of its bytes.
+QMap<QString, QByteArray> tree(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        files[path.mid(folder.size())] = it.fileInfo().isDir() || !f.open(QIODevice::ReadOnly)
+            ? QByteArray("<folder>")
+            : QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+    }
+    return files;
+}
+
+// A small menu: three dishes of variant 1, in the tree as the window shows it.
+menu::Composition threeDishes()
+{
+    menu::Composition c{kVariants};
+    for (const QString &name : {u"Борщ"_s, u"Щи"_s, u"Пюре"_s}) {
+        const int s = c.AllocateSlot();
+        model::clsProds &dish = c.dishes(1).Add().clsProds();
+        dish.setFullName(name);
+        dish.setOut(u"250"_s);
+        dish.setID(QString::number(s));
+        model::clsProds &p = c.slot(s).Add().clsProds();
+        p.setFullName(u"Картофель"_s);
+        p.setBrutto(100);
+        p.setNetto(80);
+        p.setEn(5);
+        p.setNameND(name);
+        p.setOut(u"250"_s);
+        p.setID(kBaseName);
+    }
+    return c;
+}
+
+costing::MenuExportContext contextOf(menu::Composition &c, const QString &selected = QString())
+{
+    costing::MenuExportContext ctx;
+    ctx.composition = &c;
+    ctx.tree = {menu::buildMenuTree(c).nodes, selected};
+    ctx.menuDate = kDate;
+    return ctx;
+}
+
+// Runs this executable's test `name` in a child whose files may not grow past the limit
+// (a write beyond it fails with EFBIG instead of ending the process). Returns its output.
+QByteArray runWithFullDisk(const QString &name, const QProcessEnvironment &vars, int *exitCode)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(vars);
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter="_s + name, u"--gtest_brief=1"_s});
+    if (!p.waitForFinished(60000))
+        p.kill();
+    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput() + p.readAllStandardError();
+}
+
+class CardWriteFailure : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(out.isValid());
+        shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), out.path());
+        ASSERT_TRUE(platform::writeDefaultTemplate(u"calc.xltx"_s, costing::calcTemplatePath()));
+        ASSERT_TRUE(platform::writeDefaultTemplate(u"menucalc.xltx"_s, costing::menuTemplatePath()));
+        rootBefore = tree(kitchen.root->path());
+    }
+    void expectNothingWritten()
+    {
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            << QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u", "_s).toStdString();
+        EXPECT_EQ(tree(kitchen.root->path()), rootBefore);
+    }
+
+    Kitchen kitchen;
+    QTemporaryDir out;
+    QMap<QString, QByteArray> rootBefore;
+    platform::ScopedRecordingDialogs dialogs;
+};
+
+// A table source filled in the test: enough recipe rows to make files far larger than the limit.
+class GeneratedSource : public importer::TableSource
+{
+public:
+    GeneratedSource(const QString &name, QList<importer::SourceTable> tables, QList<QList<importer::SourceRow>> rows)
+        : m_name(name), m_tables(std::move(tables)), m_rows(std::move(rows))
+    {
+    }
+    QString displayName() const override { return m_name; }
+    bool open(QString *) override { return true; }
+    QList<importer::SourceTable> tables() const override { return m_tables; }
+    bool read(const QStringList &names, importer::TableVisitor &visitor, QString *error) override
+    {
+        for (const QString &n : names) {
+            const qsizetype i = importer::findTable(m_tables, n);
+            if (!visitor.beginTable(m_tables[i], error))
+                return false;
+            for (const importer::SourceRow &r : std::as_const(m_rows[i])) {
+                if (!visitor.row(r, error))
+                    return false;
+            }
+            if (!visitor.endTable(m_rows[i].size(), error))
+                return false;
+        }
+        return true;
+    }
+    QStringList notes() const override { return {}; }
+
+private:
+    QString m_name;
+    QList<importer::SourceTable> m_tables;
+    QList<QList<importer::SourceRow>> m_rows;
+};
+
+GeneratedSource recipeList(int recipes)
+{
+    auto text = [](const QString &name) {
+        importer::SourceColumn c;
+        c.name = name;
+        c.type = importer::ColumnType::Text;
+        return c;
+    };
+    importer::SourceTable list;
+    list.name = u"Base_ID"_s;
+    list.columns = {text(u"BD_Name"_s), text(u"BD_Table"_s)};
+    importer::SourceTable soups;
+    soups.name = u"bl_soups"_s;
+    for (int i = 1; i <= 28; ++i)
+        soups.columns.append(text(u"l"_s + QString::number(i)));
+    QList<importer::SourceRow> soupRows;
+    for (int r = 0; r < recipes; ++r) {
+        importer::SourceRow row(28);
+        row[0] = shell::encodeText(u"Суп номер "_s + QString::number(r), 17);
+        row[1] = shell::encodeText(u"250"_s, 17);
+        row[12] = shell::encodeText(u"0"_s, 17);
+        row[14] = shell::encodeText(u"bld"_s, 17);
+        soupRows.append(row);
+    }
+    return GeneratedSource(u"bl_base.mdb"_s, {list, soups},
+                           {{{u"Первые блюда"_s, u"bl_soups"_s}}, soupRows});
+}
+
+} // namespace
+
+TEST_F(CardWriteFailure, AFailingSaveLeavesNoFileAndSaysWhy)
+{
+    menu::Composition c = threeDishes();
+    platform::ScopedWorkbookSaveFailure full(u"На диске нет места"_s);
+    EXPECT_TRUE(costing::Calc_Prev(contextOf(c, menu::dishKey(1, 2))).isEmpty());
+    EXPECT_TRUE(costing::Calc_Prev_All(contextOf(c)).isEmpty());
+    EXPECT_TRUE(costing::Preview_Menu(contextOf(c)).isEmpty());
+    // One message per workbook that could not be written, each with the reason.
+    ASSERT_EQ(dialogs.messages.size(), 1 + 3 + 1) << messagesOf(dialogs);
+    for (const auto &m : dialogs.messages) {
+        EXPECT_TRUE(m.text.startsWith(u"Возникла ошибка: "_s)) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(u"На диске нет места"_s)) << m.text.toStdString();
+    }
+    expectNothingWritten();
+}
+
+// Not a test of its own: the card export of the child with the file-size limit.
+TEST(FullDisk, ChildExportsCards)
+{
+    const QString outDir = qEnvironmentVariable(kOutVar);
+    if (outDir.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the write-failure tests";
+    testenv::resetProcess();
+    shell::appState().dataRoot = qEnvironmentVariable(kRootVar);
+    shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), outDir);
+    platform::ScopedRecordingDialogs dialogs;
+    menu::Composition c = threeDishes();
+    EXPECT_TRUE(costing::Calc_Prev_All(contextOf(c)).isEmpty());
+    EXPECT_TRUE(costing::Preview_Menu(contextOf(c)).isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 4);
+    for (const auto &m : dialogs.messages) {
+        EXPECT_TRUE(m.text.startsWith(u"Возникла ошибка: "_s)) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(outDir)) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(qt_error_string(EFBIG))) << "the system's reason: " << m.text.toStdString();
+    }
+    std::printf("messages:\n%s\n", messagesOf(dialogs).c_str());
+}
+
+TEST_F(CardWriteFailure, AFullDiskDuringTheExportLeavesNoFile)
+{
+    QProcessEnvironment vars;
+    vars.insert(QString::fromLatin1(kOutVar), out.path());
+    vars.insert(QString::fromLatin1(kRootVar), kitchen.root->path());
+    int exitCode = 0;
+    const QByteArray output = runWithFullDisk(u"FullDisk.ChildExportsCards"_s, vars, &exitCode);
+    EXPECT_EQ(exitCode, 0) << output.constData();
+    EXPECT_TRUE(output.contains("messages:")) << output.constData();
+    expectNothingWritten();
+}
+
+// Not a test of its own: an import into the data root of the child with the file-size limit.
+TEST(FullDisk, ChildImports)
+{
+    const QString root = qEnvironmentVariable(kRootVar);
+    if (root.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the write-failure tests";
+    GeneratedSource bl = recipeList(2000);
+    GeneratedSource main(u"db101.mdb"_s, {}, {});
+    GeneratedSource products(u"db011.mdb"_s, {}, {});
+    importer::ImportTarget target;
+    target.dataRoot = root;
+    importer::ImportOptions options;
+    options.force = true;
+    importer::ImportReport report;
+    QString error;
+    EXPECT_FALSE(importer::runImport(main, products, bl, target, options, &report, &error));
+    EXPECT_FALSE(error.isEmpty());
+    std::printf("error: %s\n", qPrintable(error));
+}
+
+TEST(ImportWriteFailure, AFullDiskDuringTheImportLeavesTheOldFilesAndNoStage)
+{
+    Kitchen kitchen;
+    data::DB_Init();
+    const QString root = kitchen.root->path();
+    const QMap<QString, QByteArray> before = tree(root);
+
+    // First the same import without the limit: it succeeds, so the limit is what stops it.
+    {
+        QTemporaryDir other;
+        GeneratedSource bl = recipeList(2000);
+        GeneratedSource main(u"db101.mdb"_s, {}, {});
+        GeneratedSource products(u"db011.mdb"_s, {}, {});
+        importer::ImportTarget target;
+        target.dataRoot = other.path();
+        importer::ImportReport report;
+        QString error;
+        ASSERT_TRUE(importer::runImport(main, products, bl, target, {}, &report, &error)) << error.toStdString();
+        ASSERT_GT(QFileInfo(target.dbFolder() + u"/bl_base.sqlite"_s).size(), qint64(kFileSizeLimit));
+    }
+
+    QProcessEnvironment vars;
+    vars.insert(QString::fromLatin1(kRootVar), root);
+    int exitCode = 0;
+    const QByteArray output = runWithFullDisk(u"FullDisk.ChildImports"_s, vars, &exitCode);
+    EXPECT_EQ(exitCode, 0) << output.constData();
+    EXPECT_TRUE(output.contains("error: ")) << output.constData();
+    EXPECT_EQ(tree(root), before) << output.constData();
+}
