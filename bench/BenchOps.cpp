@@ -193,8 +193,17 @@ void menuWindowSql(benchmark::State &state)
     if (!ready(state, Scale::Full))
         return;
     const shell::AppState &st = shell::appState();
-    Sql dates(data::kConnMain, u"SELECT Date FROM %1 GROUP BY Date, ID_Real ORDER BY substr(Date, 7, 4), "
-                               "substr(Date, 4, 2), substr(Date, 1, 2), ID_Real"_s.arg(table(st.menuTable)));
+    // The saved dates the fastest way SQLite gives them: seeking through the menu index from one
+    // (date, point of sale) pair to the next (plain GROUP BY reads all four million rows).
+    Sql dates(data::kConnMain,
+              u"WITH RECURSIVE"
+              " dates(d) AS (SELECT MIN(Date) FROM %1"
+              "  UNION ALL SELECT (SELECT MIN(Date) FROM %1 WHERE Date > dates.d) FROM dates WHERE dates.d IS NOT NULL),"
+              " pairs(d, r) AS (SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = dates.d) FROM dates WHERE d IS NOT NULL"
+              "  UNION ALL SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = pairs.d AND ID_Real > pairs.r)"
+              "  FROM pairs WHERE r IS NOT NULL)"
+              " SELECT d FROM pairs WHERE r IS NOT NULL"
+              " ORDER BY substr(d, 7, 4), substr(d, 4, 2), substr(d, 1, 2), r"_s.arg(table(st.menuTable)));
     Sql reals(data::kConnMain, u"SELECT l1 FROM %1"_s.arg(table(st.realTable)));
     Sql bases(data::kConnBl, u"SELECT BD_Name, BD_Table FROM %1"_s.arg(table(st.blBasesTable)));
     for (auto _ : state) {

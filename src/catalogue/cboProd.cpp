@@ -49,9 +49,18 @@ cboProd::cboProd(frmProdNew *card) : QWidget(card, Qt::Popup), m_card(card)
     for (const QString &name : productFullNames())
         m_entries.append(name.isEmpty() ? u"[без имени]"_s : name);
     m_list->addItems(m_entries);
-    // Wide enough for the longest names, within reason.
+    // Wide enough for the longest names, within reason. Every entry's size is measured once and
+    // kept with it: the list's own layout when it is shown then takes the kept sizes instead of
+    // measuring twenty thousand texts a second time.
+    int widest = 0;
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        const QSize hint = m_list->sizeHintForIndex(m_list->indexFromItem(item));
+        item->setSizeHint(hint);
+        widest = std::max(widest, hint.width());
+    }
     const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
-    const int wanted = m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + scrollBar + 8;
+    const int wanted = widest + 2 * m_list->frameWidth() + scrollBar + 8;
     resize(std::clamp(wanted, 320, 640), 260);
     m_list->setCurrentRow(-1);
     m_list->clearSelection();

@@ -109,6 +109,19 @@ private:
     QSqlQuery *m_q;
 };
 
+// planSource of a text: a pure function of it, remembered for the texts run again and again.
+SourcePlan plannedSource(const QString &source)
+{
+    constexpr qsizetype kKeptPlans = 256;
+    static auto *plans = new QHash<QString, SourcePlan>;
+    const auto it = plans->constFind(source);
+    if (it != plans->constEnd())
+        return *it;
+    if (plans->size() >= kKeptPlans)
+        plans->clear();
+    return *plans->insert(source, planSource(source));
+}
+
 } // namespace
 
 void forgetKeptStatements(const QString &connectionName)
@@ -131,13 +144,8 @@ std::optional<RecordSet::FileStamp> RecordSet::readStamp(const QSqlDatabase &db)
 
 bool RecordSet::holdsResultOf(const QString &source, const QVariantList &binds) const
 {
-    if (!m_stamp || source != m_source || binds.size() != m_binds.size())
+    if (!m_stamp || !binds.isEmpty() || !m_binds.isEmpty() || source != m_source)
         return false;
-    for (qsizetype i = 0; i < binds.size(); ++i) {
-        const QVariant &a = binds[i], &b = m_binds[i];
-        if (a.metaType() != b.metaType() || a.isNull() != b.isNull() || a != b)
-            return false;
-    }
     return readStamp(m_db) == m_stamp;
 }
 
@@ -161,8 +169,9 @@ bool RecordSet::load(const QSqlDatabase &db, const QString &source, const QVaria
     m_binds = binds;
     m_source = source;
     // Taken before reading: a commit that lands while the rows are read makes the stamp old,
-    // never the rows.
-    m_stamp = readStamp(m_db);
+    // never the rows. Only queries without values are kept for a repeat: they are the ones that
+    // read whole tables; a lookup by value is cheaper to run again than to check.
+    m_stamp = binds.isEmpty() ? readStamp(m_db) : std::nullopt;
 
     auto run = [&](const SourcePlan &plan, QString *err) {
         QSqlQuery *kept = runKept(m_db, plan.selectSql, binds, err);
@@ -221,7 +230,7 @@ bool RecordSet::load(const QSqlDatabase &db, const QString &source, const QVaria
         return true;
     };
 
-    SourcePlan plan = planSource(source);
+    SourcePlan plan = plannedSource(source);
     QString err;
     if (!run(plan, &err)) {
         if (!plan.updatable) {

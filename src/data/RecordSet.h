@@ -31,9 +31,9 @@ public:
     // Reads the rows of `source`; false (with the engine's reason) leaves the object unusable.
     bool load(const QSqlDatabase &db, const QString &source, const QVariantList &binds, QString *error);
 
-    // True when running `source` with `binds` again would give exactly these rows: the same
-    // query, and the file unchanged since it was read (no change through this connection, no
-    // commit by another one, no schema change). Reading a large table again on every move of a
+    // True when running `source` again would give exactly these rows: the same query without
+    // values, and the file unchanged since it was read (no change through this connection, no
+    // commit by another one, no schema change). Reading a whole table again on every move of a
     // window is then saved.
     bool holdsResultOf(const QString &source, const QVariantList &binds) const;
     // The state a fresh load leaves: on the first record, nothing pending, no find result.

@@ -29,6 +29,18 @@ constexpr int kErrInvalidCall = 5;
 // One four-character group as an integer: digits with an optional sign, nothing else.
 std::optional<int> groupValue(QStringView group)
 {
+    // Four plain digits, as the encoding writes them: read directly (a recipe base decodes
+    // hundreds of thousands of groups).
+    if (group.size() == 4) {
+        int v = 0;
+        bool digits = true;
+        for (QChar c : group) {
+            digits = digits && c >= u'0' && c <= u'9';
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return v;
+    }
     static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
     if (!re.match(group).hasMatch())
         return std::nullopt;
