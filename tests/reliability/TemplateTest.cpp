@@ -10,7 +10,7 @@
 #include "menu/Composition.h"
 #include "menu/TreeKeys.h"
 #include "costing/MenuTreeView.h"
-#include "menu/MenuTree.h"
+#include "menu/MenuTreeLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
@@ -46,7 +46,119 @@ QByteArray templateWith(const char *part, const QByteArray &from, const QByteArr
     return out;
 }
 
+// A data root with an output folder of its own and a three-dish menu, to export from.
+class TemplateFaults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(out.isValid());
+        shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), out.path());
+        for (const QString &name : {u"Борщ"_s, u"Щи"_s}) {
+            const int s = c.AllocateSlot();
+            model::clsProds &dish = c.dishes(1).Add().clsProds();
+            dish.setFullName(name);
+            dish.setOut(u"250"_s);
+            dish.setID(QString::number(s));
+            model::clsProds &p = c.slot(s).Add().clsProds();
+            p.setFullName(u"Свёкла"_s);
+            p.setBrutto(100);
+            p.setEn(4);
+            p.setNameND(name);
+            p.setID(kBaseName);
+        }
+    }
+    costing::MenuExportContext context()
+    {
+        costing::MenuExportContext ctx;
+        ctx.composition = &c;
+        ctx.tree = {menu::buildMenuTree(c).nodes, QString()};
+        ctx.menuDate = QDate(2024, 6, 14);
+        return ctx;
+    }
+    QStringList outputEntries() const
+    {
+        return QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    Kitchen kitchen;
+    QTemporaryDir out;
+    menu::Composition c{kVariants};
+    platform::ScopedRecordingDialogs dialogs;
+};
+
 } // namespace
+
+TEST_F(TemplateFaults, MissingEmptyOrDamagedTemplatesAreReportedByNameAndNothingIsWritten)
+{
+    const QByteArray good = platform::defaultTemplate(u"calc.xltx"_s);
+    const QByteArray goodMenu = platform::defaultTemplate(u"menucalc.xltx"_s);
+    QByteArray bomb;
+    {
+        // A part that claims to inflate to 3 GB: more than a template may hold.
+        std::vector<platform::workbookzip::Entry> entries;
+        QString error;
+        ASSERT_TRUE(platform::workbookzip::readZip(good, &entries, &error));
+        entries.push_back({"xl/media/huge.bin", QByteArray(4096, 'x')});
+        ASSERT_TRUE(platform::workbookzip::writeZip(entries, &bomb, &error));
+        const qsizetype central = bomb.lastIndexOf(QByteArray("PK\x01\x02", 4), bomb.lastIndexOf("xl/media/huge.bin"));
+        ASSERT_GT(central, 0);
+        const quint32 claimed = 3000u << 20;
+        for (int i = 0; i < 4; ++i)
+            bomb[central + 24 + i] = char((claimed >> (8 * i)) & 0xff);
+    }
+    const struct
+    {
+        const char *what;
+        std::optional<QByteArray> calc; // nothing: no file
+        QString reason;
+    } cases[] = {
+        {"no template", std::nullopt, u"Нет шаблона"_s},
+        {"an empty file", QByteArray(), u"пуст"_s},
+        {"a text file", QByteArray("<html>не шаблон</html>"), u"OOXML"_s},
+        {"half of the package", good.left(good.size() / 2), u"Не удалось открыть книгу"_s},
+        {"a package without a workbook",
+         templateWith("_rels/.rels", "relationships/officeDocument", "relationships/nothing"), u"нет книги"_s},
+        {"a sheet cut in the middle", templateWith("xl/worksheets/sheet1.xml", "</sheetData>", "</sheetDa"),
+         u"sheet1.xml"_s},
+        {"a part too large", bomb, u"слишком велика"_s},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const QString &path : {costing::calcTemplatePath(), costing::menuTemplatePath()}) {
+            QFile::remove(path);
+            if (k.calc) {
+                QDir().mkpath(QFileInfo(path).path());
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(*k.calc);
+            }
+        }
+        dialogs.clear();
+        EXPECT_TRUE(costing::Calc_Prev_All(context()).isEmpty());
+        EXPECT_TRUE(costing::Preview_Menu(context()).isEmpty());
+        // One message per card and one for the menu, each naming its template and the reason.
+        ASSERT_EQ(dialogs.messages.size(), 3) << messagesOf(dialogs);
+        for (int i = 0; i < 3; ++i) {
+            const QString text = dialogs.messages[i].text;
+            const QString path = i < 2 ? costing::calcTemplatePath() : costing::menuTemplatePath();
+            if (k.calc || i == 2) { // the card's "Нет шаблона калькуляции" names no path
+                EXPECT_TRUE(text.contains(path)) << text.toStdString();
+            }
+            EXPECT_TRUE(text.contains(k.reason)) << text.toStdString();
+        }
+        EXPECT_EQ(outputEntries(), QStringList());
+    }
+    // With the templates back, the same export works.
+    for (const auto &[path, bytes] : {std::pair{costing::calcTemplatePath(), good}, std::pair{costing::menuTemplatePath(), goodMenu}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    dialogs.clear();
+    EXPECT_EQ(costing::Calc_Prev_All(context()).size(), 2) << messagesOf(dialogs);
+    EXPECT_EQ(costing::Preview_Menu(context()).size(), 1) << messagesOf(dialogs);
+}
 
 TEST(DamagedTemplate, ABrokenRelationshipNeverLosesWrittenTexts)
 {
