@@ -33,8 +33,11 @@ public:
         FUZZ_CHECK(m_inTable, "an end closes a table");
         FUZZ_CHECK(rowsRead == m_rows, "the count is the rows given");
         m_inTable = false;
+        ++ended;
         return true;
     }
+    bool inTable() const { return m_inTable; }
+    int ended = 0;
 
 private:
     bool m_inTable = false;
@@ -57,8 +60,12 @@ void readEverything(Source &source, const QString &path)
             names << t.name;
     }
     CheckingVisitor visitor;
-    if (!source.read(names, visitor, &error))
+    if (!source.read(names, visitor, &error)) {
         FUZZ_CHECK(!error.isEmpty(), "a failed read says why");
+        return;
+    }
+    // A reading that succeeds gave every table asked for, whole.
+    FUZZ_CHECK(!visitor.inTable() && visitor.ended == names.size(), "every table read whole");
 }
 
 } // namespace fuzz

@@ -122,6 +122,9 @@ struct MdbSource::Run
     SourceTable table;
     bool inTable = false;
     qint64 rows = 0;
+    // Reading: the tables asked for; each must come whole, one after the other.
+    qsizetype tablesWanted = 0;
+    qsizetype tablesEnded = 0;
 
     bool fail(const QString &text)
     {
@@ -253,6 +256,9 @@ struct MdbSource::Run
                 source.m_positions.append(position);
                 return true;
             }
+            // A table that begins before the last one ended, or one more than was asked for.
+            if (inTable || tablesEnded >= tablesWanted)
+                return fail(source.fail(u"поток данных процесса чтения повреждён"_s));
             inTable = true;
             rows = 0;
             badValues = 0;
@@ -279,6 +285,7 @@ struct MdbSource::Run
             if (!d.ok() || !inTable || read != rows)
                 return fail(source.fail(u"поток данных процесса чтения повреждён"_s));
             inTable = false;
+            ++tablesEnded;
             // The header's count may be too low (seen in ACE files), never too high.
             if (rows < table.declaredRows) {
                 return fail(source.fail(u"в таблице «%1» прочитано %2 строк из %3 — файл повреждён"_s.arg(
@@ -316,6 +323,9 @@ struct MdbSource::Run
         case TagAlive:
             return true;
         case TagDone:
+            // The end of the reading, with a table cut short or missing, is no end.
+            if (inTable || (!probe && tablesEnded != tablesWanted))
+                return fail(source.fail(u"поток данных процесса чтения повреждён"_s));
             done = true;
             return true;
         default:
@@ -385,6 +395,7 @@ bool MdbSource::runReader(bool probe, const QList<int> &positions, TableVisitor 
         request.tables.push_back(p);
 
     Run run(*this, probe, visitor);
+    run.tablesWanted = positions.size();
     const ChildResult child = runInChild([&request](int fd) { mdbdump::run(request, fd); }, m_options.silenceLimitMs,
                                          [&run](const char *data, qsizetype size) { return run.feed(data, size); });
     const QStringList messages = messageLines(child.messages);
