@@ -16,7 +16,6 @@ namespace {
 const QString kTitle = QStringLiteral("Себестой");
 const QString kWindow = QStringLiteral("frmMenu");
 const QString kProc = QStringLiteral("Add_Bludo_To_Menu");
-constexpr int kMaxSlots = 9999;
 
 struct RawLine
 {
@@ -85,9 +84,10 @@ std::optional<int> Add_Bludo_To_Menu(Composition &c, const QString &strNameBl, c
                               platform::Icon::Error);
         return std::nullopt;
     }
-    // A dish node's key holds its slot in four digits: slot 10000 would be taken for slot 1.
-    if (c.K() >= kMaxSlots) {
-        refuse(QStringLiteral("В меню уже ") + QString::number(kMaxSlots) + QStringLiteral(" блюд, больше не помещается"));
+    // Slot 10000's key would be taken for slot 1's.
+    if (c.K() >= Composition::kMaxSlots) {
+        refuse(QStringLiteral("В меню уже ") + QString::number(Composition::kMaxSlots)
+               + QStringLiteral(" блюд, больше не помещается"));
         return std::nullopt;
     }
     if (dblNewOut < 0) {

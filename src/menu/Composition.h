@@ -26,6 +26,9 @@ struct MenuVariant
 class Composition
 {
 public:
+    // A dish node's key holds its slot in four digits: a menu has at most this many dishes.
+    static constexpr int kMaxSlots = 9999;
+
     // One variant per name of `variantNames`, each with an empty dish list, one empty slot.
     explicit Composition(const QStringList &variantNames = {});
 

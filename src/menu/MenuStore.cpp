@@ -303,6 +303,15 @@ void ReadMenuFromBase(Composition &c, const QDate &datDate, int lngKodReal, cons
 
     for (const Base &base : std::as_const(bases)) {
         for (const Dish &dish : base.dishes) {
+            // Slot 10000's key would be taken for slot 1's: the rest is left in the table.
+            if (c.K() >= Composition::kMaxSlots) {
+                platform::showMessage(QStringLiteral("Меню"),
+                                      QStringLiteral("В меню ") + strName + QStringLiteral(" на ") + menuDateText(datDate)
+                                          + QStringLiteral(" больше ") + QString::number(Composition::kMaxSlots)
+                                          + QStringLiteral(" блюд: загружены только первые"),
+                                      platform::Icon::Warning);
+                return;
+            }
             const int s = c.AllocateSlot();
             model::clsProds &entry = c.dishes(m).Add().clsProds();
             entry.setFullName(dish.name);

@@ -252,3 +252,38 @@ TEST(ExtremeNumbers, NineThousandNineHundredNinetyNineRecipesInOneBase)
     ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Рецептура 9999"_s, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
     EXPECT_DOUBLE_EQ(c.DishCost(1), 100 * pricePerGram(1));
 }
+
+TEST(ExtremeNumbers, ASavedMenuOfMoreThan9999DishesLoadsOnlyWhatKeysCanName)
+{
+    // A menu table holding 10,002 dishes for one day: written by hand, since no add makes one.
+    Kitchen kitchen;
+    {
+        QSqlDatabase db = data::DB_Database(data::kConnMain);
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(u"INSERT INTO %1 (KodProd, Out, NameBl, Kol, Price, Brutto, Netto, SN, FN, BaseName, Date, "
+                              u"ID_Real, NameMenu, NumBl) VALUES (1, 200, ?, 0, 2, 100, 80, 'К', 'Картофель', ?, ?, 2, ?, ?)"_s
+                                  .arg(table(shell::appState().menuTable))));
+        for (int i = 1; i <= 10002; ++i) {
+            q.bindValue(0, u"Блюдо "_s + QString::number(i).rightJustified(5, u'0'));
+            q.bindValue(1, kBaseName);
+            q.bindValue(2, menu::menuDateText(kDate));
+            q.bindValue(3, kVariants[0]);
+            q.bindValue(4, i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(db.commit());
+    }
+    platform::ScopedRecordingDialogs dialogs;
+    menu::Composition c{kVariants};
+    ASSERT_TRUE(menu::LoadMenu(c, kDate, 2));
+    EXPECT_EQ(c.K(), menu::Composition::kMaxSlots);
+    EXPECT_EQ(c.dishCount(), menu::Composition::kMaxSlots);
+    ASSERT_EQ(dialogs.messages.size(), 1) << messagesOf(dialogs);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(u"9999"_s)) << messagesOf(dialogs);
+    EXPECT_EQ(c.dishes(1).Item(9999).clsProds().FullName(), u"Блюдо 09999"_s);
+    // The last dish's key is its own: removing it takes it, not the first.
+    ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(1, 9999), kVariants[0]));
+    EXPECT_EQ(c.dishes(1).Item(1).clsProds().FullName(), u"Блюдо 00001"_s);
+    EXPECT_EQ(c.dishes(1).Item(9998).clsProds().FullName(), u"Блюдо 09998"_s);
+}
