@@ -188,6 +188,7 @@ bool RecordSet::load(const QSqlDatabase &db, const QString &source, const QVaria
         m_fields.clear();
         m_fieldTables.clear();
         m_index.clear();
+        m_asked.clear();
         m_columns = rec.count() - first;
         for (int c = first; c < rec.count(); ++c) {
             const QSqlField f = rec.field(c);
@@ -254,7 +255,13 @@ bool RecordSet::load(const QSqlDatabase &db, const QString &source, const QVaria
 
 int RecordSet::fieldIndex(const QString &name) const
 {
-    return m_index.value(name.toLower(), -1);
+    // The same few names are asked for on every record: each is lower-cased once.
+    const auto asked = m_asked.constFind(name);
+    if (asked != m_asked.constEnd())
+        return *asked;
+    const int col = m_index.value(name.toLower(), -1);
+    m_asked.insert(name, col);
+    return col;
 }
 
 void RecordSet::moveFirst()

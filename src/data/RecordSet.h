@@ -105,6 +105,7 @@ private:
     QStringList m_fields;
     QStringList m_fieldTables;
     QHash<QString, int> m_index; // lower-cased name -> column
+    mutable QHash<QString, int> m_asked; // names as asked for -> column (or -1)
     int m_columns = 0;
     int m_count = 0;
     QList<QVariant> m_cells; // m_count rows of m_columns values

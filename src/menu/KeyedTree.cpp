@@ -2,6 +2,7 @@
 
 #include "shell/TreeIcons.h"
 
+#include <QIcon>
 #include <QTreeWidget>
 
 namespace menu {
@@ -12,19 +13,44 @@ constexpr int kKeyRole = Qt::UserRole + 1;
 
 KeyedTree::KeyedTree(QTreeWidget *tree) : m_tree(tree) {}
 
-QTreeWidgetItem *KeyedTree::addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image)
+namespace {
+
+QTreeWidgetItem *newNode(const QString &key, const QString &text, const QIcon *icon)
 {
     auto *item = new QTreeWidgetItem();
     item->setText(0, text);
     item->setData(0, kKeyRole, key);
-    if (image >= 0)
-        item->setIcon(0, shell::treeIcon(image));
+    if (icon)
+        item->setIcon(0, *icon);
+    return item;
+}
+
+} // namespace
+
+QTreeWidgetItem *KeyedTree::addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image)
+{
+    const QIcon icon = image >= 0 ? shell::treeIcon(image) : QIcon();
+    QTreeWidgetItem *item = newNode(key, text, image >= 0 ? &icon : nullptr);
     if (parent)
         parent->addChild(item);
     else
         m_tree->addTopLevelItem(item);
     m_nodes.append(item);
     return item;
+}
+
+void KeyedTree::addNodes(QTreeWidgetItem *parent, const QStringList &keys, const QStringList &texts, int image)
+{
+    const QIcon icon = image >= 0 ? shell::treeIcon(image) : QIcon();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        items.append(newNode(keys[i], texts.value(i), image >= 0 ? &icon : nullptr));
+    if (parent)
+        parent->addChildren(items);
+    else
+        m_tree->addTopLevelItems(items);
+    m_nodes.append(items);
 }
 
 void KeyedTree::clear()

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -21,6 +22,9 @@ public:
     // Adds a node at the top level (parent nullptr) or as the last child of `parent`. image -1:
     // none.
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image);
+    // The same for many nodes below one parent, added to the tree at once (a recipe base has
+    // thousands of recipes). keys and texts have the same length.
+    void addNodes(QTreeWidgetItem *parent, const QStringList &keys, const QStringList &texts, int image);
     // Removes all nodes.
     void clear();
 

@@ -53,8 +53,14 @@ void RecipeTree::loadRecipes(QTreeWidgetItem *baseNode)
     if (!table)
         return;
     const QList<RecipeEntry> recipes = readRecipes(*table);
-    for (int r = 1; r <= recipes.size(); ++r)
-        m_nodes.addNode(baseNode, recipeKey(b, r), recipeNodeText(recipes[r - 1]), shell::TreeImageDish);
+    QStringList keys, texts;
+    keys.reserve(recipes.size());
+    texts.reserve(recipes.size());
+    for (int r = 1; r <= recipes.size(); ++r) {
+        keys.append(recipeKey(b, r));
+        texts.append(recipeNodeText(recipes[r - 1]));
+    }
+    m_nodes.addNodes(baseNode, keys, texts, shell::TreeImageDish);
 }
 
 void RecipeTree::Show_Spis_Prod()
