@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -48,17 +49,21 @@ cboProd::cboProd(frmProdNew *card) : QWidget(card, Qt::Popup), m_card(card)
     // The list in the order the card moves through the products.
     for (const QString &name : productFullNames())
         m_entries.append(name.isEmpty() ? u"[без имени]"_s : name);
+    // Every line is one text of one font: one height for all, so the list never measures twenty
+    // thousand entries.
+    m_list->setUniformItemSizes(true);
     m_list->addItems(m_entries);
-    // Wide enough for the longest names, within reason. Every entry's size is measured once and
-    // kept with it: the list's own layout when it is shown then takes the kept sizes instead of
-    // measuring twenty thousand texts a second time.
+    // Wide enough for the longest names, within reason. Width follows the length of a text
+    // closely, so the longest texts by characters are the only ones worth measuring.
+    QList<qsizetype> byLength(m_entries.size());
+    std::iota(byLength.begin(), byLength.end(), 0);
+    const qsizetype measured = std::min<qsizetype>(byLength.size(), 200);
+    std::partial_sort(byLength.begin(), byLength.begin() + measured, byLength.end(),
+                      [this](qsizetype a, qsizetype b) { return m_entries[a].size() > m_entries[b].size(); });
+    const QFontMetrics metrics(m_list->font());
     int widest = 0;
-    for (int row = 0; row < m_list->count(); ++row) {
-        QListWidgetItem *item = m_list->item(row);
-        const QSize hint = m_list->sizeHintForIndex(m_list->indexFromItem(item));
-        item->setSizeHint(hint);
-        widest = std::max(widest, hint.width());
-    }
+    for (qsizetype i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(m_entries[byLength[i]]));
     const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
     const int wanted = widest + 2 * m_list->frameWidth() + scrollBar + 8;
     resize(std::clamp(wanted, 320, 640), 260);
