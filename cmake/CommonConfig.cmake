@@ -11,6 +11,10 @@ target_compile_definitions(sebestoy_flags INTERFACE
   SEBESTOY_BUILD_NUMBER=${SEBESTOY_BUILD_NUMBER})
 if(SEBESTOY_WERROR)
   target_compile_options(sebestoy_flags INTERFACE -Werror)
+  # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string (GCC bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(sebestoy_flags INTERFACE -Wno-error=restrict)
+  endif()
 endif()
 if(SEBESTOY_SANITIZE)
   target_compile_options(sebestoy_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
