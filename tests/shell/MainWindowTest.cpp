@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -331,4 +332,26 @@ TEST_F(MainWindowTest, TreeImagesAreDistinctPicturesByIndex)
         pictures.insert(qHashBits(image.constBits(), size_t(image.sizeInBytes())));
     }
     EXPECT_EQ(pictures.size(), kTreeImageCount);
+}
+
+TEST_F(MainWindowTest, AWindowIsNeverSmallerThanItsLayoutWhateverSizeItRestores)
+{
+    MainWindow w;
+    w.resize(1400, 900);
+    w.show();
+    w.registerWindow(u"base_prod"_s, [] {
+        auto *card = new QWidget;
+        auto *layout = new QVBoxLayout(card);
+        auto *caption = new QLabel(u"Продукт (полное наименование) с очень длинной подписью"_s);
+        caption->setMinimumWidth(500);
+        layout->addWidget(caption);
+        layout->addWidget(new QPushButton(u"Загрузить меню"_s));
+        card->resize(377, 317); // the stored default placement, too small for the layout
+        return card;
+    });
+    QWidget *card = w.openWindow(u"base_prod"_s);
+    QCoreApplication::processEvents();
+    EXPECT_GE(card->width(), card->minimumSizeHint().width());
+    EXPECT_GE(card->height(), card->minimumSizeHint().height());
+    EXPECT_GE(card->parentWidget()->width(), 500);
 }
