@@ -2,6 +2,7 @@
 
 #include "data/Cursor.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
 #include "platform/WorkbookTemplates.h"
 #include "shell/AppState.h"
 #include "shell/Helpers.h"
@@ -211,22 +212,6 @@ bool exec(QSqlDatabase &db, const QString &sql, QString *error)
     return true;
 }
 
-bool inTransaction(QSqlDatabase &db, QString *error, const std::function<bool()> &body)
-{
-    if (!db.transaction()) {
-        *error = db.lastError().text();
-        return false;
-    }
-    if (!body()) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        *error = db.lastError().text();
-        return false;
-    }
-    return true;
-}
 
 // A connection of the generator's own, closed when it goes out of scope.
 class OwnConnection
@@ -279,7 +264,7 @@ bool writeProducts(QSqlDatabase &db, const RootSpec &s, const data::TableNames &
         columns << u"Потери"_s + QString::number(i);
     static const std::array<const char16_t *, 4> variantNames = {u"Очистка", u"Нарезка", u"Бланширование",
                                                                  u"Разделка"};
-    return inTransaction(db, error, [&] {
+    return data::inTransaction(db, error, [&] {
         Inserter rows(db, names.products, columns);
         const QVariant noText(QMetaType(QMetaType::QString));
         const QVariant noNumber(QMetaType(QMetaType::Double));
@@ -314,7 +299,7 @@ bool writeProducts(QSqlDatabase &db, const RootSpec &s, const data::TableNames &
 bool writeMainTables(QSqlDatabase &db, const RootSpec &s, const data::TableNames &names, QString *error)
 {
     const QDate today(2024, 6, 1);
-    return inTransaction(db, error, [&] {
+    return data::inTransaction(db, error, [&] {
         Inserter suppliers(db, names.suppliers, {u"ID"_s, u"l1"_s, u"l2"_s});
         for (int i = 1; i <= s.suppliers; ++i) {
             const std::uint64_t x = h(s.seed, TagSupplier, i);
@@ -387,7 +372,7 @@ bool writeRecipes(QSqlDatabase &db, const RootFacts &facts, const data::TableNam
     const QString zero = enc(u"0"_s), bld = enc(u"bld"_s), pro = enc(u"pro"_s);
     if (!data::writeCodeOffset(db, k, error))
         return false;
-    return inTransaction(db, error, [&] {
+    return data::inTransaction(db, error, [&] {
         Inserter list(db, names.blBases, {u"BD_Name"_s, u"BD_Table"_s});
         for (int b = 1; b <= RootFacts::kBases; ++b) {
             if (!list.insert({RootFacts::baseName(b), RootFacts::baseTable(b)})) {
@@ -440,7 +425,7 @@ bool writeMenus(QSqlDatabase &db, const RootFacts &facts, const data::TableNames
         }
     }
     const QStringList variants = RootFacts::variantNames();
-    return inTransaction(db, error, [&] {
+    return data::inTransaction(db, error, [&] {
         if (!exec(db,
                   u"CREATE TEMP TABLE tmpl (t INTEGER, ord INTEGER, NameMenu TEXT, BaseName TEXT, NameBl TEXT, "
                   "Out REAL, Kol REAL, KodProd INTEGER, Price REAL, Brutto REAL, Netto REAL, SN TEXT, FN TEXT, "

@@ -2,6 +2,7 @@
 
 #include "cli/DemoContent.h"
 #include "data/Cursor.h"
+#include "data/Transaction.h"
 #include "shell/Helpers.h"
 
 #include <QSqlError>
@@ -51,23 +52,6 @@ private:
     bool m_ok = false;
 };
 
-bool inTransaction(QSqlDatabase &db, QString *error, const std::function<bool()> &body)
-{
-    if (!db.transaction()) {
-        *error = db.lastError().text();
-        return false;
-    }
-    if (!body()) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        *error = db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
-}
 
 QVariant nullable(const std::optional<double> &v)
 {
@@ -83,7 +67,7 @@ QString recipeNumber(double v)
 bool writeMain(StageDatabases &dbs, const QDate &today, QString *error)
 {
     const data::TableNames &n = dbs.names;
-    return inTransaction(dbs.main, error, [&] {
+    return data::inTransaction(dbs.main, error, [&] {
         Inserter suppliers(dbs.main, n.suppliers, {u"ID"_s, u"l1"_s, u"l2"_s});
         for (const demo::Supplier &s : demo::suppliers()) {
             if (!suppliers.insert({s.id, s.name, s.comment}, error))
@@ -126,7 +110,7 @@ bool writeProducts(StageDatabases &dbs, QString *error)
     for (int i = 1; i <= 12; ++i)
         columns << u"Потери"_s + QString::number(i);
 
-    return inTransaction(dbs.products, error, [&] {
+    return data::inTransaction(dbs.products, error, [&] {
         Inserter rows(dbs.products, dbs.names.products, columns);
         for (const demo::Product &p : demo::products()) {
             QVariantList names(12, QVariant(QMetaType(QMetaType::QString)));
@@ -161,7 +145,7 @@ bool writeRecipes(StageDatabases &dbs, QString *error)
     auto enc = [k](const QString &text) { return shell::encodeText(text, k); };
     const QVariant empty{QMetaType(QMetaType::QString)};
 
-    return inTransaction(dbs.blList, error, [&] {
+    return data::inTransaction(dbs.blList, error, [&] {
         Inserter list(dbs.blList, dbs.names.blBases, {u"BD_Name"_s, u"BD_Table"_s});
         for (const demo::RecipeBase &base : demo::recipeBases()) {
             if (!list.insert({base.name, base.table}, error))

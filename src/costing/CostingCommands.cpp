@@ -9,11 +9,10 @@
 #include "platform/Workbook.h"
 #include "shell/ErrorBox.h"
 #include "shell/Helpers.h"
+#include "shell/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 
 namespace costing {
 
@@ -34,27 +33,6 @@ void needSelection()
                           platform::Icon::Information);
 }
 
-// The hourglass while a command works, restored in every case.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_on(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_on;
-};
-
 CardRequest requestOf(const model::clsProds &dish)
 {
     return {menu::slotOf(dish), dish.SV(), dish.FullName()};
@@ -63,7 +41,7 @@ CardRequest requestOf(const model::clsProds &dish)
 QStringList makeCards(const MenuExportContext &ctx, const QList<CardRequest> &cards)
 {
     QStringList written;
-    WaitCursor wait;
+    shell::WaitCursor wait;
     if (ctx.progress)
         ctx.progress->begin(int(cards.size()));
     for (int i = 0; i < cards.size(); ++i) {
@@ -209,7 +187,7 @@ QStringList Calc_Prev_All(const MenuExportContext &ctx)
 
 QStringList Preview_Menu(const MenuExportContext &ctx)
 {
-    WaitCursor wait;
+    shell::WaitCursor wait;
     if (!ctx.composition || !StartExcel())
         return {};
     const menu::Composition &c = *ctx.composition;

@@ -1,4 +1,5 @@
 #include "data/Schema.h"
+#include "data/Transaction.h"
 
 #include "data/Cursor.h"
 #include "shell/AppState.h"
@@ -98,28 +99,17 @@ bool setUserVersion(QSqlDatabase &db, int version, QString *error)
     return exec(db, u"PRAGMA user_version = "_s + QString::number(version), error);
 }
 
-// Runs `body` inside one transaction: committed when it succeeds, rolled back otherwise.
+// Runs `body` inside one transaction; its own failure text reaches *error.
 bool inTransaction(QSqlDatabase &db, QString *error, const std::function<bool(QString *)> &body)
 {
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    QString err;
-    if (!body(&err)) {
-        db.rollback();
+    return data::inTransaction(db, error, [&] {
+        QString err;
+        if (body(&err))
+            return true;
         if (error)
             *error = err;
         return false;
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
+    });
 }
 
 // Migration 1: the menu table gets the dish number within a variant; the lookup indexes.

@@ -4,10 +4,9 @@
 #include "platform/Dialogs.h"
 #include "shell/AppState.h"
 #include "shell/Numbers.h"
+#include "shell/WaitCursor.h"
 
-#include <QCursor>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,28 +62,6 @@ bool hasDateIndex(const QSqlDatabase &db)
     return false;
 }
 
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            m_on = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_on = false;
-};
-
 } // namespace
 
 QString menuDateText(const QDate &d)
@@ -94,7 +71,7 @@ QString menuDateText(const QDate &d)
 
 SaveResult SaveMenuToBase(const Composition &c, const QDate &datDate, int lngKodReal, int lngKodMenu)
 {
-    WaitCursor wait;
+    shell::WaitCursor wait;
     const QString date = menuDateText(datDate);
     const QString name = c.MenuVariants.value(lngKodMenu - 1).name;
     QSqlDatabase db = mainDb();

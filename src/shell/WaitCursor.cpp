@@ -1,0 +1,22 @@
+#include "shell/WaitCursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace shell {
+
+WaitCursor::WaitCursor()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        m_on = true;
+    }
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (m_on)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace shell
