@@ -198,6 +198,15 @@ int usageError(const QString &command, const QString &message, Io &io)
     return ExitUsage;
 }
 
+int requireOptions(const CommandDef &def, const ParsedArgs &parsed, const QStringList &names, Io &io)
+{
+    for (const QString &name : names) {
+        if (!parsed.isSet(name))
+            return usageError(def.name, QStringLiteral("Не указан параметр --%1.").arg(name), io);
+    }
+    return -1;
+}
+
 int parseOrExit(const CommandDef &def, const QStringList &args, ParsedArgs *parsed, Io &io)
 {
     QString error;

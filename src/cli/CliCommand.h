@@ -99,4 +99,7 @@ int parseOrExit(const CommandDef &def, const QStringList &args, ParsedArgs *pars
 // Writes a usage error of `command` with the hint to its help; returns ExitUsage.
 int usageError(const QString &command, const QString &message, Io &io);
 
+// A usage error (ExitUsage) for the first of `names` that was not given; -1 when all were.
+int requireOptions(const CommandDef &def, const ParsedArgs &parsed, const QStringList &names, Io &io);
+
 } // namespace cli

@@ -140,10 +140,8 @@ int runCompose(const QStringList &args, Io &io)
     ParsedArgs parsed;
     if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
         return code;
-    for (const QString &required : {u"date"_s, u"real"_s}) {
-        if (!parsed.isSet(required))
-            return usageError(def.name, u"Не указан параметр --%1."_s.arg(required), io);
-    }
+    if (const int code = requireOptions(def, parsed, {u"date"_s, u"real"_s}, io); code >= 0)
+        return code;
 
     // The variants and their dishes, in the order given.
     QList<VariantRequest> variants;

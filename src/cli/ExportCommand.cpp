@@ -75,10 +75,8 @@ int runExport(const QStringList &args, Io &io)
     ParsedArgs parsed;
     if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
         return code;
-    for (const QString &required : {u"date"_s, u"real"_s, u"to"_s}) {
-        if (!parsed.isSet(required))
-            return usageError(def.name, u"Не указан параметр --%1."_s.arg(required), io);
-    }
+    if (const int code = requireOptions(def, parsed, {u"date"_s, u"real"_s, u"to"_s}, io); code >= 0)
+        return code;
     if (parsed.value(u"to"_s).trimmed().isEmpty())
         return usageError(def.name, u"Папка --to не может быть пустой."_s, io);
     const bool both = !parsed.isSet(u"cards"_s) && !parsed.isSet(u"menu"_s);
