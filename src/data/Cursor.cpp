@@ -313,7 +313,11 @@ bool DB_SetField(const QString &name, const QVariant &value)
     return true;
 }
 
-bool DB_AddNew()
+namespace {
+
+// Starts an add or an edit of the current record set; a set that cannot be changed, or a
+// start the engine refuses, is reported and leaves nothing in progress.
+bool beginChange(bool (RecordSet::*begin)(QString *), const QString &failureText)
 {
     RecordSet *rs = currentSet();
     if (!rs)
@@ -324,31 +328,24 @@ bool DB_AddNew()
         return false;
     }
     QString error;
-    if (!rs->beginAdd(&error)) {
+    if (!(rs->*begin)(&error)) {
         rs->refuse();
-        DB_Message(u"Не удалось добавить запись: "_s + error);
+        DB_Message(failureText + error);
         return false;
     }
     return true;
 }
 
+} // namespace
+
+bool DB_AddNew()
+{
+    return beginChange(&RecordSet::beginAdd, u"Не удалось добавить запись: "_s);
+}
+
 bool DB_Edit()
 {
-    RecordSet *rs = currentSet();
-    if (!rs)
-        return false;
-    if (!rs->updatable()) {
-        rs->refuse();
-        DB_Message(refusalText(*rs));
-        return false;
-    }
-    QString error;
-    if (!rs->beginEdit(&error)) {
-        rs->refuse();
-        DB_Message(u"Не удалось изменить запись: "_s + error);
-        return false;
-    }
-    return true;
+    return beginChange(&RecordSet::beginEdit, u"Не удалось изменить запись: "_s);
 }
 
 bool DB_Update()
