@@ -24,9 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace bench {
 
-RootSpec specOf(Scale s)
+RootSizes sizesOf(Scale s)
 {
-    return s == Scale::Full ? RootSpec::full() : RootSpec::tenth();
+    return s == Scale::Full ? RootSizes::full() : RootSizes::tenth();
 }
 
 const char *scaleName(Scale s)
@@ -56,7 +56,7 @@ Env::Env()
 QString Env::rootPath(Scale s)
 {
     m_error.clear();
-    const auto root = ensureLargeRoot(defaultCacheDir(), specOf(s), &m_error, [](const QString &line) {
+    const auto root = ensureLargeRoot(defaultCacheDir(), sizesOf(s), &m_error, [](const QString &line) {
         fprintf(stderr, "%s\n", qPrintable(line));
     });
     return root.value_or(QString());
@@ -82,7 +82,7 @@ bool Env::startProgram(Scale s)
         return false;
     }
     m_scale = s;
-    m_facts = std::make_unique<RootFacts>(specOf(s));
+    m_facts = std::make_unique<RootFacts>(sizesOf(s));
     return true;
 }
 

@@ -19,7 +19,7 @@ namespace bench {
 
 enum class Scale { Full, Tenth };
 
-RootSpec specOf(Scale s);
+RootSizes sizesOf(Scale s);
 const char *scaleName(Scale s);
 
 class Env

@@ -109,7 +109,7 @@ private:
 // The day in the middle of the saved menus, and its point of sale.
 int middleDay()
 {
-    return Env::get().facts().spec().days / 2;
+    return Env::get().facts().sizes().days / 2;
 }
 
 // A composition holding the saved menu of day d: 3 variants x 60 dishes x 12 lines.
@@ -232,7 +232,7 @@ void recipeExpandProgram(benchmark::State &state)
         tree.nodes().select(base);
         base->setExpanded(true);
         settle();
-        if (base->childCount() != Env::get().facts().spec().recipesPerBase) {
+        if (base->childCount() != Env::get().facts().sizes().recipesPerBase) {
             state.SkipWithError("the base did not show its recipes");
             break;
         }
@@ -251,7 +251,7 @@ void recipeExpandSql(benchmark::State &state)
     const QString bld = shell::Code_Str(u"bld"_s);
     for (auto _ : state) {
         list.run();
-        if (recipes.run({bld}) != Env::get().facts().spec().recipesPerBase) {
+        if (recipes.run({bld}) != Env::get().facts().sizes().recipesPerBase) {
             state.SkipWithError(qPrintable(recipes.error()));
             break;
         }
@@ -439,7 +439,7 @@ void loadMenuProgram(benchmark::State &state, Scale s)
             state.SkipWithError("the menu was not loaded whole");
             break;
         }
-        d = (d + 1) % f.spec().days;
+        d = (d + 1) % f.sizes().days;
         state.PauseTiming();
         c = menu::Composition();
         state.ResumeTiming();
@@ -468,7 +468,7 @@ void loadMenuSql(benchmark::State &state, Scale s)
             state.SkipWithError("not the whole menu");
             break;
         }
-        d = (d + 1) % f.spec().days;
+        d = (d + 1) % f.sizes().days;
     }
 }
 
@@ -533,7 +533,7 @@ void nextProductProgram(benchmark::State &state)
         return;
     catalogue::frmProdNew *card = openProductCard();
     settle();
-    const int count = Env::get().facts().spec().products;
+    const int count = Env::get().facts().sizes().products;
     for (auto _ : state) {
         if (card->Show_Kod_Act_Prod() >= count) {
             state.PauseTiming();
@@ -566,7 +566,7 @@ void nextProductSql(benchmark::State &state)
                u"SELECT s.l1, p.Kol, p.Price, p.Nac, p.\"Date\", p.ID_Sel, p.ID, e.Pref FROM %1 AS p, %2 AS s, %3 AS e "
                "WHERE p.KodProd = ? AND s.ID = p.ID_Sel AND e.ID = p.EdI ORDER BY p.rowid"_s.arg(price, table(st.suppliersTable), table(st.ediTable)));
     Sql rules(data::kConnMain, u"SELECT p.ID, r.ID, r.l1, p.Nac FROM %1 AS p, %2 AS r WHERE p.ID_Real = r.ID AND p.KodProd = ? ORDER BY p.ID"_s.arg(price, table(st.realTable)));
-    const int total = Env::get().facts().spec().products;
+    const int total = Env::get().facts().sizes().products;
     int rowid = 0;
     for (auto _ : state) {
         rowid = rowid % (total - 1) + 1;

@@ -26,7 +26,7 @@ namespace bench {
 
 namespace {
 
-// Bump when the content for a given spec changes: cached roots of older versions are not used.
+// Bump when the content for given sizes changes: cached roots of older versions are not used.
 constexpr int kGeneratorVersion = 1;
 
 const QString kDateFormat = u"dd.MM.yyyy"_s;
@@ -82,13 +82,13 @@ const std::array<const char16_t *, 10> kDishModifiers = {
     u"молочный", u"с зеленью", u"по-флотски"};
 const std::array<const char16_t *, 6> kOutputs = {u"200", u"150/50", u"250", u"100", u"300", u"180/20"};
 
-QString productShortName(int code, const RootSpec &s)
+QString productShortName(int code, const RootSizes &s)
 {
     return QString::fromUtf16(kProductNouns[h(s.seed, TagProduct, code) % kProductNouns.size()]) + u' '
         + QString::number(code);
 }
 
-QString productFullName(int code, const RootSpec &s)
+QString productFullName(int code, const RootSizes &s)
 {
     const std::uint64_t x = h(s.seed, TagProduct, code);
     return QString::fromUtf16(kProductNouns[x % kProductNouns.size()]) + u", "_s
@@ -111,7 +111,7 @@ struct Delivery
     int daysAgo = 0;
 };
 
-Delivery deliveryOf(int code, const RootSpec &s)
+Delivery deliveryOf(int code, const RootSizes &s)
 {
     const std::uint64_t x = h(s.seed, TagPrice, code);
     Delivery d;
@@ -126,7 +126,7 @@ Delivery deliveryOf(int code, const RootSpec &s)
 }
 
 // The yield of a seasonal product in month m (1..12): 60..95 percent.
-double monthYield(int code, int m, const RootSpec &s)
+double monthYield(int code, int m, const RootSizes &s)
 {
     return double(60 + h(s.seed, TagProduct, code, std::uint64_t(m)) % 36);
 }
@@ -145,7 +145,7 @@ QString recipeNumber(double v)
 
 std::vector<RecipeLine> recipeLines(const RootFacts &facts, int b, int r)
 {
-    const RootSpec &s = facts.spec();
+    const RootSizes &s = facts.sizes();
     const int n = facts.recipeLineCount(b, r);
     std::vector<RecipeLine> lines;
     lines.reserve(size_t(n));
@@ -160,7 +160,7 @@ std::vector<RecipeLine> recipeLines(const RootFacts &facts, int b, int r)
     return lines;
 }
 
-QString recipeOutput(const RootSpec &s, int b, int r)
+QString recipeOutput(const RootSizes &s, int b, int r)
 {
     return QString::fromUtf16(kOutputs[h(s.seed, TagRecipe, std::uint64_t(b), std::uint64_t(r), 1) % kOutputs.size()]);
 }
@@ -255,7 +255,7 @@ void say(void (*log)(const QString &), const QString &text)
         log(text);
 }
 
-bool writeProducts(QSqlDatabase &db, const RootSpec &s, const data::TableNames &names, QString *error)
+bool writeProducts(QSqlDatabase &db, const RootSizes &s, const data::TableNames &names, QString *error)
 {
     QStringList columns = {u"Код"_s, u"Имя"_s, u"Имя2"_s, u"Out"_s, u"l72"_s};
     for (int i = 1; i <= 12; ++i)
@@ -296,7 +296,7 @@ bool writeProducts(QSqlDatabase &db, const RootSpec &s, const data::TableNames &
     });
 }
 
-bool writeMainTables(QSqlDatabase &db, const RootSpec &s, const data::TableNames &names, QString *error)
+bool writeMainTables(QSqlDatabase &db, const RootSizes &s, const data::TableNames &names, QString *error)
 {
     const QDate today(2024, 6, 1);
     return data::inTransaction(db, error, [&] {
@@ -357,7 +357,7 @@ bool writeMainTables(QSqlDatabase &db, const RootSpec &s, const data::TableNames
 
 bool writeRecipes(QSqlDatabase &db, const RootFacts &facts, const data::TableNames &names, QString *error)
 {
-    const RootSpec &s = facts.spec();
+    const RootSizes &s = facts.sizes();
     const int k = RootFacts::codeOffset();
     auto enc = [k](const QString &text) { return shell::encodeText(text, k); };
     // Product names are encoded once: the lines of 20,000 recipes repeat them.
@@ -411,7 +411,7 @@ bool writeRecipes(QSqlDatabase &db, const RootFacts &facts, const data::TableNam
 // period by one INSERT ... SELECT, in the order the days were saved.
 bool writeMenus(QSqlDatabase &db, const RootFacts &facts, const data::TableNames &names, QString *error)
 {
-    const RootSpec &s = facts.spec();
+    const RootSizes &s = facts.sizes();
     const int templates = std::min(35, s.days);
     std::vector<std::vector<int>> twelve(RootFacts::kBases + 1);
     for (int b = 1; b <= RootFacts::kBases; ++b) {
@@ -481,16 +481,16 @@ bool writeMenus(QSqlDatabase &db, const RootFacts &facts, const data::TableNames
 
 } // namespace
 
-RootSpec RootSpec::full(std::uint64_t seed)
+RootSizes RootSizes::full(std::uint64_t seed)
 {
-    RootSpec s;
+    RootSizes s;
     s.seed = seed;
     return s;
 }
 
-RootSpec RootSpec::tenth(std::uint64_t seed)
+RootSizes RootSizes::tenth(std::uint64_t seed)
 {
-    RootSpec s;
+    RootSizes s;
     s.seed = seed;
     s.products = 2000;
     s.suppliers = 20;
@@ -500,7 +500,7 @@ RootSpec RootSpec::tenth(std::uint64_t seed)
     return s;
 }
 
-QString RootSpec::key() const
+QString RootSizes::key() const
 {
     return u"root-v%1-s%2-p%3-su%4-pr%5-r%6-b%7-d%8-%9x%10x%11"_s.arg(kGeneratorVersion)
         .arg(seed)
@@ -532,20 +532,20 @@ QStringList RootFacts::variantNames()
 
 QString RootFacts::recipeName(int b, int r) const
 {
-    const std::uint64_t x = h(m_spec.seed, TagRecipe, std::uint64_t(b), std::uint64_t(r));
+    const std::uint64_t x = h(m_sizes.seed, TagRecipe, std::uint64_t(b), std::uint64_t(r));
     return QString::fromUtf16(kDishKinds[x % kDishKinds.size()]) + u' '
         + QString::fromUtf16(kDishModifiers[(x >> 8) % kDishModifiers.size()]) + u" № "_s + QString::number(r + 1);
 }
 
 int RootFacts::recipeLineCount(int b, int r) const
 {
-    return 8 + int(h(m_spec.seed, TagRecipe, std::uint64_t(b), std::uint64_t(r), 2) % 9);
+    return 8 + int(h(m_sizes.seed, TagRecipe, std::uint64_t(b), std::uint64_t(r), 2) % 9);
 }
 
 int RootFacts::recipeWithLines(int b, int lines, int n) const
 {
     std::vector<int> found;
-    for (int r = 0; r < m_spec.recipesPerBase; ++r) {
+    for (int r = 0; r < m_sizes.recipesPerBase; ++r) {
         if (recipeLineCount(b, r) == lines)
             found.push_back(r);
     }
@@ -554,9 +554,9 @@ int RootFacts::recipeWithLines(int b, int lines, int n) const
     return found[size_t(n) % found.size()];
 }
 
-bool generateLargeRoot(const QString &dataRoot, const RootSpec &spec, QString *error, void (*log)(const QString &))
+bool generateLargeRoot(const QString &dataRoot, const RootSizes &sizes, QString *error, void (*log)(const QString &))
 {
-    const RootFacts facts(spec);
+    const RootFacts facts(sizes);
     const shell::AppState defaults;
     const data::TableNames names;
     QDir root(dataRoot);
@@ -579,7 +579,7 @@ bool generateLargeRoot(const QString &dataRoot, const RootSpec &spec, QString *e
     {
         OwnConnection c(db + defaults.prodBaseFile);
         if (!c.open(error) || !data::createSchema(c.db(), data::DbFile::Products, names, error)
-            || !writeProducts(c.db(), spec, names, error))
+            || !writeProducts(c.db(), sizes, names, error))
             return false;
     }
     say(log, u"products: %1 ms"_s.arg(timer.elapsed()));
@@ -593,20 +593,20 @@ bool generateLargeRoot(const QString &dataRoot, const RootSpec &spec, QString *e
     {
         OwnConnection c(db + defaults.mainBaseFile);
         if (!c.open(error) || !data::createSchema(c.db(), data::DbFile::Main, names, error)
-            || !writeMainTables(c.db(), spec, names, error))
+            || !writeMainTables(c.db(), sizes, names, error))
             return false;
         say(log, u"main tables: %1 ms"_s.arg(timer.elapsed()));
         if (!writeMenus(c.db(), facts, names, error))
             return false;
     }
-    say(log, u"menus (%1 rows): %2 ms"_s.arg(spec.menuRows()).arg(timer.elapsed()));
+    say(log, u"menus (%1 rows): %2 ms"_s.arg(sizes.menuRows()).arg(timer.elapsed()));
     return true;
 }
 
-std::optional<QString> ensureLargeRoot(const QString &cacheDir, const RootSpec &spec, QString *error,
+std::optional<QString> ensureLargeRoot(const QString &cacheDir, const RootSizes &sizes, QString *error,
                                        void (*log)(const QString &))
 {
-    const QString key = spec.key();
+    const QString key = sizes.key();
     const QString path = QDir(cacheDir).absoluteFilePath(key);
     const QString stamp = path + u"/stamp"_s;
     {
@@ -619,7 +619,7 @@ std::optional<QString> ensureLargeRoot(const QString &cacheDir, const RootSpec &
     QDir(part).removeRecursively();
     QDir(path).removeRecursively();
     say(log, u"generating %1 ..."_s.arg(path));
-    if (!generateLargeRoot(part, spec, error, log))
+    if (!generateLargeRoot(part, sizes, error, log))
         return std::nullopt;
     {
         QFile f(part + u"/stamp"_s);

@@ -16,7 +16,7 @@
 
 namespace bench {
 
-struct RootSpec
+struct RootSizes
 {
     std::uint64_t seed = 20240601;
     int products = 20000;      // a tenth of them seasonal
@@ -31,20 +31,20 @@ struct RootSpec
     int dishesPerVariant = 60;
     int linesPerDish = 12;     // saved menus use the twelve-line recipes
 
-    static RootSpec full(std::uint64_t seed = 20240601);
+    static RootSizes full(std::uint64_t seed = 20240601);
     // One tenth of the data (same structure: 20 points of sale, two bases, 3 x 60 x 12 a day).
-    static RootSpec tenth(std::uint64_t seed = 20240601);
+    static RootSizes tenth(std::uint64_t seed = 20240601);
 
     // Folder name of the cached root: generator version, seed and sizes.
     QString key() const;
     qint64 menuRows() const { return qint64(days) * variants * dishesPerVariant * linesPerDish; }
 };
 
-// What the content is, derived from the spec (no database access).
+// What the content is, derived from the sizes (no database access).
 class RootFacts
 {
 public:
-    explicit RootFacts(const RootSpec &spec) : m_spec(spec) {}
+    explicit RootFacts(const RootSizes &sizes) : m_sizes(sizes) {}
 
     static constexpr int kBases = 2;
     static QString baseName(int b);  // display name, b = 1..2
@@ -61,23 +61,23 @@ public:
     // Day d (0-based) of the saved menus: its date and point of sale.
     static QDate firstMenuDate() { return QDate(2019, 1, 1); }
     QDate menuDate(int d) const { return firstMenuDate().addDays(d); }
-    int menuPointOfSale(int d) const { return 1 + d % m_spec.pointsOfSale; }
+    int menuPointOfSale(int d) const { return 1 + d % m_sizes.pointsOfSale; }
     // A date no saved menu uses (for saving without touching the generated menus).
-    QDate freeDate() const { return menuDate(m_spec.days + 400); }
+    QDate freeDate() const { return menuDate(m_sizes.days + 400); }
 
-    const RootSpec &spec() const { return m_spec; }
+    const RootSizes &sizes() const { return m_sizes; }
 
 private:
-    RootSpec m_spec;
+    RootSizes m_sizes;
 };
 
-// The cached root of `spec` under `cacheDir` (made when missing). Returns the data root path,
+// The cached root of `sizes` under `cacheDir` (made when missing). Returns the data root path,
 // or nothing with *error. `log` receives progress lines (may be null).
-std::optional<QString> ensureLargeRoot(const QString &cacheDir, const RootSpec &spec, QString *error,
+std::optional<QString> ensureLargeRoot(const QString &cacheDir, const RootSizes &sizes, QString *error,
                                        void (*log)(const QString &) = nullptr);
 
-// Writes the root of `spec` into `dataRoot` (which must not exist yet).
-bool generateLargeRoot(const QString &dataRoot, const RootSpec &spec, QString *error,
+// Writes the root of `sizes` into `dataRoot` (which must not exist yet).
+bool generateLargeRoot(const QString &dataRoot, const RootSizes &sizes, QString *error,
                        void (*log)(const QString &) = nullptr);
 
 // The default cache folder: $SEBESTOY_BENCH_DATA, else the one given at build time.

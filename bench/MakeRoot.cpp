@@ -9,7 +9,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    std::uint64_t seed = bench::RootSpec{}.seed;
+    std::uint64_t seed = bench::RootSizes{}.seed;
     bool tenth = false;
     QString cache = bench::defaultCacheDir();
     QTextStream err(stderr);
@@ -26,9 +26,9 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    const bench::RootSpec spec = tenth ? bench::RootSpec::tenth(seed) : bench::RootSpec::full(seed);
+    const bench::RootSizes sizes = tenth ? bench::RootSizes::tenth(seed) : bench::RootSizes::full(seed);
     QString error;
-    const auto root = bench::ensureLargeRoot(cache, spec, &error, [](const QString &line) {
+    const auto root = bench::ensureLargeRoot(cache, sizes, &error, [](const QString &line) {
         QTextStream(stderr) << line << '\n';
     });
     if (!root) {
