@@ -82,4 +82,15 @@ std::optional<PointOfSale> findPointOfSale(const QString &point, Io &io)
     return PointOfSale{position, id, names[position - 1]};
 }
 
+std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io)
+{
+    const std::optional<QDate> date = parseMenuDate(parsed.value(QStringLiteral("date")), io);
+    if (!date || !openDataRootForBatch(parsed.positionals.value(0), io))
+        return std::nullopt;
+    const std::optional<PointOfSale> point = findPointOfSale(parsed.value(QStringLiteral("real")), io);
+    if (!point)
+        return std::nullopt;
+    return MenuTarget{*date, *point};
+}
+
 } // namespace cli

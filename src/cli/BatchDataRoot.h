@@ -29,4 +29,13 @@ struct PointOfSale
 // on io.err that lists the points there are.
 std::optional<PointOfSale> findPointOfSale(const QString &point, Io &io);
 
+// The menu a command works on: its date, its data root opened for batch work and its point
+// of sale, from --date, the first positional and --real, in that order.
+struct MenuTarget
+{
+    QDate date;
+    PointOfSale point;
+};
+std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io);
+
 } // namespace cli

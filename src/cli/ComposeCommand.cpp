@@ -76,16 +76,16 @@ QString dishCountText(int n)
 
 // "BASE/RECIPE[@OUTPUT]", the base found as the longest base name before a "/", so that base and
 // recipe names may themselves hold "/" (and a recipe name "@" when no output follows it).
-std::optional<DishRequest> resolveDish(const QString &spec, const QList<menu::RecipeBaseRow> &bases, Io &io)
+std::optional<DishRequest> resolveDish(const QString &dishText, const QList<menu::RecipeBaseRow> &bases, Io &io)
 {
     const menu::RecipeBaseRow *base = nullptr;
     for (const menu::RecipeBaseRow &b : bases) {
-        if (spec.startsWith(b.name + u'/') && (!base || b.name.size() > base->name.size()))
+        if (dishText.startsWith(b.name + u'/') && (!base || b.name.size() > base->name.size()))
             base = &b;
     }
     if (!base) {
         io.err << u"Ошибка: «%1»: нет базы рецептур с таким названием перед «/» (нужно «БАЗА/РЕЦЕПТУРА[@ВЫХОД]»). "
-                  u"Базы рецептур:\n"_s.arg(spec);
+                  u"Базы рецептур:\n"_s.arg(dishText);
         for (const menu::RecipeBaseRow &b : bases)
             io.err << u"  "_s << b.name << u'\n';
         return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<DishRequest> resolveDish(const QString &spec, const QList<menu::Re
         }
         return nullptr;
     };
-    const QString rest = spec.mid(base->name.size() + 1);
+    const QString rest = dishText.mid(base->name.size() + 1);
     QString recipeName = rest;
     const menu::RecipeEntry *entry = find(rest);
     if (!entry) {
@@ -112,7 +112,7 @@ std::optional<DishRequest> resolveDish(const QString &spec, const QList<menu::Re
             recipeName = rest.left(at);
             d.outputText = rest.mid(at + 1);
             if (d.outputText.trimmed().isEmpty()) {
-                io.err << u"Ошибка: «%1»: после «@» не указан выход.\n"_s.arg(spec);
+                io.err << u"Ошибка: «%1»: после «@» не указан выход.\n"_s.arg(dishText);
                 return std::nullopt;
             }
             entry = find(recipeName);
@@ -165,14 +165,11 @@ int runCompose(const QStringList &args, Io &io)
     // The overwrite question of the save is answered by --replace, never from the terminal.
     ScopedStreamDialogs dialogs(io.err, replace ? platform::Answer::Yes : platform::Answer::No);
 
-    const std::optional<QDate> date = parseMenuDate(parsed.value(u"date"_s), io);
-    if (!date)
+    const std::optional<MenuTarget> target = openMenuTarget(parsed, io);
+    if (!target)
         return ExitRefused;
-    if (!openDataRootForBatch(parsed.positionals.value(0), io))
-        return ExitRefused;
-    const std::optional<PointOfSale> point = findPointOfSale(parsed.value(u"real"_s), io);
-    if (!point)
-        return ExitRefused;
+    const QDate &date = target->date;
+    const PointOfSale &point = target->point;
 
     // As the menu window opens: the program's variants, empty.
     menu::Composition c(shell::appState().menuVariantNames);
@@ -187,31 +184,31 @@ int runCompose(const QStringList &args, Io &io)
             io.err << u"Меню не сохранено.\n"_s;
             return ExitRefused;
         }
-        for (const QString &spec : v.dishes) {
-            const std::optional<DishRequest> dish = resolveDish(spec, bases, io);
+        for (const QString &dishText : v.dishes) {
+            const std::optional<DishRequest> dish = resolveDish(dishText, bases, io);
             if (!dish) {
                 io.err << u"Меню не сохранено.\n"_s;
                 return ExitRefused;
             }
             const std::optional<double> requested = menu::parseRequestedOutput(dish->outputText);
             if (!requested) {
-                io.err << u"Ошибка: «%1»: неверный выход. Меню не сохранено.\n"_s.arg(spec);
+                io.err << u"Ошибка: «%1»: неверный выход. Меню не сохранено.\n"_s.arg(dishText);
                 return ExitRefused;
             }
             double out = *requested;
             const std::optional<int> slot
-                = menu::Add_Bludo_To_Menu(c, dish->recipe.name, dish->table, out, m, point->id, today,
+                = menu::Add_Bludo_To_Menu(c, dish->recipe.name, dish->table, out, m, point.id, today,
                                           menu::outputOfNodeText(menu::recipeNodeText(dish->recipe)));
             if (!slot) {
                 io.err << u"Ошибка: блюдо «%1» не добавлено в «%2». Меню не сохранено.\n"_s.arg(
-                    spec, c.MenuVariants[m - 1].name);
+                    dishText, c.MenuVariants[m - 1].name);
                 return ExitRefused;
             }
         }
     }
 
     // A menu saved earlier refuses the whole command before anything is written.
-    const QStringList saved = menu::MenuReadNames(*date, point->id);
+    const QStringList saved = menu::MenuReadNames(date, point.id);
     QStringList existing;
     int toSave = 0;
     for (const menu::MenuVariant &v : c.MenuVariants) {
@@ -223,18 +220,18 @@ int runCompose(const QStringList &args, Io &io)
     }
     if (!existing.isEmpty() && !replace) {
         io.err << u"Ошибка: на %1 для «%2» уже сохранено: «%3». Чтобы заменить, добавьте --replace. "
-                  u"Меню не сохранено.\n"_s.arg(menu::menuDateText(*date), point->name, existing.join(u"», «"_s));
+                  u"Меню не сохранено.\n"_s.arg(menu::menuDateText(date), point.name, existing.join(u"», «"_s));
         return ExitRefused;
     }
 
-    const int written = menu::Save_All_Menus(c, *date, point->id);
+    const int written = menu::Save_All_Menus(c, date, point.id);
     if (written != toSave) {
         io.err << u"Ошибка: сохранено вариантов: %1 из %2.\n"_s.arg(written).arg(toSave);
         return ExitRefused;
     }
 
     io.out << u"Меню на %1 для «%2» сохранено в %3:\n"_s.arg(
-        menu::menuDateText(*date), point->name, QDir::toNativeSeparators(shell::appState().mainBasePath()));
+        menu::menuDateText(date), point.name, QDir::toNativeSeparators(shell::appState().mainBasePath()));
     for (const menu::MenuVariant &v : c.MenuVariants) {
         const model::colBludo &dishes = c.dishes(v.number);
         if (dishes.isEmpty())

@@ -85,19 +85,16 @@ int runExport(const QStringList &args, Io &io)
     const QString folder = absoluteDataRoot(parsed.value(u"to"_s));
 
     ScopedStreamDialogs dialogs(io.err);
-    const std::optional<QDate> date = parseMenuDate(parsed.value(u"date"_s), io);
-    if (!date)
+    const std::optional<MenuTarget> target = openMenuTarget(parsed, io);
+    if (!target)
         return ExitRefused;
-    if (!openDataRootForBatch(parsed.positionals.value(0), io))
-        return ExitRefused;
-    const std::optional<PointOfSale> point = findPointOfSale(parsed.value(u"real"_s), io);
-    if (!point)
-        return ExitRefused;
+    const QDate &date = target->date;
+    const PointOfSale &point = target->point;
 
     menu::Composition c(shell::appState().menuVariantNames);
-    if (!menu::LoadMenu(c, *date, point->id)) {
+    if (!menu::LoadMenu(c, date, point.id)) {
         io.err << u"Ошибка: на %1 для «%2» меню не сохранено (сохранённые меню: %3 list КАТАЛОГ).\n"_s.arg(
-            menu::menuDateText(*date), point->name, programName());
+            menu::menuDateText(date), point.name, programName());
         return ExitRefused;
     }
 
@@ -107,8 +104,8 @@ int runExport(const QStringList &args, Io &io)
     ctx.tree.nodes = menu::buildMenuTree(c).nodes;
     if (!ctx.tree.nodes.isEmpty())
         ctx.tree.selectedKey = ctx.tree.nodes.first().key;
-    ctx.menuDate = *date;
-    ctx.pointOfSale = point->name;
+    ctx.menuDate = date;
+    ctx.pointOfSale = point.name;
     ctx.layout = shell::appState().layout;
 
     int expected = 0;
