@@ -6,16 +6,11 @@
 
 namespace costing {
 
-QString groupNameOf(const model::Composition &c, const model::MenuDish &dish)
-{
-    return c.recipeBaseName(dish);
-}
-
 QList<GroupCount> groupTable(const model::Composition &c, int m)
 {
     QList<GroupCount> groups;
     for (const model::MenuDish &dish : c.dishes(m)) {
-        const QString name = groupNameOf(c, dish);
+        const QString name = c.recipeBaseName(dish);
         auto it = std::find_if(groups.begin(), groups.end(), [&](const GroupCount &g) { return g.name == name; });
         if (it != groups.end())
             ++it->count;
@@ -43,7 +38,7 @@ QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const sh
         int j = 0;
         for (const model::MenuDish &dish : c.dishes(m)) {
             ++j;
-            if (groupNameOf(c, dish) != g.name)
+            if (c.recipeBaseName(dish) != g.name)
                 continue;
             MenuSheetLine line;
             line.row = row++;

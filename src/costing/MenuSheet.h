@@ -10,15 +10,13 @@
 
 namespace costing {
 
-// Group name of a dish: the display name of the recipe base it came from.
-QString groupNameOf(const model::Composition &c, const model::MenuDish &dish);
-
 struct GroupCount
 {
     QString name;
     int count = 0;
 };
-// The groups of variant m in the order of their first dish, with their dish counts.
+// The groups of variant m (one per recipe base) in the order of their first dish, with their
+// dish counts.
 QList<GroupCount> groupTable(const model::Composition &c, int m);
 
 struct MenuSheetLine
