@@ -126,6 +126,11 @@ public:
     void remove(const QString &section, const QString &key);
     bool contains(const QString &section, const QString &key) const;
 
+    // Parts of the program that still write through the free functions of shell/Settings.h tell
+    // every store to read those keys again.
+    static void forgetCached(const QString &section, const QString &key);
+    static void forgetAllCached();
+
 private:
     bool flag(const QString &section, const QString &key, bool fallback) const; // "True"/"False"
     std::optional<QString> cached(const QString &section, const QString &key) const;
