@@ -4,7 +4,7 @@
 #include "costing/frmFeat.h"
 #include "catalogue/frmPostavshiki.h"
 #include "catalogue/frmProdNew.h"
-#include "menu/frmMenu.h"
+#include "menu/MenuWindow.h"
 #include "platform/QtDialogs.h"
 #include "data/DataStore.h"
 #include "shell/Settings.h"
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
 
     shell::MainWindow window;
     window.registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
-    window.registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
+    window.registerWindow(u"menu"_s, [&] { return costing::createMenuWindow(*store, settings); });
     window.registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
     window.registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
     window.registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });

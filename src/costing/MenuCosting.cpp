@@ -2,80 +2,63 @@
 
 #include "costing/ExportProgressDialog.h"
 #include "costing/PriceCorrection.h"
-#include "menu/KeyedTree.h"
-#include "menu/MenuTree.h"
-#include "menu/frmMenu.h"
-
-#include <QComboBox>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
+#include "menu/MenuWindow.h"
 
 namespace costing {
 
-MenuTreeView menuTreeView(menu::frmMenu &w)
+MenuTreeView menuTreeView(menu::MenuWindow &w)
 {
-    MenuTreeView view;
-    const menu::KeyedTree &nodes = w.menuTree().nodes();
-    for (QTreeWidgetItem *item : nodes.nodes()) {
-        menu::MenuTreeNode n;
-        n.key = menu::KeyedTree::keyOf(item);
-        n.text = item->text(0);
-        n.parentKey = menu::KeyedTree::keyOf(menu::KeyedTree::parentOf(item));
-        view.nodes << n;
-    }
-    view.selectedKey = nodes.selectedKey();
-    return view;
+    return {w.menuTreeNodes(), w.selectedMenuKey()};
 }
 
-MenuExportContext exportContext(menu::frmMenu &w)
+MenuExportContext exportContext(menu::MenuWindow &w)
 {
     MenuExportContext ctx;
     ctx.composition = &w.composition();
     ctx.tree = menuTreeView(w);
     ctx.menuDate = w.menuDate();
-    if (auto *real = w.findChild<QComboBox *>(QStringLiteral("cboReal")))
-        ctx.pointOfSale = real->currentText();
+    ctx.pointOfSale = w.pointOfSaleName();
     return ctx;
 }
 
-void CorPrice(menu::frmMenu &w)
+void CorPrice(menu::MenuWindow &w)
 {
     const MenuTreeView view = menuTreeView(w);
     if (!CorPrice(w.composition(), view))
         return;
-    w.Generate_Tree_Menu();
+    w.rebuildMenuTree();
     w.selectMenuNode(view.selectedKey);
-    w.trvMenu()->setFocus(Qt::OtherFocusReason);
+    w.focusMenuTree();
 }
 
-void attachCosting(menu::frmMenu *w)
+void attachCosting(menu::MenuWindow *w)
 {
     if (!w)
         return;
-    QObject::connect(w, &menu::frmMenu::previewMenuRequested, w, [w] {
+    QObject::connect(w, &menu::MenuWindow::exportMenuWorkbookRequested, w, [w] {
         ExportProgressDialog progress(w);
         MenuExportContext ctx = exportContext(*w);
         ctx.progress = &progress;
         Preview_Menu(ctx);
     });
-    QObject::connect(w, &menu::frmMenu::calcPrevRequested, w, [w] {
+    QObject::connect(w, &menu::MenuWindow::exportSelectedCardsRequested, w, [w] {
         ExportProgressDialog progress(w);
         MenuExportContext ctx = exportContext(*w);
         ctx.progress = &progress;
         Calc_Prev(ctx);
     });
-    QObject::connect(w, &menu::frmMenu::calcPrevAllRequested, w, [w] {
+    QObject::connect(w, &menu::MenuWindow::exportAllCardsRequested, w, [w] {
         ExportProgressDialog progress(w);
         MenuExportContext ctx = exportContext(*w);
         ctx.progress = &progress;
         Calc_Prev_All(ctx);
     });
-    QObject::connect(w, &menu::frmMenu::corPriceRequested, w, [w] { CorPrice(*w); });
+    QObject::connect(w, &menu::MenuWindow::correctPriceRequested, w, [w] { CorPrice(*w); });
 }
 
-menu::frmMenu *createMenuWindow()
+menu::MenuWindow *createMenuWindow(data::DataStore &store, shell::SettingsStore &settings)
 {
-    auto *w = new menu::frmMenu;
+    auto *w = new menu::MenuWindow(store, settings);
     attachCosting(w);
     return w;
 }

@@ -66,10 +66,10 @@ QTreeWidgetItem *KeyedTree::node(int position) const
 
 QTreeWidgetItem *KeyedTree::nodeByKey(const QString &key) const
 {
-    return node(GetIndexByKey(key));
+    return node(indexOfKey(key));
 }
 
-int KeyedTree::GetIndexByKey(const QString &key) const
+int KeyedTree::indexOfKey(const QString &key) const
 {
     for (int i = 0; i < count(); ++i) {
         if (keyOf(m_nodes[i]) == key)
