@@ -171,6 +171,17 @@ TEST_F(AddDishTest, ZeroHeaderOutputIsTakenFromTheRecipeNode)
     EXPECT_EQ(comp.dishCount(), 1);
 }
 
+TEST_F(AddDishTest, ARecipeTableThatCannotBeReadRefusesNamingTheFile)
+{
+    ASSERT_EQ(add(menutest::kSoup), 1);
+    EXPECT_FALSE(add(menutest::kSoup, 0, QStringLiteral("bl_missing")));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("Себестой"));
+    EXPECT_TRUE(notices[0].text.contains(data.store->recipeDatabase().path())) << lastText().toStdString();
+    EXPECT_EQ(comp.dishCount(), 1);
+    EXPECT_EQ(comp.slotCount(), 1);
+}
+
 TEST_F(AddDishTest, RecipeWithoutHeaderOrWithoutLinesIsRefusedAndNothingIsAdded)
 {
     data.root->addRecipeRow(menutest::kSoupTable, {{1, QStringLiteral("Без выхода")}, {15, QStringLiteral("bld")}});

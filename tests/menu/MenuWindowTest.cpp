@@ -183,6 +183,46 @@ TEST_F(MenuWindowTest, RecipeTreeLoadsBasesRecipesAndLinesOnceEach)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+namespace {
+int g_endRequests = 0;
+void countEnd(int)
+{
+    ++g_endRequests;
+}
+} // namespace
+
+TEST_F(MenuWindowTest, ARecipeTextThatDoesNotDecodeAsksWhetherToGoOn)
+{
+    // A dish row whose name is no four-digit code (the other columns as the program writes them).
+    data::RecipeRepository &recipes = data.store->recipes();
+    ASSERT_TRUE(data.store->recipeDatabase()
+                    .exec(QStringLiteral("INSERT INTO bl_soups (l1, l2, l15) VALUES ('12ab', ?, ?)"),
+                          {recipes.encode(QStringLiteral("100")), recipes.encode(QStringLiteral("bld"))})
+                    .ok());
+    const shell::EndProgramHook previous = shell::setEndProgramHook(&countEnd);
+    g_endRequests = 0;
+
+    // Yes: the program goes on, the text reads as empty.
+    dialogs.answers = {platform::Answer::Yes};
+    selectBl(baseKey(1));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Себестой"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Внутренняя ошибка\nПродолжить?\nSet_Str\n13"));
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(blNodes().nodeByKey(baseKey(1))->childCount(), 3);
+    EXPECT_EQ(g_endRequests, 0);
+
+    // No: the program ends; the base stays without recipes.
+    open();
+    dialogs.clear();
+    dialogs.answers = {platform::Answer::No};
+    selectBl(baseKey(1));
+    EXPECT_EQ(g_endRequests, 1);
+    EXPECT_EQ(blNodes().nodeByKey(baseKey(1))->childCount(), 0);
+    shell::setEndProgramHook(previous);
+}
+
 TEST_F(MenuWindowTest, TypingSearchesTheRecipesAndShowsTheTextInLblBuff)
 {
     selectBl(baseKey(1));
