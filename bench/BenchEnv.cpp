@@ -5,10 +5,13 @@
 #include "catalogue/frmProdNew.h"
 #include "costing/MenuCosting.h"
 #include "costing/frmFeat.h"
+#include "catalogue/UnitPriceLookup.h"
 #include "data/Cursor.h"
-#include "menu/frmMenu.h"
+#include "data/DataStore.h"
+#include "menu/MenuWindow.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 #include "shell/startup/MainWindow.h"
 #include "shell/startup/Startup.h"
 #include "shell/startup/frmRenameMenu.h"
@@ -70,6 +73,8 @@ bool Env::startProgram(Scale s)
     closeChildren();
     m_main.reset();
     m_running = false;
+    m_prices.reset();
+    m_store.reset();
     data::DB_Init();
     shell::resetAppState();
     shell::StartupOptions options;
@@ -77,10 +82,15 @@ bool Env::startProgram(Scale s)
     options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
     const bool ok = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
     shell::releaseInstanceLock();
-    if (!ok) {
+    if (ok)
+        m_store = shell::openDataStore();
+    if (!m_store) {
         m_error = u"start-up refused: "_s + takeMessages();
         return false;
     }
+    m_settings = std::make_unique<shell::SettingsStore>();
+    m_prices = std::make_unique<catalogue::UnitPriceLookup>(m_store->deliveries(), m_store->markupRules(),
+                                                            m_store->units(), *m_settings);
     m_scale = s;
     m_facts = std::make_unique<RootFacts>(sizesOf(s));
     return true;
@@ -107,6 +117,8 @@ void Env::forget()
 void Env::shutdown()
 {
     forget();
+    m_prices.reset();
+    m_store.reset();
     data::DB_Init();
     platform::setDialogs(nullptr);
 }
@@ -115,7 +127,7 @@ std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
 {
     auto window = std::make_unique<shell::MainWindow>();
     window->registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
-    window->registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
+    window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(*m_store, *m_settings); });
     window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
     window->registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
     window->registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
