@@ -1,14 +1,16 @@
 #include "BenchEnv.h"
 
-#include "catalogue/fReal.h"
-#include "catalogue/frmPostavshiki.h"
-#include "catalogue/frmProdNew.h"
+#include "catalogue/PointsOfSaleWindow.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/SuppliersWindow.h"
 #include "costing/MenuCosting.h"
 #include "costing/frmFeat.h"
 #include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "menu/frmMenu.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 #include "shell/startup/MainWindow.h"
 #include "shell/startup/Startup.h"
 #include "shell/startup/frmRenameMenu.h"
@@ -53,6 +55,8 @@ Env::Env()
     platform::setDialogs(&m_dialogs);
 }
 
+Env::~Env() = default;
+
 QString Env::rootPath(Scale s)
 {
     m_error.clear();
@@ -70,6 +74,7 @@ bool Env::startProgram(Scale s)
     closeChildren();
     m_main.reset();
     m_running = false;
+    m_store.reset();
     data::DB_Init();
     shell::resetAppState();
     shell::StartupOptions options;
@@ -79,6 +84,12 @@ bool Env::startProgram(Scale s)
     shell::releaseInstanceLock();
     if (!ok) {
         m_error = u"start-up refused: "_s + takeMessages();
+        return false;
+    }
+    m_settings = std::make_unique<shell::SettingsStore>();
+    m_store = shell::openDataStore();
+    if (!m_store) {
+        m_error = u"the data root did not open: "_s + takeMessages();
         return false;
     }
     m_scale = s;
@@ -107,6 +118,7 @@ void Env::forget()
 void Env::shutdown()
 {
     forget();
+    m_store.reset();
     data::DB_Init();
     platform::setDialogs(nullptr);
 }
@@ -117,9 +129,10 @@ std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
     window->registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
     window->registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
     window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
-    window->registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
-    window->registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
-    window->registerWindow(u"real"_s, [] { return new catalogue::fReal; });
+    window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
+    window->registerWindow(u"Поставщики"_s,
+                           [this] { return new catalogue::SuppliersWindow(m_store->suppliers(), *m_settings); });
+    window->registerWindow(u"real"_s, [this] { return new catalogue::PointsOfSaleWindow(m_store->pointsOfSale()); });
     window->showMaximized();
     return window;
 }

@@ -1,13 +1,10 @@
 #include "catalogue/WindowSupport.h"
 
-#include "shell/Numbers.h"
-#include "shell/Settings.h"
+#include "platform/Dialogs.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QMdiSubWindow>
 #include <QWidget>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -23,58 +20,49 @@ QString productsSection()
     return u"Продукты"_s;
 }
 
-int intSetting(const QString &section, const QString &key, int fallback)
+void showFailure(const shell::Error &error)
 {
-    const QString text = shell::Param_GetIn(section, key, QString::number(fallback)).trimmed();
-    bool ok = false;
-    const double v = shell::parseNumber(text, &ok);
-    return ok ? int(std::lround(v)) : fallback;
+    platform::showMessage(programTitle(), error.text);
 }
 
-bool trueSetting(const QString &section, const QString &key, const QString &fallback)
+void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look)
 {
-    return shell::Param_GetIn(section, key, fallback).trimmed().compare(u"True"_s, Qt::CaseInsensitive) == 0;
+    popup.setOfficeXpStyle(look.officeXpStyle);
+    popup.setGradientHighlight(look.gradientHighlight);
+    popup.setButtonHighlight(look.buttonHighlight);
+    popup.setHeaderStyle(look.headerStyle);
 }
 
-void applyCardPopupLook(widgets::PopupMenu &popup)
+QWidget *WindowPlacementKeeper::frame() const
 {
-    popup.setOfficeXpStyle(trueSetting(productsSection(), u"Popup_Meh_XP"_s, u"False"_s));
-    popup.setGradientHighlight(trueSetting(productsSection(), u"Popup_Meh_GradientHighlight"_s, u"False"_s));
-}
-
-QWidget *placementFrame(QWidget *window)
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(m_window->parentWidget()))
         return sub;
-    return window;
+    return m_window;
 }
 
-void restorePlacement(QWidget *window, const QString &section, int defHeight, int defWidth, int defTop, int defLeft)
+void WindowPlacementKeeper::restoreOnce()
 {
-    constexpr int px = shell::kTwipsPerPixel;
-    QWidget *frame = placementFrame(window);
-    shell::setRestoringPlacement(true);
-    const int h = intSetting(section, u"Height"_s, defHeight) / px;
-    const int w = intSetting(section, u"Width"_s, defWidth) / px;
-    const int top = intSetting(section, u"Top"_s, defTop) / px;
-    const int left = intSetting(section, u"Left"_s, defLeft) / px;
-    if (w > 0 && h > 0)
-        frame->resize(w, h);
-    frame->move(left, top);
-    shell::setRestoringPlacement(false);
-}
-
-void savePlacement(QWidget *window, const QString &section)
-{
-    if (shell::isRestoringPlacement())
+    if (m_restored)
         return;
-    constexpr int px = shell::kTwipsPerPixel;
-    const QWidget *frame = placementFrame(window);
-    const QRect g = frame->geometry();
-    shell::Param_SaveIn(section, u"Height"_s, g.height() * px);
-    shell::Param_SaveIn(section, u"Width"_s, g.width() * px);
-    shell::Param_SaveIn(section, u"Top"_s, g.y() * px);
-    shell::Param_SaveIn(section, u"Left"_s, g.x() * px);
+    constexpr int px = shell::WindowPlacement::kUnitsPerPixel;
+    const shell::WindowPlacement p = m_settings.placement(m_section, m_fallback);
+    QWidget *f = frame();
+    m_restoring = true;
+    if (p.width / px > 0 && p.height / px > 0)
+        f->resize(p.width / px, p.height / px);
+    f->move(p.left / px, p.top / px);
+    m_restoring = false;
+    m_restored = true;
+    save();
+}
+
+void WindowPlacementKeeper::save()
+{
+    if (!m_restored || m_restoring)
+        return;
+    constexpr int px = shell::WindowPlacement::kUnitsPerPixel;
+    const QRect g = frame()->geometry();
+    m_settings.setPlacement(m_section, {g.height() * px, g.width() * px, g.y() * px, g.x() * px});
 }
 
 } // namespace catalogue

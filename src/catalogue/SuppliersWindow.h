@@ -1,11 +1,19 @@
 #pragma once
-// The suppliers window frmPostavshiki ("Поставщики"): the suppliers with their comments; a
+// The suppliers window (frmPostavshiki, "Поставщики"): the suppliers with their comments; a
 // supplier added or deleted through the grid's popup, its name and comment typed into the grid
 // and stored when the edit ends.
 
 #include <QWidget>
 
 class QLineEdit;
+
+namespace data {
+class SupplierRepository;
+}
+
+namespace shell {
+class SettingsStore;
+}
 
 namespace widgets {
 class EditGrid;
@@ -14,17 +22,17 @@ class PopupMenu;
 
 namespace catalogue {
 
-class frmPostavshiki : public QWidget
+class SuppliersWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmPostavshiki(QWidget *parent = nullptr);
+    SuppliersWindow(data::SupplierRepository &suppliers, shell::SettingsStore &settings, QWidget *parent = nullptr);
 
     widgets::EditGrid *grid() const { return m_grid; }
     widgets::PopupMenu *popup() const { return m_popup; }
-    QLineEdit *editor() const { return m_txt; }
+    QLineEdit *editor() const { return m_editor; }
 
-    void Load_Data();
+    void loadSuppliers();
     void addSupplier();
     void deleteSupplier();
 
@@ -34,9 +42,10 @@ private:
     void onEditRequested(int row, int col, bool *cancel);
     void onEditEnding(int row, int col);
 
+    data::SupplierRepository &m_suppliers;
     widgets::EditGrid *m_grid = nullptr;
     widgets::PopupMenu *m_popup = nullptr;
-    QLineEdit *m_txt = nullptr;
+    QLineEdit *m_editor = nullptr;
 };
 
 } // namespace catalogue

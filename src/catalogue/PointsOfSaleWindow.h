@@ -1,5 +1,5 @@
 #pragma once
-// The points-of-sale window fReal ("Точки реализации"): the points of sale in stored order,
+// The points-of-sale window (fReal, "Точки реализации"): the points of sale in stored order,
 // added, renamed and deleted; a list position is the position of the row in the table.
 
 #include <QWidget>
@@ -7,17 +7,21 @@
 class QListWidget;
 class QToolButton;
 
+namespace data {
+class PointOfSaleRepository;
+}
+
 namespace catalogue {
 
-class fReal : public QWidget
+class PointsOfSaleWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit fReal(QWidget *parent = nullptr);
+    explicit PointsOfSaleWindow(data::PointOfSaleRepository &pointsOfSale, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_list; }
 
-    void addReal();
+    void addPointOfSale();
     void renameSelected();
     void deleteSelected();
 
@@ -27,8 +31,9 @@ protected:
 private:
     int selectedEntry() const;
 
-    QToolButton *m_cmdAdd = nullptr;
-    QToolButton *m_cmdDel = nullptr;
+    data::PointOfSaleRepository &m_pointsOfSale;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
     QListWidget *m_list = nullptr;
 };
 

@@ -1,26 +1,27 @@
 #pragma once
-// The product picker cboProd: every product by its full name, found by typing part of the name.
-// Choosing an entry makes that product the card's current product, and the picker closes.
+// The product picker (cboProd): every product by its full name, found by typing part of the
+// name. Choosing an entry makes that product the card's current product, and the picker closes.
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
 class QListWidget;
 
+namespace data {
+class ProductRepository;
+}
+
 namespace catalogue {
 
-class frmProdNew;
+class ProductCardWindow;
 
-// Search over the entries: the first entry from `from` (0-based) in direction `step` (+1 or -1)
-// whose text contains `text` in any letter case; -1 when none.
-int findEntry(const QStringList &entries, const QString &text, int from, int step);
-
-class cboProd : public QWidget
+class ProductPicker : public QWidget
 {
     Q_OBJECT
 public:
-    explicit cboProd(frmProdNew *card);
+    ProductPicker(ProductCardWindow *card, data::ProductRepository &products);
 
     QString searchText() const { return m_search; }
     // Selected entry (0-based), -1 when none.
@@ -40,10 +41,11 @@ private:
     void arrowSearch(int step);
     void chooseSelected();
     void selectEntry(int i);
+    void fitWidthToEntries();
 
-    QPointer<frmProdNew> m_card;
+    QPointer<ProductCardWindow> m_card;
     QListWidget *m_list = nullptr;
-    QLabel *m_label = nullptr;
+    QLabel *m_searchLabel = nullptr;
     QStringList m_entries;
     QString m_search;
     bool m_done = false;

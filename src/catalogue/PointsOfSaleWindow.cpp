@@ -1,6 +1,6 @@
-#include "catalogue/fReal.h"
+#include "catalogue/PointsOfSaleWindow.h"
 
-#include "catalogue/RealStore.h"
+#include "catalogue/PointOfSalePositions.h"
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
 
@@ -16,11 +16,6 @@ namespace catalogue {
 
 namespace {
 
-QString shownName(const QString &name)
-{
-    return name.isEmpty() ? u"(без имени)"_s : name;
-}
-
 QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
 {
     auto *b = new QToolButton(parent);
@@ -34,48 +29,50 @@ QToolButton *squareButton(QWidget *parent, const QString &name, const QString &c
 
 } // namespace
 
-fReal::fReal(QWidget *parent) : QWidget(parent)
+PointsOfSaleWindow::PointsOfSaleWindow(data::PointOfSaleRepository &pointsOfSale, QWidget *parent)
+    : QWidget(parent), m_pointsOfSale(pointsOfSale)
 {
     setObjectName(u"fReal"_s);
     setWindowTitle(u"Точки реализации"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(300, 320);
 
-    m_cmdAdd = squareButton(this, u"cmdAdd"_s, u"+"_s, u"Добавить новую позицию"_s);
-    m_cmdDel = squareButton(this, u"cmdDel"_s, u"-"_s, u"Удалить выделенное"_s);
+    m_addButton = squareButton(this, u"cmdAdd"_s, u"+"_s, u"Добавить новую позицию"_s);
+    m_deleteButton = squareButton(this, u"cmdDel"_s, u"-"_s, u"Удалить выделенное"_s);
     m_list = new QListWidget(this);
     m_list->setObjectName(u"lstReal"_s);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(2);
-    buttons->addWidget(m_cmdAdd);
-    buttons->addWidget(m_cmdDel);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_deleteButton);
     buttons->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
     layout->addWidget(m_list, 1);
 
-    connect(m_cmdAdd, &QToolButton::clicked, this, &fReal::addReal);
-    connect(m_cmdDel, &QToolButton::clicked, this, &fReal::deleteSelected);
+    connect(m_addButton, &QToolButton::clicked, this, &PointsOfSaleWindow::addPointOfSale);
+    connect(m_deleteButton, &QToolButton::clicked, this, &PointsOfSaleWindow::deleteSelected);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { renameSelected(); });
     m_list->installEventFilter(this);
 
     // Opening: one entry per row, the first one selected.
-    for (const QString &name : realNames())
-        m_list->addItem(shownName(name));
+    const auto entries = pointOfSaleEntries(m_pointsOfSale);
+    if (succeeded(entries))
+        m_list->addItems(*entries);
     if (m_list->count() > 0)
         m_list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
 }
 
-int fReal::selectedEntry() const
+int PointsOfSaleWindow::selectedEntry() const
 {
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
     return selected.isEmpty() ? -1 : m_list->row(selected.first());
 }
 
-void fReal::renameSelected()
+void PointsOfSaleWindow::renameSelected()
 {
     const int i = selectedEntry();
     if (i < 0)
@@ -85,23 +82,24 @@ void fReal::renameSelected()
         = platform::dialogs().input(u"Точки реализации"_s, u"Введите новое название:"_s, item->text());
     if (!answer || answer->isEmpty())
         return;
-    if (renameRealAt(i + 1, *answer))
+    const auto renamed = renamePointOfSaleAt(m_pointsOfSale, i + 1, *answer);
+    if (succeeded(renamed) && *renamed)
         item->setText(*answer);
 }
 
-void fReal::addReal()
+void PointsOfSaleWindow::addPointOfSale()
 {
     const std::optional<QString> answer
         = platform::dialogs().input(u"Меню"_s, u"Введите наименование:"_s, u"точка реализации"_s);
     if (!answer || answer->isEmpty())
         return;
-    if (!catalogue::addReal(*answer))
+    if (!succeeded(m_pointsOfSale.add(*answer)))
         return;
     m_list->addItem(*answer);
     m_list->setCurrentRow(m_list->count() - 1, QItemSelectionModel::ClearAndSelect);
 }
 
-void fReal::deleteSelected()
+void PointsOfSaleWindow::deleteSelected()
 {
     const int i = selectedEntry();
     if (i < 0)
@@ -109,16 +107,17 @@ void fReal::deleteSelected()
     const QString text = u"Удалить - '"_s + m_list->item(i)->text() + u"' ?"_s;
     if (!platform::askYesNo(programTitle(), text))
         return;
-    if (deleteRealAt(i + 1))
+    const auto removed = removePointOfSaleAt(m_pointsOfSale, i + 1);
+    if (succeeded(removed) && *removed)
         delete m_list->takeItem(i);
 }
 
-bool fReal::eventFilter(QObject *watched, QEvent *event)
+bool PointsOfSaleWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Insert) {
-            addReal();
+            addPointOfSale();
             return true;
         }
         if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && selectedEntry() >= 0) {

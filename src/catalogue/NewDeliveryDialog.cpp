@@ -1,4 +1,4 @@
-#include "catalogue/frmPostavka.h"
+#include "catalogue/NewDeliveryDialog.h"
 
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
@@ -30,36 +30,37 @@ QLineEdit *numberBox(QWidget *parent, const QString &name)
 
 } // namespace
 
-frmPostavka::frmPostavka(const QList<NamedId> &suppliers, const QList<NamedId> &units, QWidget *parent)
+NewDeliveryDialog::NewDeliveryDialog(const QList<data::Supplier> &suppliers, const QList<data::Unit> &units,
+                                     QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"frmPostavka"_s);
     setWindowTitle(u"Новая поставка"_s);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_supplier = new QComboBox(this);
-    m_supplier->setObjectName(u"cboPostav"_s);
-    for (const NamedId &s : suppliers)
-        m_supplier->addItem(s.name, s.id);
-    m_kol = numberBox(this, u"txtKol"_s);
-    m_price = numberBox(this, u"txtPrice"_s);
-    m_nac = numberBox(this, u"txtNac"_s);
-    m_date = new QDateEdit(QDate::currentDate(), this);
-    m_date->setObjectName(u"dtpDate"_s);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(u"dd.MM.yyyy"_s);
-    m_unit = new QComboBox(this);
-    m_unit->setObjectName(u"cboEdI"_s);
-    for (const NamedId &u : units)
-        m_unit->addItem(u.name, u.id);
+    m_supplierCombo = new QComboBox(this);
+    m_supplierCombo->setObjectName(u"cboPostav"_s);
+    for (const data::Supplier &s : suppliers)
+        m_supplierCombo->addItem(s.name, s.id);
+    m_quantityBox = numberBox(this, u"txtKol"_s);
+    m_priceBox = numberBox(this, u"txtPrice"_s);
+    m_markupBox = numberBox(this, u"txtNac"_s);
+    m_dateEdit = new QDateEdit(QDate::currentDate(), this);
+    m_dateEdit->setObjectName(u"dtpDate"_s);
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(u"dd.MM.yyyy"_s);
+    m_unitCombo = new QComboBox(this);
+    m_unitCombo->setObjectName(u"cboEdI"_s);
+    for (const data::Unit &u : units)
+        m_unitCombo->addItem(u.shortName, u.id);
 
     auto *form = new QFormLayout;
-    form->addRow(u"&Поставщик"_s, m_supplier);
-    form->addRow(u"&Количество"_s, m_kol);
-    form->addRow(u"&Цена за 1 ед."_s, m_price);
-    form->addRow(u"&Наценка, %"_s, m_nac);
-    form->addRow(u"&Дата поступления"_s, m_date);
-    form->addRow(u"&Ед.изм."_s, m_unit);
+    form->addRow(u"&Поставщик"_s, m_supplierCombo);
+    form->addRow(u"&Количество"_s, m_quantityBox);
+    form->addRow(u"&Цена за 1 ед."_s, m_priceBox);
+    form->addRow(u"&Наценка, %"_s, m_markupBox);
+    form->addRow(u"&Дата поступления"_s, m_dateEdit);
+    form->addRow(u"&Ед.изм."_s, m_unitCombo);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole);
@@ -67,7 +68,7 @@ frmPostavka::frmPostavka(const QList<NamedId> &suppliers, const QList<NamedId> &
     ok->setDefault(true);
     QPushButton *cancel = buttons->addButton(u"Отмена"_s, QDialogButtonBox::RejectRole);
     cancel->setObjectName(u"cmdCancel"_s);
-    connect(ok, &QPushButton::clicked, this, &frmPostavka::onOk);
+    connect(ok, &QPushButton::clicked, this, &NewDeliveryDialog::acceptEntry);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -75,15 +76,15 @@ frmPostavka::frmPostavka(const QList<NamedId> &suppliers, const QList<NamedId> &
     layout->addWidget(buttons);
 }
 
-void frmPostavka::onOk()
+void NewDeliveryDialog::acceptEntry()
 {
     struct Field
     {
         QLineEdit *box;
         double *target;
     };
-    NewDelivery d;
-    for (const Field &f : {Field{m_kol, &d.kol}, Field{m_price, &d.price}, Field{m_nac, &d.nac}}) {
+    data::NewDelivery d;
+    for (const Field &f : {Field{m_quantityBox, &d.quantity}, Field{m_priceBox, &d.price}, Field{m_markupBox, &d.markup}}) {
         const QString text = f.box->text().trimmed();
         bool ok = true;
         *f.target = text.isEmpty() ? 0.0 : shell::parseNumber(text, &ok);
@@ -93,13 +94,13 @@ void frmPostavka::onOk()
             return;
         }
     }
-    if (m_supplier->currentIndex() < 0 || m_unit->currentIndex() < 0) {
+    if (m_supplierCombo->currentIndex() < 0 || m_unitCombo->currentIndex() < 0) {
         platform::showMessage(programTitle(), u"Выберите поставщика и единицу измерения"_s, platform::Icon::Warning);
         return;
     }
-    d.supplierId = m_supplier->currentData().toInt();
-    d.unitId = m_unit->currentData().toInt();
-    d.date = m_date->date();
+    d.supplierId = m_supplierCombo->currentData().toInt();
+    d.unitId = m_unitCombo->currentData().toInt();
+    d.date = m_dateEdit->date();
     emit delivered(d);
     accept();
 }

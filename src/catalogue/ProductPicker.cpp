@@ -1,7 +1,9 @@
-#include "catalogue/cboProd.h"
+#include "catalogue/ProductPicker.h"
 
-#include "catalogue/ProductStore.h"
-#include "catalogue/frmProdNew.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/ProductSearch.h"
+#include "catalogue/WindowSupport.h"
+#include "data/ProductRepository.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -17,17 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace catalogue {
 
-int findEntry(const QStringList &entries, const QString &text, int from, int step)
-{
-    const QString needle = text.toLower();
-    for (int i = from; i >= 0 && i < entries.size(); i += step) {
-        if (entries.at(i).toLower().contains(needle))
-            return i;
-    }
-    return -1;
-}
-
-cboProd::cboProd(frmProdNew *card) : QWidget(card, Qt::Popup), m_card(card)
+ProductPicker::ProductPicker(ProductCardWindow *card, data::ProductRepository &products)
+    : QWidget(card, Qt::Popup), m_card(card)
 {
     setObjectName(u"cboProd"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -36,23 +29,34 @@ cboProd::cboProd(frmProdNew *card) : QWidget(card, Qt::Popup), m_card(card)
     m_list->setObjectName(u"lstProd"_s);
     m_list->setToolTip(u"Список продуктов, имеющихся в системе"_s);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_label = new QLabel(this);
-    m_label->setObjectName(u"lblSearch"_s);
+    m_searchLabel = new QLabel(this);
+    m_searchLabel->setObjectName(u"lblSearch"_s);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
     layout->addWidget(m_list, 1);
-    layout->addWidget(m_label);
+    layout->addWidget(m_searchLabel);
     resize(320, 260);
 
     // The list in the order the card moves through the products.
-    for (const QString &name : productFullNames())
-        m_entries.append(name.isEmpty() ? u"[без имени]"_s : name);
+    const auto names = products.fullNames();
+    if (succeeded(names))
+        m_entries = pickerEntries(*names);
     // Every line is one text of one font: one height for all, so the list never measures twenty
     // thousand entries.
     m_list->setUniformItemSizes(true);
     m_list->addItems(m_entries);
+    fitWidthToEntries();
+    m_list->setCurrentRow(-1);
+    m_list->clearSelection();
+
+    m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { chooseSelected(); });
+}
+
+void ProductPicker::fitWidthToEntries()
+{
     // Wide enough for the longest names, within reason. Width follows the length of a text
     // closely, so the longest texts by characters are the only ones worth measuring.
     QList<qsizetype> byLength(m_entries.size());
@@ -67,20 +71,15 @@ cboProd::cboProd(frmProdNew *card) : QWidget(card, Qt::Popup), m_card(card)
     const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
     const int wanted = widest + 2 * m_list->frameWidth() + scrollBar + 8;
     resize(std::clamp(wanted, 320, 640), 260);
-    m_list->setCurrentRow(-1);
-    m_list->clearSelection();
-
-    m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { chooseSelected(); });
 }
 
-int cboProd::selectedEntry() const
+int ProductPicker::selectedEntry() const
 {
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
     return selected.isEmpty() ? -1 : m_list->row(selected.first());
 }
 
-void cboProd::selectEntry(int i)
+void ProductPicker::selectEntry(int i)
 {
     if (i < 0 || i >= m_list->count())
         return;
@@ -88,13 +87,13 @@ void cboProd::selectEntry(int i)
     m_list->scrollToItem(m_list->item(i));
 }
 
-void cboProd::search()
+void ProductPicker::search()
 {
     selectEntry(findEntry(m_entries, m_search, 0, +1));
-    m_label->setText(m_search);
+    m_searchLabel->setText(m_search);
 }
 
-void cboProd::arrowSearch(int step)
+void ProductPicker::arrowSearch(int step)
 {
     const int from = m_list->currentRow();
     if (from < 0)
@@ -102,14 +101,14 @@ void cboProd::arrowSearch(int step)
     selectEntry(findEntry(m_entries, m_search, from, step));
 }
 
-void cboProd::chooseSelected()
+void ProductPicker::chooseSelected()
 {
     const int i = selectedEntry();
     if (i >= 0)
         choose(i + 1);
 }
 
-void cboProd::choose(int p)
+void ProductPicker::choose(int p)
 {
     if (m_done)
         return;
@@ -119,21 +118,21 @@ void cboProd::choose(int p)
     close();
 }
 
-void cboProd::abandon()
+void ProductPicker::abandon()
 {
     m_done = true;
     m_card = nullptr;
     close();
 }
 
-bool cboProd::eventFilter(QObject *watched, QEvent *event)
+bool ProductPicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_list)
         return QWidget::eventFilter(watched, event);
 
     if (event->type() == QEvent::FocusIn) {
         m_search.clear();
-        m_label->clear();
+        m_searchLabel->clear();
     } else if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
@@ -191,7 +190,7 @@ bool cboProd::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void cboProd::closeEvent(QCloseEvent *event)
+void ProductPicker::closeEvent(QCloseEvent *event)
 {
     // Leaving the picker (a click outside it) chooses what is selected, or the first product.
     if (!m_done) {
@@ -202,7 +201,7 @@ void cboProd::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void cboProd::showEvent(QShowEvent *event)
+void ProductPicker::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_list->setFocus(Qt::PopupFocusReason);
