@@ -14,21 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace catalogue {
 
-namespace {
-
-QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(tip);
-    const int side = b->fontMetrics().height() + 12;
-    b->setFixedSize(side, side);
-    return b;
-}
-
-} // namespace
-
 PointsOfSaleWindow::PointsOfSaleWindow(data::PointOfSaleRepository &pointsOfSale, QWidget *parent)
     : QWidget(parent), m_pointsOfSale(pointsOfSale)
 {

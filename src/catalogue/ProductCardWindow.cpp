@@ -41,14 +41,10 @@ enum PopupItem {
     ItemStore = 10,
 };
 
-QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
+// The card's buttons take the focus when clicked too, so that the card's keys work from them.
+QToolButton *cardButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(tip);
-    const int side = b->fontMetrics().height() + 12;
-    b->setFixedSize(side, side);
+    QToolButton *b = squareButton(parent, name, caption, tip);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
@@ -82,14 +78,14 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     setWindowTitle(productsSection());
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_listButton = squareButton(this, u"cmdList"_s, u"..."_s, u"Поиск продуктов"_s);
-    m_firstButton = squareButton(this, u"cmdFirst"_s, u"<<"_s, u"к первому продукту базы"_s);
-    m_previousButton = squareButton(this, u"cmdPrev"_s, u"<"_s, u"к предыдущему продукту базы"_s);
-    m_nextButton = squareButton(this, u"cmdNext"_s, u">"_s, u"к следующему продукту базы"_s);
-    m_lastButton = squareButton(this, u"cmdLast"_s, u">>"_s, u"к последнему продукту базы"_s);
-    m_addButton = squareButton(this, u"cmdAdd"_s, u"+"_s, u"добавить новый продукт"_s);
-    m_deleteButton = squareButton(this, u"cmdDel"_s, u"-"_s, u"удалить выделенный продукт из базы"_s);
-    m_storeButton = squareButton(this, u"cmdSave"_s, u"#"_s, u"запомнить введенные изменения"_s);
+    m_listButton = cardButton(this, u"cmdList"_s, u"..."_s, u"Поиск продуктов"_s);
+    m_firstButton = cardButton(this, u"cmdFirst"_s, u"<<"_s, u"к первому продукту базы"_s);
+    m_previousButton = cardButton(this, u"cmdPrev"_s, u"<"_s, u"к предыдущему продукту базы"_s);
+    m_nextButton = cardButton(this, u"cmdNext"_s, u">"_s, u"к следующему продукту базы"_s);
+    m_lastButton = cardButton(this, u"cmdLast"_s, u">>"_s, u"к последнему продукту базы"_s);
+    m_addButton = cardButton(this, u"cmdAdd"_s, u"+"_s, u"добавить новый продукт"_s);
+    m_deleteButton = cardButton(this, u"cmdDel"_s, u"-"_s, u"удалить выделенный продукт из базы"_s);
+    m_storeButton = cardButton(this, u"cmdSave"_s, u"#"_s, u"запомнить введенные изменения"_s);
 
     m_fullNameBox = new QLineEdit(this);
     m_fullNameBox->setObjectName(u"txtFullName"_s);

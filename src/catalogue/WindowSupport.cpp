@@ -4,6 +4,7 @@
 #include "shell/widgets/PopupMenu.h"
 
 #include <QMdiSubWindow>
+#include <QToolButton>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,17 @@ void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look)
     popup.setGradientHighlight(look.gradientHighlight);
     popup.setButtonHighlight(look.buttonHighlight);
     popup.setHeaderStyle(look.headerStyle);
+}
+
+QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(tip);
+    const int side = b->fontMetrics().height() + 12;
+    b->setFixedSize(side, side);
+    return b;
 }
 
 QWidget *WindowPlacementKeeper::frame() const

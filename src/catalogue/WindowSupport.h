@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QToolButton;
 class QWidget;
 
 namespace widgets {
@@ -31,6 +32,9 @@ bool succeeded(const shell::Result<T> &result)
 }
 
 void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look);
+
+// A square button with a short caption ("+", "<<"...) and its tooltip.
+QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip);
 
 // The stored placement of a child window (Height, Width, Top, Left under its section), applied
 // to the frame that carries it: its MDI sub-window, or the window itself when it stands alone.
