@@ -4,12 +4,12 @@ using namespace Qt::StringLiterals;
 
 namespace catalogue {
 
-QStringList pickerEntries(const QList<data::ProductName> &products)
+QStringList pickerEntries(const QStringList &fullNames)
 {
     QStringList entries;
-    entries.reserve(products.size());
-    for (const data::ProductName &p : products)
-        entries.append(p.fullName.isEmpty() ? u"[без имени]"_s : p.fullName);
+    entries.reserve(fullNames.size());
+    for (const QString &name : fullNames)
+        entries.append(name.isEmpty() ? u"[без имени]"_s : name);
     return entries;
 }
 
