@@ -5,7 +5,7 @@
 #include "catalogue/frmPostavshiki.h"
 #include "catalogue/frmProdNew.h"
 #include "menu/frmMenu.h"
-#include "platform/QtDialogs.h"
+#include "platform/ui/QtDialogs.h"
 #include "data/DataStore.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
