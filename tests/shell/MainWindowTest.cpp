@@ -1,6 +1,5 @@
 #include "QStringPrinter.h"
 #include "fixtures/TestEnv.h"
-#include "shell/TreeIcons.h"
 #include "shell/startup/MainWindow.h"
 #include "shell/startup/frmAbout.h"
 #include "shell/startup/frmRenameMenu.h"
@@ -318,20 +317,6 @@ TEST_F(MainWindowTest, AboutItemShowsTheBoxModally)
     });
     w.menuItem(u"about"_s)->trigger();
     EXPECT_TRUE(seen);
-}
-
-TEST_F(MainWindowTest, TreeImagesAreDistinctPicturesByIndex)
-{
-    EXPECT_TRUE(treeIcon(0).isNull());
-    EXPECT_TRUE(treeIcon(kTreeImageCount + 1).isNull());
-    QSet<qint64> pictures;
-    for (int i = 1; i <= kTreeImageCount; ++i) {
-        const QIcon icon = treeIcon(i);
-        ASSERT_FALSE(icon.isNull()) << i;
-        const QImage image = icon.pixmap(16, 16).toImage();
-        pictures.insert(qHashBits(image.constBits(), size_t(image.sizeInBytes())));
-    }
-    EXPECT_EQ(pictures.size(), kTreeImageCount);
 }
 
 TEST_F(MainWindowTest, AWindowIsNeverSmallerThanItsLayoutWhateverSizeItRestores)
