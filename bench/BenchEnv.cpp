@@ -11,9 +11,9 @@
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
-#include "shell/startup/MainWindow.h"
-#include "shell/startup/Startup.h"
-#include "shell/startup/frmRenameMenu.h"
+#include "shell/ui/DesktopStartup.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MenuVariantsWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,18 +80,13 @@ bool Env::startProgram(Scale s)
     shell::StartupOptions options;
     options.programFolder = m_scratch;
     options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
-    const bool ok = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
-    shell::releaseInstanceLock();
-    if (!ok) {
+    std::optional<shell::StartupResult> started = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
+    if (!started) {
         m_error = u"start-up refused: "_s + takeMessages();
         return false;
     }
-    m_settings = std::make_unique<shell::SettingsStore>();
-    m_store = shell::openDataStore();
-    if (!m_store) {
-        m_error = u"the data root did not open: "_s + takeMessages();
-        return false;
-    }
+    m_settings = std::move(started->settings);
+    m_store = std::move(started->store);
     m_scale = s;
     m_facts = std::make_unique<RootFacts>(sizesOf(s));
     return true;
@@ -126,7 +121,10 @@ void Env::shutdown()
 std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
 {
     auto window = std::make_unique<shell::MainWindow>();
-    window->registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
+    window->registerWindow(u"Rename_Menu"_s, [] {
+        static shell::SettingsStore settings;
+        return new shell::MenuVariantsWindow(settings);
+    });
     window->registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
     window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
     window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });

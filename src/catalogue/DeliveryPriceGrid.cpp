@@ -4,11 +4,11 @@
 #include "catalogue/NewDeliveryDialog.h"
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
-#include "shell/ErrorBox.h"
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CharFilter.h"
 #include "shell/widgets/EditGrid.h"
+#include "shell/widgets/ErrorBox.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QComboBox>
@@ -38,7 +38,7 @@ DeliveryPriceGrid::DeliveryPriceGrid(QWidget *host, data::DeliveryRepository &de
     m_numberEditor = new QLineEdit(m_grid->viewport());
     m_numberEditor->setObjectName(u"txtPrice"_s);
     m_numberEditor->hide();
-    new widgets::CharFilter(m_numberEditor, [](int code) { return shell::IsNumKey(code); });
+    new widgets::CharFilter(m_numberEditor, [](int code) { return shell::isNumericKey(code); });
     m_unitEditor = new QComboBox(m_grid->viewport());
     m_unitEditor->setObjectName(u"cboEdI"_s);
     m_unitEditor->hide();
@@ -199,10 +199,10 @@ void DeliveryPriceGrid::storeDelivery()
     case DeliveryStored::Stored:
         break;
     case DeliveryStored::UnitKeyNotFound:
-        shell::ShowErr(u"Ошибка поиска ключа системы коэффициентов"_s, u"frmProdNew"_s, u"Rec_Postav"_s, 0);
+        widgets::showErrorBox(u"Ошибка поиска ключа системы коэффициентов"_s, u"frmProdNew"_s, u"Rec_Postav"_s, 0);
         break;
     case DeliveryStored::RowNotFound:
-        shell::ShowErr(u"Не удалось найти запись"_s, u"frmProdNew"_s, u"Rec_Postav"_s, 0);
+        widgets::showErrorBox(u"Не удалось найти запись"_s, u"frmProdNew"_s, u"Rec_Postav"_s, 0);
         break;
     case DeliveryStored::BadNumber:
         platform::showMessage(programTitle(), u"Введено неверное число"_s, platform::Icon::Warning);

@@ -1,6 +1,6 @@
 #include "catalogue/LossVariants.h"
 
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 
 using namespace Qt::StringLiterals;
@@ -17,7 +17,7 @@ QList<LossLine> lossLines(const data::ProductLosses &losses)
     QList<LossLine> lines;
     if (losses.seasonal) {
         for (int n = 1; n <= products::kLossSlots; ++n)
-            lines.append({shell::Month_Str(n, false, false), losses.values[size_t(n - 1)], n});
+            lines.append({shell::monthName(n), losses.values[size_t(n - 1)], n});
         return lines;
     }
     for (int n = 1; n <= products::kLossSlots; ++n) {

@@ -2,7 +2,7 @@
 
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 #include "shell/widgets/CharFilter.h"
 
@@ -24,7 +24,7 @@ QLineEdit *numberBox(QWidget *parent, const QString &name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    new widgets::CharFilter(box, [](int code) { return shell::IsNumKey(code); });
+    new widgets::CharFilter(box, [](int code) { return shell::isNumericKey(code); });
     return box;
 }
 

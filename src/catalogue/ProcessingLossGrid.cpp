@@ -2,7 +2,7 @@
 
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CharFilter.h"
@@ -47,7 +47,7 @@ ProcessingLossGrid::ProcessingLossGrid(QWidget *host, data::ProductRepository &p
     m_editor->setObjectName(u"txtMeh"_s);
     m_editor->hide();
     // Names take any text; values only the numeric keys.
-    new widgets::CharFilter(m_editor, [this](int code) { return !m_numericEdit || shell::IsNumKey(code); });
+    new widgets::CharFilter(m_editor, [this](int code) { return !m_numericEdit || shell::isNumericKey(code); });
     m_grid->attachEditor(m_editor);
 
     m_popup = new widgets::PopupMenu(m_grid, u"cPMeh"_s);

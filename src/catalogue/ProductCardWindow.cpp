@@ -72,7 +72,7 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     : QWidget(parent), m_store(store), m_settings(settings), m_navigator(store.products(), store.deliveries()),
       m_prices(store.deliveries(), store.markupRules(), store.units(), settings),
       m_markupRules(store.markupRules(), store.pointsOfSale()),
-      m_placement(this, settings, productsSection(), {4755, 5655, 0, 0})
+      m_placement(settings, productsSection(), {4755, 5655, 0, 0})
 {
     setObjectName(u"frmProdNew"_s);
     setWindowTitle(productsSection());
@@ -449,13 +449,19 @@ void ProductCardWindow::openPicker()
 void ProductCardWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_placement.restoreOnce();
+    if (!m_placed) {
+        m_placed = true;
+        QWidget *frame = widgets::WindowPlacementKeeper::frameOf(this);
+        m_placement.restore(frame);
+        m_placement.save(frame);
+    }
 }
 
 void ProductCardWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_placement.save();
+    if (m_placed)
+        m_placement.save(widgets::WindowPlacementKeeper::frameOf(this));
 }
 
 void ProductCardWindow::mouseReleaseEvent(QMouseEvent *event)

@@ -7,6 +7,7 @@
 #include "catalogue/ProductNavigator.h"
 #include "catalogue/UnitPriceLookup.h"
 #include "catalogue/WindowSupport.h"
+#include "shell/widgets/WindowPlacementKeeper.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -92,7 +93,7 @@ private:
     ProductNavigator m_navigator;
     UnitPriceLookup m_prices;
     MarkupRules m_markupRules;
-    WindowPlacementKeeper m_placement;
+    widgets::WindowPlacementKeeper m_placement;
 
     QToolButton *m_listButton = nullptr;
     QToolButton *m_firstButton = nullptr;
@@ -113,6 +114,7 @@ private:
     QPointer<ProductPicker> m_picker;
 
     bool m_adding = false;
+    bool m_placed = false;
     std::optional<data::Product> m_current;
 };
 

@@ -3,18 +3,11 @@
 #include "platform/Dialogs.h"
 #include "shell/widgets/PopupMenu.h"
 
-#include <QMdiSubWindow>
 #include <QToolButton>
-#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace catalogue {
-
-QString programTitle()
-{
-    return u"Себестой"_s;
-}
 
 QString productsSection()
 {
@@ -43,38 +36,6 @@ QToolButton *squareButton(QWidget *parent, const QString &name, const QString &c
     const int side = b->fontMetrics().height() + 12;
     b->setFixedSize(side, side);
     return b;
-}
-
-QWidget *WindowPlacementKeeper::frame() const
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(m_window->parentWidget()))
-        return sub;
-    return m_window;
-}
-
-void WindowPlacementKeeper::restoreOnce()
-{
-    if (m_restored)
-        return;
-    constexpr int px = shell::WindowPlacement::kUnitsPerPixel;
-    const shell::WindowPlacement p = m_settings.placement(m_section, m_fallback);
-    QWidget *f = frame();
-    m_restoring = true;
-    if (p.width / px > 0 && p.height / px > 0)
-        f->resize(p.width / px, p.height / px);
-    f->move(p.left / px, p.top / px);
-    m_restoring = false;
-    m_restored = true;
-    save();
-}
-
-void WindowPlacementKeeper::save()
-{
-    if (!m_restored || m_restoring)
-        return;
-    constexpr int px = shell::WindowPlacement::kUnitsPerPixel;
-    const QRect g = frame()->geometry();
-    m_settings.setPlacement(m_section, {g.height() * px, g.width() * px, g.y() * px, g.x() * px});
 }
 
 } // namespace catalogue
