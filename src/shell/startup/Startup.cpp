@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "platform/Dialogs.h"
 #include "shell/AppState.h"
+#include "shell/DataRootLock.h"
 #include "shell/ErrorBox.h"
 #include "shell/Settings.h"
 
@@ -151,6 +152,8 @@ void ReadLayoutParams()
 bool openDatabases()
 {
     AppState &s = appState();
+    if (!holdDataRoot(s.dataRoot, kModule, kProcedure))
+        return false;
     struct File
     {
         QString name;
