@@ -101,6 +101,8 @@ const QList<Pattern> &patterns()
         {re(u"^Unrecognized format"_s), [](const M &, const N &) { return u"не разбираются свойства объекта"_s; }},
         {re(u"^Unknown record type (\\d+)"_s),
          [](const M &m, const N &) { return u"неизвестный вид записи в свойствах объекта (%1)"_s.arg(m.captured(1)); }},
+        {re(u"mdb_col_to_string called on unsupported data type (-?\\d+)"_s),
+         [](const M &m, const N &) { return u"значение столбца неизвестного типа (%1)"_s.arg(m.captured(1)); }},
         {re(u"No translation available"_s),
          [](const M &, const N &) { return u"в тексте есть символы, которых нет в его кодировке"_s; }},
         {re(u"can't find (index|column with internal id)|maximum index depth"_s),

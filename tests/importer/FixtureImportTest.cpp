@@ -200,9 +200,21 @@ TEST_F(FixtureImport, ATableNameLibmdbPrintsGarbledIsGivenAsDecoded)
 TEST_F(FixtureImport, NoFlippedByteImportsFewerTablesOrRowsThanTheFileHolds)
 {
     // A bounded run: SEBESTOY_FLIP_CASES flips per file (default 12) at random positions of the
-    // header, table-definition and data pages, SEBESTOY_FLIP_SEED for another sequence.
-    ASSERT_TRUE(run()) << error.toStdString();
-    const QMap<QString, qint64> whole = tablesRead();
+    // header, table-definition and data pages, SEBESTOY_FLIP_SEED for another sequence. The main
+    // file, and each of four products files (Jet 3, Jet 4, ACE).
+    struct Flipped
+    {
+        QString file;
+        QString fixture;
+        QString productsTable;
+    };
+    const QList<Flipped> flipped = {
+        {u"db101.mdb"_s, files.mainFixture, files.tables.products},
+        {u"db011.mdb"_s, files.productsFixture, files.tables.products},
+        {u"db011.mdb"_s, u"jet3-test2V1997.mdb"_s, u"MSP_PROJECTS"_s},
+        {u"db011.mdb"_s, u"jet4-test2V2003.mdb"_s, u"MSP_PROJECTS"_s},
+        {u"db011.mdb"_s, u"ace14-calcFieldTestV2010.accdb"_s, u"Table1"_s},
+    };
     const int perFile = qEnvironmentVariableIntValue("SEBESTOY_FLIP_CASES") > 0
         ? qEnvironmentVariableIntValue("SEBESTOY_FLIP_CASES")
         : 12;
@@ -212,9 +224,13 @@ TEST_F(FixtureImport, NoFlippedByteImportsFewerTablesOrRowsThanTheFileHolds)
     QRandomGenerator random(seed);
     int refused = 0;
     int imported = 0;
-    for (const auto &[file, fixture] :
-         QList<std::pair<QString, QString>>{{u"db101.mdb"_s, files.mainFixture}, {u"db011.mdb"_s, files.productsFixture}}) {
-        const QByteArray intact = fixtureBytes(fixture);
+    for (const Flipped &f : flipped) {
+        SetUp();
+        files.tables.products = f.productsTable;
+        const QByteArray intact = fixtureBytes(f.fixture);
+        put(f.file, intact);
+        ASSERT_TRUE(run()) << f.fixture.toStdString() << ": " << error.toStdString();
+        const QMap<QString, qint64> whole = tablesRead();
         const int pageSize = intact.at(0x14) == 0 ? 2048 : 4096;
         QList<qsizetype> pages;
         for (qsizetype p = 0; p * pageSize < intact.size(); ++p) {
@@ -226,8 +242,8 @@ TEST_F(FixtureImport, NoFlippedByteImportsFewerTablesOrRowsThanTheFileHolds)
             QByteArray bytes = intact;
             const qsizetype at = pages.at(random.bounded(int(pages.size()))) * pageSize + random.bounded(pageSize);
             bytes[at] = char(bytes.at(at) ^ (1 + random.bounded(255)));
-            put(file, bytes);
-            SCOPED_TRACE(u"%1, byte %2 (seed %3)"_s.arg(file).arg(at).arg(seed).toStdString());
+            put(f.file, bytes);
+            SCOPED_TRACE(u"%1, byte %2 (seed %3)"_s.arg(f.fixture).arg(at).arg(seed).toStdString());
             if (!run()) {
                 ++refused;
                 EXPECT_FALSE(error.isEmpty());
@@ -240,8 +256,6 @@ TEST_F(FixtureImport, NoFlippedByteImportsFewerTablesOrRowsThanTheFileHolds)
                 EXPECT_GE(read.value(it.key()), it.value()) << it.key().toStdString();
             }
         }
-        put(file, intact);
     }
     std::printf("flipped copies: %d imported whole, %d refused\n", imported, refused);
 }
-
