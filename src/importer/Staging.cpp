@@ -199,6 +199,18 @@ bool carryEntries(const QString &from, const QString &to, const QStringList &ski
     return true;
 }
 
+// Every entry of `former` is in `fresh` too: the former folder holds nothing of its own.
+bool carriedOverWhole(const QString &former, const QString &fresh)
+{
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList inFresh = QDir(fresh).entryList(all);
+    for (const QString &e : QDir(former).entryList(all)) {
+        if (!inFresh.contains(e))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int FolderMover::rename(const QString &from, const QString &to)
@@ -408,8 +420,9 @@ bool installFolder(Stage &stage, const DatabaseFolder &db, bool keepFormer, cons
     err = mover.exchange(fresh, db.path());
     if (err == 0) {
         syncFolder(db.parent);
-        // The stage now holds the former folder.
-        if (!keepFormer) {
+        // The stage now holds the former folder. Without databases, and with nothing that did
+        // not come over (a file put there meanwhile would), it goes.
+        if (!keepFormer && carriedOverWhole(fresh, db.path())) {
             QDir(fresh).removeRecursively();
             return true;
         }
@@ -440,7 +453,7 @@ bool installFolder(Stage &stage, const DatabaseFolder &db, bool keepFormer, cons
         return failed(u"новая папка баз не перенесена на место %1"_s.arg(shownPath(db.shown)), err);
     }
     syncFolder(db.parent);
-    if (!keepFormer)
+    if (!keepFormer && carriedOverWhole(db.sibling(backupName), db.path()))
         QDir(db.sibling(backupName)).removeRecursively();
     else
         *backup = db.shownSibling(backupName);

@@ -95,8 +95,8 @@ bool cleanStaleStages(const DatabaseFolder &db, QStringList *notes, QString *err
 bool carryOver(const QString &from, const QString &to, const QStringList &names, QString *error);
 
 // Puts the stage's new folder in place of the database folder. The former folder, when there is
-// one, becomes `backupName` beside it if `keepFormer`, and is removed otherwise (it held
-// nothing that was not carried over). *backup: where the former folder is now (empty when it is
+// one, becomes `backupName` beside it; without `keepFormer` (it held no databases) it is removed
+// instead, as long as everything in it was carried over. *backup: where the former folder is now (empty when it is
 // gone). On failure the database folder is as it was, and *error says why.
 bool installFolder(Stage &stage, const DatabaseFolder &db, bool keepFormer, const QString &backupName,
                    FolderMover &mover, QString *backup, QString *error);

@@ -439,6 +439,30 @@ TEST_F(Import, ForceKeepsTheFormerFolderBesideTheNewOne)
     EXPECT_EQ(QDir(target.dataRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 4);
 }
 
+TEST_F(Import, TheOldFilesInTheDatabaseFolderStayAndNeedNoBackup)
+{
+    // The old program's files where the new ones go: no databases yet, so no --force and no
+    // backup; the old files stay beside the new ones.
+    QDir().mkpath(target.dbFolder() + u"/Архив"_s);
+    for (const QString &name : {u"db101.mdb"_s, u"Архив/2003.mdb"_s}) {
+        QFile f(db(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+    }
+    OldFiles old;
+    ASSERT_TRUE(run(old)) << error.toStdString();
+    EXPECT_TRUE(report.backupFolder.isEmpty());
+    EXPECT_EQ(QDir(target.dataRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{u"DB"_s, u"Шаблоны"_s}));
+    for (const QString &name : {u"db101.mdb"_s, u"Архив/2003.mdb"_s}) {
+        QFile f(db(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(f.readAll(), name.toUtf8());
+    }
+    SqlProbe main(db(u"db101.sqlite"_s));
+    EXPECT_EQ(main.scalar(u"SELECT count(*) FROM dt101"_s), QVariant(2));
+}
+
 TEST_F(Import, AFailureHalfWayLeavesTheTargetUntouched)
 {
     struct Case
