@@ -487,6 +487,24 @@ struct TableReader
         }
     }
 
+    // The next row of `t` taken apart into `fields`, again for the null bits the bind interface
+    // hides. False at the end of the table; *cracked false for a row that does not come apart.
+    bool nextRow(MdbTableDef *t, std::vector<MdbField> &fields, bool *cracked)
+    {
+        if (!mdb_fetch_row(t))
+            return false;
+        out.tick();
+        int start = 0;
+        size_t size = 0;
+        *cracked = t->cur_row != 0 && mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) == 0;
+        if (*cracked) {
+            start &= kOffsetMask;
+            std::memset(fields.data(), 0, fields.size() * sizeof(MdbField));
+            *cracked = mdb_crack_row(t, start, size, fields.data()) >= 0;
+        }
+        return true;
+    }
+
     bool dump(int pos)
     {
         MdbCatalogEntry *entry = catalogEntry(mdb, pos);
@@ -509,18 +527,9 @@ struct TableReader
         uint64_t rows = 0;
         uint64_t bad = 0;
         mdb_rewind_table(t);
-        while (mdb_fetch_row(t)) {
-            out.tick();
-            // Crack the row again for the null bits, which the bind interface hides.
-            int start = 0;
-            size_t size = 0;
-            if (t->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) != 0) {
-                ++bad;
-                continue;
-            }
-            start &= kOffsetMask;
-            std::memset(fields.data(), 0, fields.size() * sizeof(MdbField));
-            if (mdb_crack_row(t, start, size, fields.data()) < 0) {
+        bool cracked = false;
+        while (nextRow(t, fields, &cracked)) {
+            if (!cracked) {
                 ++bad;
                 continue;
             }
@@ -558,15 +567,9 @@ struct TableReader
             return;
         std::vector<MdbField> fields(std::max<unsigned>(t->num_cols, MDB_MAX_COLS) + 1);
         mdb_rewind_table(t);
-        while (names->size() < kListedEnough && mdb_fetch_row(t)) {
-            out.tick();
-            int start = 0;
-            size_t size = 0;
-            if (t->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) != 0)
-                continue;
-            start &= kOffsetMask;
-            std::memset(fields.data(), 0, fields.size() * sizeof(MdbField));
-            if (mdb_crack_row(t, start, size, fields.data()) < 0)
+        bool cracked = false;
+        while (names->size() < kListedEnough && nextRow(t, fields, &cracked)) {
+            if (!cracked)
                 continue;
             const MdbField &f = fields[which];
             if (f.is_null || f.start < 0 || f.siz <= 0 || f.start + f.siz > mdb->fmt->pg_size)
@@ -591,15 +594,9 @@ struct TableReader
             return;
         std::vector<MdbField> fields(std::max<unsigned>(t->num_cols, MDB_MAX_COLS) + 1);
         mdb_rewind_table(t);
-        while (stats->highBytes < kSampleEnough && mdb_fetch_row(t)) {
-            out.tick();
-            int start = 0;
-            size_t size = 0;
-            if (t->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) != 0)
-                continue;
-            start &= kOffsetMask;
-            std::memset(fields.data(), 0, fields.size() * sizeof(MdbField));
-            if (mdb_crack_row(t, start, size, fields.data()) < 0)
+        bool cracked = false;
+        while (stats->highBytes < kSampleEnough && nextRow(t, fields, &cracked)) {
+            if (!cracked)
                 continue;
             for (unsigned i = 0; i < t->num_cols; ++i) {
                 const MdbColumn *c = column(t, i);
