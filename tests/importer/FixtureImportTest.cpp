@@ -82,9 +82,11 @@ protected:
         f.write(bytes);
     }
 
-    // Imports the two files into a new data root.
+    // Imports the two files into a new data root (the one before goes: long flip runs make many).
     bool run()
     {
+        if (!target.dataRoot.isEmpty())
+            QDir(target.dataRoot).removeRecursively();
         target = ImportTarget{};
         target.dataRoot = m_dir.path() + u"/root"_s + QString::number(++m_roots);
         target.templatesSubfolder.clear();
