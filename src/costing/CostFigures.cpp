@@ -1,5 +1,6 @@
 #include "costing/CostFigures.h"
 
+#include "model/DishCost.h"
 #include "shell/Numbers.h"
 
 #include <cmath>
@@ -16,12 +17,9 @@ DishFigures dishFigures(double cost, double sv)
     return f;
 }
 
-DishFigures dishFigures(const model::colBludo &lines, double sv)
+DishFigures dishFigures(const QList<model::DishLine> &lines, double sv)
 {
-    double sum = 0;
-    for (const model::clsBludo &line : lines)
-        sum += line.clsProds().En();
-    return dishFigures(sum, sv);
+    return dishFigures(model::dishCost(lines), sv);
 }
 
 std::optional<double> unitPrice(double en, double brutto)

@@ -3,7 +3,9 @@
 // dish's own mark-up and the selling price of one portion. Nothing is rounded; only the text
 // forms round.
 
-#include "model/colBludo.h"
+#include "model/DishLine.h"
+
+#include <QList>
 
 #include <QString>
 #include <optional>
@@ -12,14 +14,14 @@ namespace costing {
 
 struct DishFigures
 {
-    double S = 0; // raw-material cost of one portion: sum of En in line order
+    double S = 0; // raw-material cost of one portion: sum of the line costs in order
     double T = 0; // cost of the raw-material set for 100 portions: 100 x S
     double A = 0; // mark-up amount for 100 portions: 100 x S x SV / 100
     double R = 0; // selling price of one portion: (100 + SV) x S / 100
 };
 
 DishFigures dishFigures(double cost, double sv);
-DishFigures dishFigures(const model::colBludo &lines, double sv);
+DishFigures dishFigures(const QList<model::DishLine> &lines, double sv);
 
 // Per line.
 inline double quantityFor100(double brutto) { return 100 * brutto; }

@@ -85,14 +85,13 @@ bool fillCostingCard(const CardInput &in, const QString &templatePath, const QSt
         return false;
     }
     CardWriter w(wb, errors);
-    const model::colBludo empty;
-    const model::colBludo &lines = in.lines ? *in.lines : empty;
-    const int n = lines.Count();
+    const QList<model::DishLine> &lines = in.lines;
+    const int n = int(lines.size());
     const CardCaptions &cap = in.settings.captions;
 
     // Header.
     if (n > 0)
-        w.check(wb.setString(u"F4", lines.Item(1).clsProds().NameND()));
+        w.check(wb.setString(u"F4", lines.first().dishName));
     else
         w.fail(noLinesReason());
     w.check(wb.setString(u"C5", in.date.toString(QStringLiteral("dd"))));
@@ -102,12 +101,12 @@ bool fillCostingCard(const CardInput &in, const QString &templatePath, const QSt
     // Product lines.
     double S = 0;
     for (int i = 1; i <= n; ++i) {
-        const model::clsProds &line = lines.Item(i).clsProds();
+        const model::DishLine &line = lines[i - 1];
         const int r = i + kFirstLineRow - 1;
         w.check(wb.setNumber(r, kColA, i));
-        w.check(wb.setString(r, kColB, line.FullName()));
-        w.check(wb.setNumber(r, kColI, quantityFor100(line.Brutto())));
-        if (const std::optional<double> price = unitPrice(line.En(), line.Brutto())) {
+        w.check(wb.setString(r, kColB, line.fullName));
+        w.check(wb.setNumber(r, kColI, quantityFor100(line.gross)));
+        if (const std::optional<double> price = unitPrice(line.cost, line.gross)) {
             w.check(wb.setNumber(r, kColJ, *price));
             if (const std::optional<double> koef = in.settings.recalcKoef) {
                 const std::optional<double> written = wb.cellNumber(r, kColJ);
@@ -118,10 +117,10 @@ bool fillCostingCard(const CardInput &in, const QString &templatePath, const QSt
             }
         } else {
             w.fail(QStringLiteral("деление на ноль: масса брутто продукта «%1» равна нулю, цена единицы не определена")
-                       .arg(line.FullName()));
+                       .arg(line.fullName));
         }
-        w.check(wb.setNumber(r, kColL, costFor100(line.En())));
-        S += line.En();
+        w.check(wb.setNumber(r, kColL, costFor100(line.cost)));
+        S += line.cost;
     }
 
     // Frame of the block; one row has no inside lines, so their failure means nothing.
@@ -152,7 +151,7 @@ bool fillCostingCard(const CardInput &in, const QString &templatePath, const QSt
     ++r;
     w.boldText(r, kColA, cap.out);
     if (n > 0)
-        w.check(wb.setTextFormula(r, kColI, lines.Item(1).clsProds().out()) && wb.setBold(r, kColI));
+        w.check(wb.setTextFormula(r, kColI, lines.first().output) && wb.setBold(r, kColI));
     else
         w.fail(noLinesReason());
     r += 2;

@@ -6,9 +6,10 @@
 // cards the same way.
 
 #include "costing/CardSettings.h"
-#include "model/colBludo.h"
+#include "model/DishLine.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +17,7 @@ namespace costing {
 
 struct CardInput
 {
-    const model::colBludo *lines = nullptr; // the product lines of the dish's slot, in order
+    QList<model::DishLine> lines;           // the product lines of the dish's slot, in order
     QDate date;                             // the menu date
     double dDopNac = 0;                     // the dish's own mark-up SV
     QString pointOfSale;                    // the menu's point of sale; the card has no cell for it

@@ -33,9 +33,9 @@ void needSelection()
                           platform::Icon::Information);
 }
 
-CardRequest requestOf(const model::clsProds &dish)
+CardRequest requestOf(const model::MenuDish &dish)
 {
-    return {menu::slotOf(dish), dish.SV(), dish.FullName()};
+    return {dish.slot, dish.markupPercent, dish.name};
 }
 
 QStringList makeCards(const MenuExportContext &ctx, const QList<CardRequest> &cards)
@@ -77,7 +77,7 @@ QString menuTemplatePath()
     return shell::appState().templatesPath() + QStringLiteral("/menucalc.xltx");
 }
 
-QList<CardRequest> cardsOfTree(const menu::Composition &c, const MenuTreeView &tree)
+QList<CardRequest> cardsOfTree(const model::Composition &c, const MenuTreeView &tree)
 {
     QList<CardRequest> cards;
     for (const menu::MenuTreeNode &node : tree.nodes) {
@@ -88,15 +88,15 @@ QList<CardRequest> cardsOfTree(const menu::Composition &c, const MenuTreeView &t
         const int v = shell::LastNumOfKey(variantKey);
         if (!c.hasVariant(m))
             continue;
-        for (const model::clsBludo &d : c.dishes(m)) {
-            if (menu::dishKey(v, menu::slotOf(d.clsProds())) == node.key)
-                cards << requestOf(d.clsProds());
+        for (const model::MenuDish &dish : c.dishes(m)) {
+            if (menu::dishKey(v, dish.slot) == node.key)
+                cards << requestOf(dish);
         }
     }
     return cards;
 }
 
-QString Preview_Calc(const menu::Composition &c, int lngBl, const QDate &datDate, double dDopNac,
+QString Preview_Calc(const model::Composition &c, int lngBl, const QDate &datDate, double dDopNac,
                      const QString &pointOfSale, const QString &dishName)
 {
     const QString templatePath = calcTemplatePath();
@@ -110,10 +110,10 @@ QString Preview_Calc(const menu::Composition &c, int lngBl, const QDate &datDate
     if (ownSession && !StartExcel())
         return QString();
 
-    const model::colBludo *lines = c.hasSlot(lngBl) ? &c.slot(lngBl) : nullptr;
+    const QList<model::DishLine> &lines = c.lines(lngBl);
     QString name = dishName;
-    if (name.isEmpty() && lines && !lines->isEmpty())
-        name = lines->Item(1).clsProds().NameND();
+    if (name.isEmpty() && !lines.isEmpty())
+        name = lines.first().dishName;
 
     CardInput in;
     in.lines = lines;
@@ -140,7 +140,7 @@ QStringList Calc_Prev(const MenuExportContext &ctx)
     }
     if (!ctx.composition)
         return {};
-    const menu::Composition &c = *ctx.composition;
+    const model::Composition &c = *ctx.composition;
 
     if (menu::isBl(key)) {
         if (!StartExcel())
@@ -152,7 +152,7 @@ QStringList Calc_Prev(const MenuExportContext &ctx)
         if (position == 0)
             needSelection();
         else
-            written = makeCards(ctx, {requestOf(c.dishes(m).Item(position).clsProds())});
+            written = makeCards(ctx, {requestOf(c.dishes(m)[position - 1])});
         ShowExcel();
         return written;
     }
@@ -165,10 +165,8 @@ QStringList Calc_Prev(const MenuExportContext &ctx)
             return {};
         const int m = shell::FirstNumOfKey(key);
         QList<CardRequest> cards;
-        if (c.hasVariant(m)) {
-            for (const model::clsBludo &d : c.dishes(m))
-                cards << requestOf(d.clsProds());
-        }
+        for (const model::MenuDish &dish : c.dishes(m))
+            cards << requestOf(dish);
         const QStringList written = makeCards(ctx, cards);
         ShowExcel();
         return written;
@@ -190,12 +188,12 @@ QStringList Preview_Menu(const MenuExportContext &ctx)
     shell::WaitCursor wait;
     if (!ctx.composition || !StartExcel())
         return {};
-    const menu::Composition &c = *ctx.composition;
+    const model::Composition &c = *ctx.composition;
 
     QList<int> variants;
-    for (const menu::MenuVariant &v : c.MenuVariants) {
-        if (variantHasNodes(ctx.tree, v.number) && !c.dishes(v.number).isEmpty())
-            variants << v.number;
+    for (int m = 1; m <= c.variantCount(); ++m) {
+        if (variantHasNodes(ctx.tree, m) && !c.dishes(m).isEmpty())
+            variants << m;
     }
 
     QStringList written;
@@ -210,7 +208,7 @@ QStringList Preview_Menu(const MenuExportContext &ctx)
         ctx.progress->begin(int(variants.size()));
     for (int i = 0; i < variants.size(); ++i) {
         const int m = variants[i];
-        const QString variantName = c.MenuVariants[m - 1].name;
+        const QString variantName = c.variantName(m);
         if (ctx.progress && !ctx.progress->step(i, variantName))
             break;
         platform::Workbook wb;

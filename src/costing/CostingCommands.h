@@ -5,7 +5,7 @@
 // session of the output folder (StartExcel ... ShowExcel) and returns the workbooks it wrote.
 
 #include "costing/MenuTreeView.h"
-#include "menu/Composition.h"
+#include "model/Composition.h"
 #include "shell/AppState.h"
 
 #include <QDate>
@@ -23,7 +23,7 @@ QString menuTemplatePath();
 
 struct MenuExportContext
 {
-    menu::Composition *composition = nullptr;
+    model::Composition *composition = nullptr;
     MenuTreeView tree;                                 // the menu tree as shown
     QDate menuDate;
     QString pointOfSale;                               // name chosen in the window
@@ -41,12 +41,12 @@ struct CardRequest
 };
 
 // The cards Calc_Prev_All makes: one per dish node, in the order of the tree's nodes.
-QList<CardRequest> cardsOfTree(const menu::Composition &c, const MenuTreeView &tree);
+QList<CardRequest> cardsOfTree(const model::Composition &c, const MenuTreeView &tree);
 
 // Fills one costing card into the current session's folder; the file is opened when the
 // session ends. "Нет шаблона калькуляции" when the template is missing. Returns the path
 // written, or empty.
-QString Preview_Calc(const menu::Composition &c, int lngBl, const QDate &datDate, double dDopNac,
+QString Preview_Calc(const model::Composition &c, int lngBl, const QDate &datDate, double dDopNac,
                      const QString &pointOfSale = QString(), const QString &dishName = QString());
 
 QStringList Calc_Prev(const MenuExportContext &ctx);

@@ -16,7 +16,7 @@ std::optional<double> markupForPrice(double price, double cost)
     return price / cost * 100 - 100;
 }
 
-bool CorPrice(menu::Composition &c, const MenuTreeView &tree)
+bool CorPrice(model::Composition &c, const MenuTreeView &tree)
 {
     const QString key = tree.selectedKey;
     if (key.isEmpty() || !menu::isBl(key))
@@ -25,29 +25,27 @@ bool CorPrice(menu::Composition &c, const MenuTreeView &tree)
     const QString variantKey = tree.grandparentOf(key);
     const int m = menu::FIndex(variantKey);
     const int v = shell::LastNumOfKey(variantKey);
-    model::clsProds *dish = nullptr;
-    if (c.hasVariant(m)) {
-        for (model::clsBludo &d : c.dishes(m)) {
-            if (menu::dishKey(v, menu::slotOf(d.clsProds())) == key) {
-                dish = &d.clsProds();
-                break;
-            }
-        }
+    const QList<model::MenuDish> &dishes = c.dishes(m);
+    int position = 0;
+    for (int p = 1; p <= dishes.size() && position == 0; ++p) {
+        if (menu::dishKey(v, dishes[p - 1].slot) == key)
+            position = p;
     }
-    if (!dish) {
+    if (position == 0) {
         shell::ShowErr(QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
         return false;
     }
 
-    const double cost = c.DishCost(menu::slotOf(*dish));
+    const model::MenuDish &dish = dishes[position - 1];
+    const double cost = c.dishCost(dish.slot);
     if (cost == 0) {
         platform::showMessage(QStringLiteral("Корректировка цены"),
                               QStringLiteral("Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой.")
-                                  .arg(dish->FullName()),
+                                  .arg(dish.name),
                               platform::Icon::Information);
         return false;
     }
-    const DishFigures f = dishFigures(cost, dish->SV());
+    const DishFigures f = dishFigures(cost, dish.markupPercent);
 
     const std::optional<QString> answer =
         platform::dialogs().input(QStringLiteral("Корректировка цены"),
@@ -60,8 +58,7 @@ bool CorPrice(menu::Composition &c, const MenuTreeView &tree)
         shell::ShowErr(QStringLiteral("Цена может быть указана только числом!"), QString(), QString(), 0);
         return false;
     }
-    dish->setSV(*markupForPrice(price, cost));
-    return true;
+    return c.setMarkupPercent(m, position, *markupForPrice(price, cost));
 }
 
 } // namespace costing

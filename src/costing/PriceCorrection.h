@@ -1,9 +1,9 @@
 #pragma once
-// Correcting the selling price of a dish: the typed price is kept as the dish's own mark-up SV,
+// Correcting the selling price of a dish: the typed price is kept as the dish's own mark-up,
 // the percentage that turns its raw-material cost into that price. Only SV changes, in memory.
 
 #include "costing/MenuTreeView.h"
-#include "menu/Composition.h"
+#include "model/Composition.h"
 
 #include <QString>
 #include <optional>
@@ -14,10 +14,10 @@ namespace costing {
 std::optional<double> markupForPrice(double price, double cost);
 
 // CorPrice on the selected node of `tree`: asks "Введите стоимость готового изделия:" with the
-// current price, and sets the dish's SV from the answer. True when SV changed; the caller then
+// current price, and sets the dish's own mark-up from the answer. True when it changed; the caller then
 // rebuilds the tree, selects the same key again and gives the tree the focus.
 // Nothing happens for no selection or a node that is not a dish. A dish whose raw-material
 // cost is 0 is refused with a message (no mark-up yields a price from it).
-bool CorPrice(menu::Composition &c, const MenuTreeView &tree);
+bool CorPrice(model::Composition &c, const MenuTreeView &tree);
 
 } // namespace costing

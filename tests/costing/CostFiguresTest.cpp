@@ -23,11 +23,14 @@ TEST(CostFigures, FiguresOfOnePortionAndOfHundred)
 
 TEST(CostFigures, CostIsTheSumOfLineCostsAndZeroForNoLines)
 {
-    model::colBludo lines;
-    for (double en : {1.5, 2.25, 0.0})
-        lines.Add().clsProds().setEn(en);
+    QList<model::DishLine> lines;
+    for (double cost : {1.5, 2.25, 0.0}) {
+        model::DishLine line;
+        line.cost = cost;
+        lines.append(line);
+    }
     EXPECT_DOUBLE_EQ(dishFigures(lines, 0).S, 3.75);
-    EXPECT_DOUBLE_EQ(dishFigures(model::colBludo(), 20).R, 0);
+    EXPECT_DOUBLE_EQ(dishFigures(QList<model::DishLine>(), 20).R, 0);
 }
 
 TEST(CostFigures, UnitPriceNeedsAGrossMass)

@@ -20,7 +20,7 @@ protected:
                             const QString &out = QStringLiteral("150/50"),
                             const QString &name = QStringLiteral("Рагу овощное"))
     {
-        menu::Composition c({QStringLiteral("Основное меню")});
+        model::Composition c({QStringLiteral("Основное меню")});
         addDish(c, 1, name, QStringLiteral("Вторые блюда"), lines, out, sv);
         const QString path = Preview_Calc(c, 1, QDate(2008, 3, 5), sv);
         EXPECT_FALSE(path.isEmpty());
@@ -192,7 +192,7 @@ TEST_F(CostingCardTest, AFailingStepIsReportedAndTheRestIsFilled)
 TEST_F(CostingCardTest, MissingTemplateGivesTheErrorBoxAndNoWorkbook)
 {
     QFile::remove(calcTemplatePath());
-    menu::Composition c({QStringLiteral("Основное меню")});
+    model::Composition c({QStringLiteral("Основное меню")});
     addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Супы"), fiveLines());
     EXPECT_TRUE(Preview_Calc(c, 1, QDate(2008, 3, 5), 0).isEmpty());
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -229,7 +229,7 @@ TEST_F(CostingCardTest, UnitPriceIsRecalculatedFromTheBaseUnit)
 
 TEST_F(CostingCardTest, ASlotWithoutLinesStillGivesTheTotals)
 {
-    menu::Composition c({QStringLiteral("Основное меню")});
+    model::Composition c({QStringLiteral("Основное меню")});
     const QString path = Preview_Calc(c, 1, QDate(2008, 3, 5), 0, QString(), QStringLiteral("Пусто"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_FALSE(dialogs.messages.isEmpty());
