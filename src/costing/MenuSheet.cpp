@@ -1,6 +1,5 @@
 #include "costing/MenuSheet.h"
 
-#include "costing/CostFigures.h"
 
 #include <algorithm>
 
@@ -30,7 +29,8 @@ QList<GroupCount> groupTable(const menu::Composition &c, int m)
     return groups;
 }
 
-QList<MenuSheetLine> menuSheetLines(const menu::Composition &c, int m, const shell::LayoutParams &layout)
+QList<MenuSheetLine> menuSheetLines(const menu::Composition &c, int m, const shell::LayoutParams &layout,
+                                    const CardUnit &unit)
 {
     QList<MenuSheetLine> lines;
     const QList<GroupCount> groups = groupTable(c, m);
@@ -54,9 +54,11 @@ QList<MenuSheetLine> menuSheetLines(const menu::Composition &c, int m, const she
             MenuSheetLine line;
             line.row = row++;
             line.name = dish.FullName();
+            line.group = g.name;
             line.numberText = QString::number(g.count) + u'/' + QString::number(j);
             line.out = dish.out();
-            line.price = formatPrice(c.DishCost(menu::slotOf(dish)) * (dish.SV() + 100) / 100);
+            const int s = menu::slotOf(dish);
+            line.price = c.hasSlot(s) ? cardFigures(c.slot(s), dish.SV(), unit).R : 0;
             lines << line;
         }
     }

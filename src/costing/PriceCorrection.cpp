@@ -1,6 +1,8 @@
 #include "costing/PriceCorrection.h"
 
+#include "costing/CardSettings.h"
 #include "costing/CostFigures.h"
+#include "data/Cursor.h"
 #include "menu/TreeKeys.h"
 #include "platform/Dialogs.h"
 #include "shell/ErrorBox.h"
@@ -17,6 +19,11 @@ std::optional<double> markupForPrice(double price, double cost)
 }
 
 bool CorPrice(menu::Composition &c, const MenuTreeView &tree)
+{
+    return CorPrice(c, tree, readCardUnit(data::DB_Database(data::kConnMain)));
+}
+
+bool CorPrice(menu::Composition &c, const MenuTreeView &tree, const CardUnit &unit)
 {
     const QString key = tree.selectedKey;
     if (key.isEmpty() || !menu::isBl(key))
@@ -39,7 +46,11 @@ bool CorPrice(menu::Composition &c, const MenuTreeView &tree)
         return false;
     }
 
-    const double cost = c.DishCost(menu::slotOf(*dish));
+    // The card's own figures: the price proposed is the one it prints, and the mark-up found
+    // makes it print the typed price.
+    const int s = menu::slotOf(*dish);
+    const CardFigures f = c.hasSlot(s) ? cardFigures(c.slot(s), dish->SV(), unit) : CardFigures{};
+    const double cost = f.T / 100;
     if (cost == 0) {
         platform::showMessage(QStringLiteral("Корректировка цены"),
                               QStringLiteral("Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой.")
@@ -47,8 +58,6 @@ bool CorPrice(menu::Composition &c, const MenuTreeView &tree)
                               platform::Icon::Information);
         return false;
     }
-    const DishFigures f = dishFigures(cost, dish->SV());
-
     const std::optional<QString> answer =
         platform::dialogs().input(QStringLiteral("Корректировка цены"),
                                   QStringLiteral("Введите стоимость готового изделия:"), formatPrice(f.R));

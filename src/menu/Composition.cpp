@@ -86,7 +86,10 @@ int Composition::findDishBySlot(int m, int s) const
 
 double Composition::dishPrice(const model::clsProds &dish) const
 {
-    return model::SellingPrice(DishCost(slotOf(dish)), dish.SV());
+    const int s = slotOf(dish);
+    if (m_priceRule && hasSlot(s))
+        return m_priceRule(slot(s), dish.SV());
+    return model::SellingPrice(DishCost(s), dish.SV());
 }
 
 int slotOf(const model::clsProds &dish)

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace menu {
 
 struct MenuVariant
@@ -69,9 +71,18 @@ public:
     // Position (1-based) of the first dish of variant m whose slot number is s; 0 when none.
     int findDishBySlot(int m, int s) const;
 
-    // Raw-material cost and selling price ((SV + 100) x cost / 100) of the dish in slot s.
+    // Raw-material cost and selling price of the dish in slot s: by the price rule when one is
+    // set, else (SV + 100) x cost / 100.
     double DishCost(int s) const { return model::DishCost(ProductSlots, s); }
     double dishPrice(const model::clsProds &dish) const;
+
+    // How a dish's selling price follows from the lines of its slot and its mark-up: the
+    // costing sets its card's rule, so that the menu shows the price the card prints.
+    using PriceRule = std::function<double(const model::colBludo &lines, double sv)>;
+    void setPriceRule(PriceRule rule) { m_priceRule = std::move(rule); }
+
+private:
+    PriceRule m_priceRule;
 };
 
 // The slot number of a dish entry (its ID read as a number; 0 when it is not one).

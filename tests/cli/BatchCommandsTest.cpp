@@ -170,6 +170,7 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
     ctx.tree.nodes = menu::buildMenuTree(w).nodes;
     ctx.menuDate = QDate(2026, 3, 5);
     ctx.pointOfSale = u"Кафе «Уют»"_s;
+    ctx.pointOfSaleId = real;
     const QString previousFolder = costing::setOutputFolderOverride(path(u"window"_s));
     const costing::DocumentOpener previousOpener = costing::setDocumentOpener([](const QString &) {});
     platform::ScopedRecordingDialogs dialogs;

@@ -185,23 +185,37 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Меню - Основное меню - 05.03.2008.xlsx");
     const platform::Workbook wb = read(written[0]);
     const struct { const char *cell; const char16_t *text; } cells[] = {
-        {"B10", u"P"},  {"A11", u"2/1"}, {"B11", u"S1"}, {"I11", u"150/50"}, {"J11", u"12,00"},
-        {"A12", u"2/3"}, {"B12", u"S2"}, {"I12", u"100"}, {"J12", u"7,50"},
-        {"B13", u"Q"},  {"A14", u"1/2"}, {"B14", u"M1"}, {"I14", u"250"}, {"J14", u"5,00"},
+        {"B10", u"P"},  {"A11", u"2/1"}, {"B11", u"S1"}, {"I11", u"150/50"},
+        {"A12", u"2/3"}, {"B12", u"S2"}, {"I12", u"100"},
+        {"B13", u"Q"},  {"A14", u"1/2"}, {"B14", u"M1"}, {"I14", u"250"},
+        {"B15", u"Всего блюд: 3"},
     };
     for (const auto &k : cells)
         EXPECT_EQ(wb.cellText(QString::fromLatin1(k.cell)), QString::fromUtf16(k.text)) << k.cell;
     EXPECT_EQ(wb.cellFormula(u"A11"), u"\"2/1\"");
-    EXPECT_EQ(wb.cellKind(u"J11"), platform::CellKind::Text);
     EXPECT_EQ(wb.cellKind(u"I11"), platform::CellKind::Text);
+    // Prices are numbers that show two decimals; their total stands under the list.
+    const struct { const char *cell; double price; } prices[] = {{"J11", 12}, {"J12", 7.5}, {"J14", 5}, {"J15", 24.5}};
+    for (const auto &p : prices) {
+        EXPECT_EQ(wb.cellNumber(QString::fromLatin1(p.cell)), p.price) << p.cell;
+        EXPECT_EQ(wb.numberFormat(QString::fromLatin1(p.cell)), u"0.00") << p.cell;
+    }
+    EXPECT_EQ(wb.cellFormula(u"J15"), u"SUM(J10:J14)");
+    EXPECT_TRUE(wb.isBold(u"J15"));
+    EXPECT_TRUE(wb.isBold(u"B15"));
+    EXPECT_EQ(wb.border(u"A15", platform::Edge::Top), platform::BorderLine::Thin);
     EXPECT_TRUE(wb.isBold(u"B10"));
     EXPECT_TRUE(wb.isBold(u"B13"));
     EXPECT_FALSE(wb.isBold(u"B11"));
-    EXPECT_EQ(wb.cellKind(15, 2), platform::CellKind::Empty);
+    EXPECT_EQ(wb.cellKind(16, 2), platform::CellKind::Empty);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    // The template's places of the date and the point of sale.
+    // The template's places of the variant, the date and the point of sale.
+    EXPECT_EQ(wb.cellText(u"A4"), u"Основное меню");
     EXPECT_EQ(wb.cellText(u"C5"), u"05.03.2008");
     EXPECT_EQ(wb.cellText(u"C6"), ctx.pointOfSale);
+    EXPECT_EQ(wb.cellKind(u"C1"), platform::CellKind::Empty); // no organisation in the settings
+    shell::Param_Save(shell::SectionCalc, u"OrgName"_s, u"ООО «Комбинат питания»"_s);
+    EXPECT_EQ(read(Preview_Menu(ctx).value(0)).cellText(u"C1"), u"ООО «Комбинат питания»");
 
     // The user's layout.
     ctx.layout.firstRow = 5;
@@ -211,8 +225,9 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_EQ(moved.cellText(u"B5"), u"P");
     EXPECT_FALSE(moved.isBold(u"B5"));
     EXPECT_EQ(moved.cellText(u"A6"), u"2/1");
-    EXPECT_EQ(moved.cellText(u"F6"), u"12,00");
+    EXPECT_EQ(moved.cellNumber(u"F6"), 12);
     EXPECT_EQ(moved.cellText(u"B8"), u"Q");
+    EXPECT_EQ(moved.cellFormula(u"F10"), u"SUM(F5:F9)");
     EXPECT_EQ(moved.cellKind(u"C5"), platform::CellKind::Empty); // the list starts there
 }
 

@@ -13,6 +13,7 @@ struct Line
     QString product;
     double brutto = 0;
     double en = 0;
+    QString code = QString(); // the product code; empty: none
 };
 
 // Adds a dish to variant m in a new slot; returns the slot number.
@@ -33,6 +34,8 @@ inline int addDish(menu::Composition &c, int m, const QString &name, const QStri
         p.setBrutto(l.brutto);
         p.setNetto(l.brutto);
         p.setEn(l.en);
+        if (!l.code.isEmpty())
+            p.setKod(l.code);
         p.setNameND(name);
         p.setOut(out);
         p.setID(base);
