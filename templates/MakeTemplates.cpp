@@ -483,9 +483,9 @@ TemplateParts costingCard()
     sh.text("H1",
             "Унифицированная форма № ОП-1\nУтверждена постановлением Госкомстата\nРоссии от 25.12.98 № 132\n"
             "Форма по ОКУД",
-            st.xf(tiny, {}, {}, Align{"right", "bottom", true}));
+            st.xf(tiny, {}, {}, Align{"right", "bottom", true, 1}));
     sh.merge("H2:K2");
-    sh.text("H2", "по ОКПО", st.xf(tiny, {}, {}, Align{"right", "bottom"}));
+    sh.text("H2", "по ОКПО", st.xf(tiny, {}, {}, Align{"right", "bottom", false, 1}));
     sh.text("L1", "0330501", st.xf(normal, Edges{"medium", "medium", "thin", "medium"}, {}, Align{"center", "bottom"}));
     sh.style(2, 12, st.xf(normal, Edges{"medium", "thin", "medium", "medium"}, {}, Align{"center", "bottom", true}));
     sh.height(1, 38);

@@ -258,3 +258,74 @@ TEST_F(CommandsTest, MissingMenuTemplateIsReportedByName)
     EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
     EXPECT_TRUE(outputFiles().isEmpty());
 }
+
+TEST_F(CommandsTest, AllCardsInOneBookASheetEachInTreeOrder)
+{
+    addDish(c, 3, QStringLiteral("А1"), QStringLiteral("P"), line(6)); // a second dish of that name
+    MenuExportContext ctx = context();
+    ctx.oneBook = true;
+    ctx.pointOfSaleId = 1;
+    const QStringList written = Calc_Prev_All(ctx);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Калькуляции - Столовая - 05.03.2008.xlsx");
+    EXPECT_EQ(outputFiles(), written);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+
+    platform::Workbook book = read(written[0]);
+    const QStringList sheets{u"А1"_s, u"А2"_s, u"Б1"_s, u"Б2"_s, u"Б3"_s, u"А1 (2)"_s};
+    ASSERT_EQ(book.sheetNames(), sheets);
+    const double sums[] = {100, 300, 200, 400, 500, 600};
+    QList<double> numbers;
+    for (int i = 0; i < sheets.size(); ++i) {
+        SCOPED_TRACE(sheets[i].toStdString());
+        ASSERT_TRUE(book.setActiveSheet(i));
+        EXPECT_EQ(book.cellText(u"F4"), i == 5 ? u"А1"_s : sheets[i]);
+        EXPECT_EQ(book.cellNumber(u"L8"), sums[i]);
+        EXPECT_EQ(book.cellText(u"C2"), u"Столовая");
+        EXPECT_EQ(book.printArea(), u"'%1'!$A$1:$L$45"_s.arg(sheets[i]));
+        EXPECT_EQ(book.printTitles(), u"'%1'!$6:$7"_s.arg(sheets[i]));
+        EXPECT_TRUE(book.mergedRanges().contains(platform::CellRange{8, 2, 8, 7}));
+        numbers << *book.cellNumber(u"G3");
+    }
+    // Every card has its number, the same dish at the same output the same one; exporting them
+    // one by one gives the same numbers.
+    EXPECT_EQ(numbers, (QList<double>{1, 2, 3, 4, 5, 1}));
+    ctx.oneBook = false;
+    const QStringList single = Calc_Prev_All(ctx);
+    ASSERT_EQ(single.size(), 6);
+    EXPECT_EQ(read(single[3]).cellNumber(u"G3"), 4);
+
+    // One dish makes its own card even when all cards go into one book.
+    ctx.oneBook = true;
+    ctx.tree.selectedKey = menu::dishKey(1, 1);
+    EXPECT_TRUE(QFileInfo(Calc_Prev(ctx).value(0)).fileName().startsWith(u"Калькуляция - А1"_s));
+    // A stop during the book writes nothing.
+    CancellingProgress progress(2);
+    ctx.progress = &progress;
+    const int before = int(outputFiles().size());
+    EXPECT_TRUE(Calc_Prev_All(ctx).isEmpty());
+    EXPECT_EQ(outputFiles().size(), before);
+}
+
+TEST_F(CommandsTest, WithoutLibreOfficeThePdfExportSaysSoAndWritesTheWorkbooks)
+{
+    const bool wasSet = qEnvironmentVariableIsSet("SEBESTOY_SOFFICE");
+    const QByteArray previous = qgetenv("SEBESTOY_SOFFICE");
+    qputenv("SEBESTOY_SOFFICE", QByteArray());
+    MenuExportContext ctx = context(menu::variantKey(2));
+    ctx.pdf = true;
+    const QStringList written = Calc_Prev(ctx);
+    const QStringList menus = Preview_Menu(ctx);
+    if (wasSet)
+        qputenv("SEBESTOY_SOFFICE", previous);
+    else
+        qunsetenv("SEBESTOY_SOFFICE");
+    EXPECT_EQ(dishesOf(written), (QStringList{u"Б1"_s, u"Б2"_s, u"Б3"_s}));
+    EXPECT_EQ(menus.size(), 2);
+    EXPECT_EQ(outputFiles().size(), 5);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"PDF не записаны: не установлен LibreOffice"_s))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(outDir.path())) << dialogs.messages[0].text.toStdString();
+}
