@@ -11,11 +11,11 @@
 #include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
 #include "menu/AddDish.h"
-#include "menu/Composition.h"
 #include "menu/KeyedTree.h"
 #include "menu/MenuStore.h"
 #include "menu/RecipeTree.h"
 #include "menu/frmMenu.h"
+#include "model/Composition.h"
 #include "shell/AppState.h"
 #include "shell/Helpers.h"
 #include "shell/Numbers.h"
@@ -113,10 +113,10 @@ int middleDay()
 }
 
 // A composition holding the saved menu of day d: 3 variants x 60 dishes x 12 lines.
-menu::Composition loadedMenu(int d)
+model::Composition loadedMenu(int d)
 {
     const RootFacts &f = Env::get().facts();
-    menu::Composition c(shell::appState().menuVariantNames);
+    model::Composition c(shell::appState().menuVariantNames);
     menu::LoadMenu(c, f.menuDate(d), f.menuPointOfSale(d));
     return c;
 }
@@ -266,7 +266,7 @@ void addDishProgram(benchmark::State &state, Scale s)
         return;
     const std::vector<QString> recipes = twelveLineRecipes(1, 16);
     const QString recipeTable = RootFacts::baseTable(1);
-    menu::Composition c(shell::appState().menuVariantNames);
+    model::Composition c(shell::appState().menuVariantNames);
     size_t i = 0;
     for (auto _ : state) {
         if (c.dishCount() >= 180) {
@@ -276,7 +276,7 @@ void addDishProgram(benchmark::State &state, Scale s)
         }
         double out = 0;
         const auto slot = menu::Add_Bludo_To_Menu(c, recipes[i++ % recipes.size()], recipeTable, out, 1, 1, kToday);
-        if (!slot || c.slot(*slot).Count() != kLines) {
+        if (!slot || c.lines(*slot).size() != kLines) {
             state.SkipWithError(qPrintable(u"no dish added: "_s + Env::get().takeMessages()));
             break;
         }
@@ -349,7 +349,7 @@ void saveMenuProgram(benchmark::State &state, Scale s)
 {
     if (!ready(state, s))
         return;
-    const menu::Composition c = loadedMenu(middleDay());
+    const model::Composition c = loadedMenu(middleDay());
     const QDate date = Env::get().facts().freeDate();
     if (c.dishCount() != 180) {
         state.SkipWithError("the saved menu was not loaded whole");
@@ -374,7 +374,7 @@ void saveMenuSql(benchmark::State &state, Scale s)
 {
     if (!ready(state, s))
         return;
-    const menu::Composition c = loadedMenu(middleDay());
+    const model::Composition c = loadedMenu(middleDay());
     const QString date = menu::menuDateText(Env::get().facts().freeDate());
     // The rows as they are written, prepared beforehand.
     struct Row
@@ -382,16 +382,15 @@ void saveMenuSql(benchmark::State &state, Scale s)
         QVariantList values;
     };
     std::vector<std::vector<Row>> variants;
-    for (const menu::MenuVariant &v : c.MenuVariants) {
+    for (int m = 1; m <= c.variantCount(); ++m) {
         std::vector<Row> rows;
-        const model::colBludo &list = c.dishes(v.number);
-        for (int d = 1; d <= list.Count(); ++d) {
-            const model::clsProds &dish = list.Item(d).clsProds();
-            for (const model::clsBludo &holder : c.slot(menu::slotOf(dish))) {
-                const model::clsProds &line = holder.clsProds();
-                rows.push_back({{line.Kod(), shell::parseNumber(dish.out()), dish.FullName(), dish.SV(), line.En(),
-                                 line.Brutto(), line.Netto(), line.ShortName(), line.FullName(), line.ID(), date, 1,
-                                 v.name, d}});
+        const QList<model::MenuDish> &dishes = c.dishes(m);
+        for (int d = 1; d <= dishes.size(); ++d) {
+            const model::MenuDish &dish = dishes[d - 1];
+            for (const model::DishLine &line : c.lines(dish.slot)) {
+                rows.push_back({{line.productCode, shell::parseNumber(dish.output), dish.name, dish.markupPercent,
+                                 line.cost, line.gross, line.net, line.shortName, line.fullName, line.recipeBaseName,
+                                 date, 1, c.variantName(m), d}});
             }
         }
         variants.push_back(std::move(rows));
@@ -405,7 +404,7 @@ void saveMenuSql(benchmark::State &state, Scale s)
             del.prepare(u"DELETE FROM %1 WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"_s.arg(menuTable));
             del.addBindValue(1);
             del.addBindValue(date);
-            del.addBindValue(c.MenuVariants[int(v)].name);
+            del.addBindValue(c.variantName(int(v) + 1));
             del.exec();
             QSqlQuery ins(db);
             ins.prepare(u"INSERT INTO %1 (KodProd, Out, NameBl, Kol, Price, Brutto, Netto, SN, FN, BaseName, Date, "
@@ -434,14 +433,14 @@ void loadMenuProgram(benchmark::State &state, Scale s)
     const RootFacts &f = Env::get().facts();
     int d = middleDay();
     for (auto _ : state) {
-        menu::Composition c(shell::appState().menuVariantNames);
+        model::Composition c(shell::appState().menuVariantNames);
         if (!menu::LoadMenu(c, f.menuDate(d), f.menuPointOfSale(d)) || c.dishCount() != 180) {
             state.SkipWithError("the menu was not loaded whole");
             break;
         }
         d = (d + 1) % f.sizes().days;
         state.PauseTiming();
-        c = menu::Composition();
+        c = model::Composition();
         state.ResumeTiming();
     }
     checkQuiet(state);
@@ -479,13 +478,12 @@ void cardProgram(benchmark::State &state, Scale s)
     if (!ready(state, s))
         return;
     Env &env = Env::get();
-    const menu::Composition c = loadedMenu(middleDay());
-    const model::clsProds &dish = c.dishes(1).Item(1).clsProds();
-    const int slot = menu::slotOf(dish);
+    const model::Composition c = loadedMenu(middleDay());
+    const model::MenuDish &dish = c.dishes(1).first();
     const QDate date = env.facts().menuDate(middleDay());
     env.clearOutputFolder();
     for (auto _ : state) {
-        const QString path = costing::Preview_Calc(c, slot, date, dish.SV(), u"Столовая № 1"_s, dish.FullName());
+        const QString path = costing::Preview_Calc(c, dish.slot, date, dish.markupPercent, u"Столовая № 1"_s, dish.name);
         if (path.isEmpty()) {
             state.SkipWithError(qPrintable(u"no card: "_s + env.takeMessages()));
             break;
@@ -705,8 +703,8 @@ int peakMemoryRun(double budgetMiB)
     step("menu saved");
 
     env.clearOutputFolder();
-    const model::clsProds &dish = w->composition().dishes(1).Item(1).clsProds();
-    if (costing::Preview_Calc(w->composition(), menu::slotOf(dish), f.menuDate(d), 0, u"Столовая № 1"_s, dish.FullName()).isEmpty())
+    const model::MenuDish &dish = w->composition().dishes(1).first();
+    if (costing::Preview_Calc(w->composition(), dish.slot, f.menuDate(d), 0, u"Столовая № 1"_s, dish.name).isEmpty())
         return fail("card");
     step("one costing card");
     w->cPMenu_Click(menu::frmMenu::ItemExportAllCalcExcel);

@@ -6,7 +6,9 @@
 #include "catalogue/frmProdNew.h"
 #include "menu/frmMenu.h"
 #include "platform/QtDialogs.h"
+#include "data/DataStore.h"
 #include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 #include "shell/startup/MainWindow.h"
 #include "shell/startup/Startup.h"
 #include "shell/startup/frmRenameMenu.h"
@@ -39,6 +41,11 @@ int main(int argc, char **argv)
         shell::setSettingsFolder(configDir);
 
     if (!shell::runStartup(QCoreApplication::arguments()))
+        return 1;
+    // What the windows work on: the settings and the data root's repositories.
+    shell::SettingsStore settings;
+    const std::unique_ptr<data::DataStore> store = shell::openDataStore();
+    if (!store)
         return 1;
 
     shell::MainWindow window;

@@ -6,10 +6,10 @@
 #include "cli/StreamDialogs.h"
 #include "costing/CostingCommands.h"
 #include "menu/AddDish.h"
-#include "menu/Composition.h"
 #include "menu/MenuStore.h"
 #include "menu/RecipeSource.h"
 #include "menu/TreeKeys.h"
+#include "model/Composition.h"
 #include "shell/AppState.h"
 #include "shell/Numbers.h"
 
@@ -173,16 +173,16 @@ int runCompose(const QStringList &args, Io &io)
     const PointOfSale &point = target->point;
 
     // As the menu window opens: the program's variants, empty.
-    menu::Composition c(shell::appState().menuVariantNames);
+    model::Composition c(shell::appState().menuVariantNames);
     c.setPriceRule(costing::cardPrice); // the prices printed are those of the cards
     const QList<menu::RecipeBaseRow> bases = menu::readRecipeBases();
     const QDate today = QDate::currentDate();
     for (const VariantRequest &v : variants) {
-        const int m = c.GetIDMenuGromName(v.name);
+        const int m = c.findVariant(v.name);
         if (m < 0) {
             io.err << u"Ошибка: нет варианта меню «%1». Варианты меню:\n"_s.arg(v.name);
-            for (const menu::MenuVariant &known : c.MenuVariants)
-                io.err << u"  "_s << known.name << u'\n';
+            for (int known = 1; known <= c.variantCount(); ++known)
+                io.err << u"  "_s << c.variantName(known) << u'\n';
             io.err << u"Меню не сохранено.\n"_s;
             return ExitRefused;
         }
@@ -203,7 +203,7 @@ int runCompose(const QStringList &args, Io &io)
                                           menu::outputOfNodeText(menu::recipeNodeText(dish->recipe)));
             if (!slot) {
                 io.err << u"Ошибка: блюдо «%1» не добавлено в «%2». Меню не сохранено.\n"_s.arg(
-                    dishText, c.MenuVariants[m - 1].name);
+                    dishText, c.variantName(m));
                 return ExitRefused;
             }
         }
@@ -213,12 +213,12 @@ int runCompose(const QStringList &args, Io &io)
     const QStringList saved = menu::MenuReadNames(date, point.id);
     QStringList existing;
     int toSave = 0;
-    for (const menu::MenuVariant &v : c.MenuVariants) {
-        if (c.dishes(v.number).isEmpty())
+    for (int m = 1; m <= c.variantCount(); ++m) {
+        if (c.dishes(m).isEmpty())
             continue;
         ++toSave;
-        if (saved.contains(v.name))
-            existing << v.name;
+        if (saved.contains(c.variantName(m)))
+            existing << c.variantName(m);
     }
     if (!existing.isEmpty() && !replace) {
         io.err << u"Ошибка: на %1 для «%2» уже сохранено: «%3». Чтобы заменить, добавьте --replace. "
@@ -234,17 +234,16 @@ int runCompose(const QStringList &args, Io &io)
 
     io.out << u"Меню на %1 для «%2» сохранено в %3:\n"_s.arg(
         menu::menuDateText(date), point.name, QDir::toNativeSeparators(shell::appState().mainBasePath()));
-    for (const menu::MenuVariant &v : c.MenuVariants) {
-        const model::colBludo &dishes = c.dishes(v.number);
+    for (int m = 1; m <= c.variantCount(); ++m) {
+        const QList<model::MenuDish> &dishes = c.dishes(m);
         if (dishes.isEmpty())
             continue;
-        io.out << u"  %1%2: %3\n"_s.arg(v.name, existing.contains(v.name) ? u" (заменено)"_s : QString(),
-                                        dishCountText(dishes.Count()));
-        for (const model::clsBludo &d : dishes) {
-            const model::clsProds &dish = d.clsProds();
-            io.out << u"    %1 — выход %2, цена %3\n"_s.arg(dish.FullName(), dish.out(),
+        const QString name = c.variantName(m);
+        io.out << u"  %1%2: %3\n"_s.arg(name, existing.contains(name) ? u" (заменено)"_s : QString(),
+                                        dishCountText(int(dishes.size())));
+        for (const model::MenuDish &dish : dishes)
+            io.out << u"    %1 — выход %2, цена %3\n"_s.arg(dish.name, dish.output,
                                                           shell::formatAmount(c.dishPrice(dish)));
-        }
     }
     return ExitDone;
 }

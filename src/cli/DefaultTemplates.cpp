@@ -2,18 +2,41 @@
 
 #include "platform/WorkbookTemplates.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace cli {
 
-bool writeDefaultTemplates(const QString &folder, QString *error)
+QString installedTemplatesFolder(const QString &programFolder)
 {
+    // SEBESTOY_INSTALLED_TEMPLATES: the share folder relative to the installed bin folder.
+    return QDir::cleanPath(programFolder + u'/' + QStringLiteral(SEBESTOY_INSTALLED_TEMPLATES));
+}
+
+bool writeDefaultTemplates(const QString &folder, QString *error, const QString &programFolder)
+{
+    const QString installed =
+        installedTemplatesFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
     for (const QString &name : platform::defaultTemplateNames()) {
         const QString path = folder + u'/' + name;
+        const QString source = installed + u'/' + name;
         QString reason;
-        if (!platform::writeDefaultTemplate(name, path, &reason)) {
+        bool written = false;
+        if (QFileInfo(source).isFile()) {
+            QFile in(source);
+            if (!in.open(QIODevice::ReadOnly)) {
+                *error = u"Не удалось прочитать шаблон %1: %2"_s.arg(QDir::toNativeSeparators(source), in.errorString());
+                return false;
+            }
+            written = platform::writeTemplateFile(in.readAll(), path, &reason);
+        } else {
+            written = platform::writeDefaultTemplate(name, path, &reason);
+        }
+        if (!written) {
             *error = u"Не удалось записать шаблон %1: %2"_s.arg(QDir::toNativeSeparators(path), reason);
             return false;
         }

@@ -1,12 +1,18 @@
 #pragma once
-// The default workbook templates ("calc.xltx", "menucalc.xltx") of a new data root, from the
-// ones built into the program.
+// The default workbook templates ("calc.xltx", "menucalc.xltx") of a new data root. An
+// installed program takes them from its share folder (<prefix>/share/sebestoy/templates beside
+// <prefix>/bin), where a site may put its own; a template that is not there, and every one of a
+// program run from its build folder, comes from the copy built into the program.
 
 #include <QString>
 
 namespace cli {
 
-// Writes both templates into `folder` (which exists). False with a message on failure.
-bool writeDefaultTemplates(const QString &folder, QString *error);
+// The folder of the installed templates of the program in programFolder.
+QString installedTemplatesFolder(const QString &programFolder);
+
+// Writes both templates into `folder` (which exists), each whole or not at all. programFolder
+// is the running program's folder unless given. False with a message on failure.
+bool writeDefaultTemplates(const QString &folder, QString *error, const QString &programFolder = {});
 
 } // namespace cli

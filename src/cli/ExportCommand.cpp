@@ -7,9 +7,9 @@
 #include "cli/StreamDialogs.h"
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
-#include "menu/Composition.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
+#include "model/Composition.h"
 #include "shell/AppState.h"
 
 #include <QDir>
@@ -96,7 +96,7 @@ int runExport(const QStringList &args, Io &io)
     const QDate &date = target->date;
     const PointOfSale &point = target->point;
 
-    menu::Composition c(shell::appState().menuVariantNames);
+    model::Composition c(shell::appState().menuVariantNames);
     if (!menu::LoadMenu(c, date, point.id)) {
         io.err << u"Ошибка: на %1 для «%2» меню не сохранено (сохранённые меню: %3 list КАТАЛОГ).\n"_s.arg(
             menu::menuDateText(date), point.name, programName());
@@ -126,8 +126,8 @@ int runExport(const QStringList &args, Io &io)
             written += costing::Calc_Prev_All(ctx);
         }
         if (menus) {
-            for (const menu::MenuVariant &v : c.MenuVariants)
-                expected += c.dishes(v.number).isEmpty() ? 0 : 1;
+            for (int m = 1; m <= c.variantCount(); ++m)
+                expected += c.dishes(m).isEmpty() ? 0 : 1;
             written += costing::Preview_Menu(ctx);
         }
     }

@@ -53,19 +53,18 @@ double roundDecimal(double value, int decimals)
     return rounded == 0 ? 0.0 : rounded;
 }
 
-CardFigures cardFigures(const model::colBludo &lines, double sv, const CardUnit &unit)
+CardFigures cardFigures(const QList<model::DishLine> &lines, double sv, const CardUnit &unit)
 {
     CardFigures f;
     double total = 0;
-    for (const model::clsBludo &item : lines) {
-        const model::clsProds &line = item.clsProds();
+    for (const model::DishLine &line : lines) {
         CardLineFigures l;
-        l.norm = roundDecimal(100 * line.Brutto() * unit.factor, unit.normDecimals);
-        if (line.Brutto() != 0) {
-            l.price = roundDecimal(line.En() / line.Brutto() / unit.factor, unit.priceDecimals);
+        l.norm = roundDecimal(100 * line.gross * unit.factor, unit.normDecimals);
+        if (line.gross != 0) {
+            l.price = roundDecimal(line.cost / line.gross / unit.factor, unit.priceDecimals);
             l.sum = roundMoney(l.norm * *l.price);
         } else {
-            l.sum = roundMoney(100 * line.En()); // no price to multiply: the line's own cost
+            l.sum = roundMoney(100 * line.cost); // no price to multiply: the line's own cost
         }
         total += l.sum;
         f.lines << l;

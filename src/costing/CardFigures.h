@@ -5,7 +5,7 @@
 // of one dish from that total, to the kopeck. The menu tree, the menu workbook and the price
 // correction show this same selling price.
 
-#include "model/colBludo.h"
+#include "model/DishLine.h"
 
 #include <QList>
 #include <QString>
@@ -51,7 +51,7 @@ struct CardFigures
     double R = 0; // the selling price of one dish: (T + A) / 100, to the kopeck
 };
 
-CardFigures cardFigures(const model::colBludo &lines, double sv, const CardUnit &unit);
+CardFigures cardFigures(const QList<model::DishLine> &lines, double sv, const CardUnit &unit);
 
 // The value rounded to `decimals` places half away from zero, as the decimal number a person
 // reads (the 15 significant digits of the double): 2.675 -> 2.68, 1.005 -> 1.01, -0.125 -> -0.13.

@@ -134,9 +134,9 @@ void signatureLine(platform::Workbook &wb, CardWriter &w, const CardPlaces &at, 
 }
 
 // A product code as the line carries it: a whole number as a number, anything else as text.
-void writeCode(platform::Workbook &wb, CardWriter &w, int row, int col, const QVariant &kod)
+void writeCode(platform::Workbook &wb, CardWriter &w, int row, int col, const QString &code)
 {
-    const QString text = kod.toString().trimmed();
+    const QString text = code.trimmed();
     bool whole = false;
     const qlonglong n = text.toLongLong(&whole);
     if (text.isEmpty())
@@ -153,15 +153,14 @@ void reportCardError(const QString &why)
 
 QString cardDishName(const CardInput &in)
 {
-    return in.lines && !in.lines->isEmpty() ? in.lines->Item(1).clsProds().NameND() : QString();
+    return in.lines.isEmpty() ? QString() : in.lines.first().dishName;
 }
 
 void fillCostingSheet(platform::Workbook &wb, const CardInput &in, QStringList *errors)
 {
     CardWriter w(wb, errors);
-    const model::colBludo empty;
-    const model::colBludo &lines = in.lines ? *in.lines : empty;
-    const int n = lines.Count();
+    const QList<model::DishLine> &lines = in.lines;
+    const int n = int(lines.size());
     const CardCaptions &cap = in.settings.captions;
     const CardRequisites &req = in.settings.requisites;
     const CardUnit &unit = in.settings.unit;
@@ -197,19 +196,19 @@ void fillCostingSheet(platform::Workbook &wb, const CardInput &in, QStringList *
     for (int r = kFirstLineRow + 1; at.line && r < kFirstLineRow + n; ++r)
         w.check(wb.copyRowFormat(at.line->row1, r, at.line->col1, at.line->col2));
     for (int i = 1; i <= n; ++i) {
-        const model::clsProds &line = lines.Item(i).clsProds();
+        const model::DishLine &line = lines[i - 1];
         const CardLineFigures &lf = f.lines[i - 1];
         const int r = i + kFirstLineRow - 1;
         w.check(wb.setNumber(r, kColA, i));
-        w.check(wb.setString(r, kColB, line.FullName()));
+        w.check(wb.setString(r, kColB, line.fullName));
         if (at.code)
-            writeCode(wb, w, r, at.code->col1, line.Kod());
+            writeCode(wb, w, r, at.code->col1, line.productCode);
         w.number(r, kColI, lf.norm, unit.normFormat());
         if (lf.price)
             w.number(r, kColJ, *lf.price, unit.priceFormat());
         else
             w.fail(QStringLiteral("деление на ноль: масса брутто продукта «%1» равна нулю, цена единицы не определена")
-                       .arg(line.FullName()));
+                       .arg(line.fullName));
         w.number(r, kColL, lf.sum, kMoneyFormat);
     }
     // Without lines the formats of a line would dress the totals.
@@ -243,7 +242,7 @@ void fillCostingSheet(platform::Workbook &wb, const CardInput &in, QStringList *
     ++r;
     w.boldText(r, kColA, cap.out);
     if (n > 0) {
-        const QString out = in.output.isEmpty() ? lines.Item(1).clsProds().out() : in.output;
+        const QString out = in.output.isEmpty() ? lines.first().output : in.output;
         w.check(wb.setTextFormula(r, kColI, out) && wb.setBold(r, kColI));
     } else {
         w.fail(noLinesReason());

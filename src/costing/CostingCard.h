@@ -9,7 +9,7 @@
 // cards the same way.
 
 #include "costing/CardSettings.h"
-#include "model/colBludo.h"
+#include "model/DishLine.h"
 
 #include <QDate>
 #include <QList>
@@ -27,7 +27,7 @@ namespace costing {
 
 struct CardInput
 {
-    const model::colBludo *lines = nullptr; // the product lines of the dish's slot, in order
+    QList<model::DishLine> lines;           // the product lines of the dish's slot, in order
     QDate date;                             // the menu date
     double dDopNac = 0;                     // the dish's own mark-up SV
     QString pointOfSale;                    // the menu's point of sale
@@ -57,7 +57,7 @@ bool fillCostingCard(const CardInput &in, const QString &templatePath, const QSt
 bool fillCostingBook(const QList<CardInput> &cards, const QString &templatePath, const QString &outputPath,
                      QStringList *errors = nullptr, const std::function<bool(int)> &beforeCard = {});
 
-// The dish name the header shows: NameND of the first line; empty for a slot without lines.
+// The dish name the header shows: that of the first line; empty for a slot without lines.
 QString cardDishName(const CardInput &in);
 
 } // namespace costing

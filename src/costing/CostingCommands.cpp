@@ -42,9 +42,9 @@ void needSelection()
                           platform::Icon::Information);
 }
 
-CardRequest requestOf(const model::clsProds &dish)
+CardRequest requestOf(const model::MenuDish &dish)
 {
-    return {menu::slotOf(dish), dish.SV(), dish.FullName()};
+    return {dish.slot, dish.markupPercent, dish.name};
 }
 
 void missingCardTemplate()
@@ -54,25 +54,26 @@ void missingCardTemplate()
 
 // What one card holds besides the settings: its lines, the output as printed, its number
 // (from `numbers`). A number the database cannot give is reported once per command.
-CardInput cardInputFor(const menu::Composition &c, const CardRequest &card, const QDate &date,
+CardInput cardInputFor(const model::Composition &c, const CardRequest &card, const QDate &date,
                        const QString &pointOfSale, int pointOfSaleId, const CardSettings &settings,
                        CardNumberBatch &numbers)
 {
     CardInput in;
-    in.lines = c.hasSlot(card.lngBl) ? &c.slot(card.lngBl) : nullptr;
+    in.lines = c.lines(card.lngBl);
     in.date = date;
     in.dDopNac = card.dDopNac;
     in.pointOfSale = pointOfSale;
     in.settings = settings;
     in.dishName = card.dishName.isEmpty() ? cardDishName(in) : card.dishName;
-    if (!in.lines || in.lines->isEmpty())
+    if (in.lines.isEmpty())
         return in;
-    const model::clsProds &first = in.lines->Item(1).clsProds();
-    in.output = printedOutput(first.out(), recipeOutputText(data::DB_Database(data::kConnBl), first.ID(), first.NameND()));
+    const model::DishLine &first = in.lines.first();
+    in.output = printedOutput(first.output, recipeOutputText(data::DB_Database(data::kConnBl), first.recipeBaseName,
+                                                             first.dishName));
     if (!numbers.isAvailable()) // filled without a data root: a line for the number
         return in;
     QString why;
-    in.number = numbers.number({first.NameND(), first.out(), pointOfSaleId, date}, &why);
+    in.number = numbers.number({first.dishName, first.output, pointOfSaleId, date}, &why);
     if (!in.number && excelSession().firstReport(QStringLiteral("number")))
         reportCardError(QStringLiteral("номер калькуляции не получен, оставлена строка для номера: ") + why);
     return in;
@@ -170,7 +171,7 @@ QString menuTemplatePath()
     return shell::appState().templatesPath() + QStringLiteral("/menucalc.xltx");
 }
 
-QList<CardRequest> cardsOfTree(const menu::Composition &c, const MenuTreeView &tree)
+QList<CardRequest> cardsOfTree(const model::Composition &c, const MenuTreeView &tree)
 {
     QList<CardRequest> cards;
     for (const menu::MenuTreeNode &node : tree.nodes) {
@@ -181,9 +182,9 @@ QList<CardRequest> cardsOfTree(const menu::Composition &c, const MenuTreeView &t
         const int v = shell::LastNumOfKey(variantKey);
         if (!c.hasVariant(m))
             continue;
-        for (const model::clsBludo &d : c.dishes(m)) {
-            if (menu::dishKey(v, menu::slotOf(d.clsProds())) == node.key)
-                cards << requestOf(d.clsProds());
+        for (const model::MenuDish &dish : c.dishes(m)) {
+            if (menu::dishKey(v, dish.slot) == node.key)
+                cards << requestOf(dish);
         }
     }
     return cards;
@@ -195,12 +196,12 @@ bool oneBookSetting()
     return v.compare(u"True", Qt::CaseInsensitive) == 0 || v == u"1";
 }
 
-double cardPrice(const model::colBludo &lines, double sv)
+double cardPrice(const QList<model::DishLine> &lines, double sv)
 {
     return cardFigures(lines, sv, readCardUnit(data::DB_Database(data::kConnMain))).R;
 }
 
-QString Preview_Calc(const menu::Composition &c, int lngBl, const QDate &datDate, double dDopNac,
+QString Preview_Calc(const model::Composition &c, int lngBl, const QDate &datDate, double dDopNac,
                      const QString &pointOfSale, const QString &dishName, int pointOfSaleId)
 {
     const QString templatePath = calcTemplatePath();
@@ -236,7 +237,7 @@ QStringList Calc_Prev(const MenuExportContext &ctx)
     }
     if (!ctx.composition)
         return {};
-    const menu::Composition &c = *ctx.composition;
+    const model::Composition &c = *ctx.composition;
 
     if (menu::isBl(key)) {
         if (!StartExcel())
@@ -248,7 +249,7 @@ QStringList Calc_Prev(const MenuExportContext &ctx)
         if (position == 0)
             needSelection();
         else
-            written = makeCards(ctx, {requestOf(c.dishes(m).Item(position).clsProds())});
+            written = makeCards(ctx, {requestOf(c.dishes(m)[position - 1])});
         ShowExcel();
         return written;
     }
@@ -261,10 +262,8 @@ QStringList Calc_Prev(const MenuExportContext &ctx)
             return {};
         const int m = shell::FirstNumOfKey(key);
         QList<CardRequest> cards;
-        if (c.hasVariant(m)) {
-            for (const model::clsBludo &d : c.dishes(m))
-                cards << requestOf(d.clsProds());
-        }
+        for (const model::MenuDish &dish : c.dishes(m))
+            cards << requestOf(dish);
         const QStringList written = makeCards(ctx, cards);
         ShowExcel();
         return written;
@@ -286,12 +285,12 @@ QStringList Preview_Menu(const MenuExportContext &ctx)
     shell::WaitCursor wait;
     if (!ctx.composition || !StartExcel())
         return {};
-    const menu::Composition &c = *ctx.composition;
+    const model::Composition &c = *ctx.composition;
 
     QList<int> variants;
-    for (const menu::MenuVariant &v : c.MenuVariants) {
-        if (variantHasNodes(ctx.tree, v.number) && !c.dishes(v.number).isEmpty())
-            variants << v.number;
+    for (int m = 1; m <= c.variantCount(); ++m) {
+        if (variantHasNodes(ctx.tree, m) && !c.dishes(m).isEmpty())
+            variants << m;
     }
 
     QStringList written;
@@ -308,7 +307,7 @@ QStringList Preview_Menu(const MenuExportContext &ctx)
         ctx.progress->begin(int(variants.size()));
     for (int i = 0; i < variants.size(); ++i) {
         const int m = variants[i];
-        const QString variantName = c.MenuVariants[m - 1].name;
+        const QString variantName = c.variantName(m);
         if (ctx.progress && !ctx.progress->step(i, variantName))
             break;
         platform::Workbook wb;

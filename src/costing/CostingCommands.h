@@ -7,7 +7,7 @@
 // pdf set a PDF is written beside every workbook.
 
 #include "costing/MenuTreeView.h"
-#include "menu/Composition.h"
+#include "model/Composition.h"
 #include "shell/AppState.h"
 
 #include <QDate>
@@ -29,7 +29,7 @@ bool oneBookSetting();
 
 struct MenuExportContext
 {
-    menu::Composition *composition = nullptr;
+    model::Composition *composition = nullptr;
     MenuTreeView tree;                                 // the menu tree as shown
     QDate menuDate;
     QString pointOfSale;                               // name chosen in the window
@@ -50,18 +50,18 @@ struct CardRequest
 };
 
 // The cards Calc_Prev_All makes: one per dish node, in the order of the tree's nodes.
-QList<CardRequest> cardsOfTree(const menu::Composition &c, const MenuTreeView &tree);
+QList<CardRequest> cardsOfTree(const model::Composition &c, const MenuTreeView &tree);
 
 // Fills one costing card into the current session's folder; the file is opened when the
 // session ends. "Нет шаблона калькуляции" when the template is missing. Returns the path
 // written, or empty.
-QString Preview_Calc(const menu::Composition &c, int lngBl, const QDate &datDate, double dDopNac,
+QString Preview_Calc(const model::Composition &c, int lngBl, const QDate &datDate, double dDopNac,
                      const QString &pointOfSale = QString(), const QString &dishName = QString(),
                      int pointOfSaleId = 0);
 
 // The selling price of one dish as its card prints it (the settings' unit, amounts rounded as
 // printed); what the menu tree shows once a composition is given it as its price rule.
-double cardPrice(const model::colBludo &lines, double sv);
+double cardPrice(const QList<model::DishLine> &lines, double sv);
 
 QStringList Calc_Prev(const MenuExportContext &ctx);
 QStringList Calc_Prev_All(const MenuExportContext &ctx);

@@ -1,25 +1,14 @@
 #include "costing/MenuSheet.h"
 
-
 #include <algorithm>
 
 namespace costing {
 
-QString groupNameOf(const menu::Composition &c, const model::clsProds &dish)
-{
-    const int s = menu::slotOf(dish);
-    if (!c.hasSlot(s) || c.slot(s).isEmpty())
-        return QString();
-    return c.slot(s).Item(1).clsProds().ID();
-}
-
-QList<GroupCount> groupTable(const menu::Composition &c, int m)
+QList<GroupCount> groupTable(const model::Composition &c, int m)
 {
     QList<GroupCount> groups;
-    if (!c.hasVariant(m))
-        return groups;
-    for (const model::clsBludo &d : c.dishes(m)) {
-        const QString name = groupNameOf(c, d.clsProds());
+    for (const model::MenuDish &dish : c.dishes(m)) {
+        const QString name = c.recipeBaseName(dish);
         auto it = std::find_if(groups.begin(), groups.end(), [&](const GroupCount &g) { return g.name == name; });
         if (it != groups.end())
             ++it->count;
@@ -29,7 +18,7 @@ QList<GroupCount> groupTable(const menu::Composition &c, int m)
     return groups;
 }
 
-QList<MenuSheetLine> menuSheetLines(const menu::Composition &c, int m, const shell::LayoutParams &layout,
+QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::LayoutParams &layout,
                                     const CardUnit &unit)
 {
     QList<MenuSheetLine> lines;
@@ -46,19 +35,17 @@ QList<MenuSheetLine> menuSheetLines(const menu::Composition &c, int m, const she
         lines << head;
 
         int j = 0;
-        for (const model::clsBludo &b : c.dishes(m)) {
+        for (const model::MenuDish &dish : c.dishes(m)) {
             ++j;
-            const model::clsProds &dish = b.clsProds();
-            if (groupNameOf(c, dish) != g.name)
+            if (c.recipeBaseName(dish) != g.name)
                 continue;
             MenuSheetLine line;
             line.row = row++;
-            line.name = dish.FullName();
+            line.name = dish.name;
             line.group = g.name;
             line.numberText = QString::number(g.count) + u'/' + QString::number(j);
-            line.out = dish.out();
-            const int s = menu::slotOf(dish);
-            line.price = c.hasSlot(s) ? cardFigures(c.slot(s), dish.SV(), unit).R : 0;
+            line.out = dish.output;
+            line.price = cardFigures(c.lines(dish.slot), dish.markupPercent, unit).R;
             lines << line;
         }
     }

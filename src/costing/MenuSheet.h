@@ -3,7 +3,7 @@
 // workbook: the group lines and the dish lines with their cells.
 
 #include "costing/CardFigures.h"
-#include "menu/Composition.h"
+#include "model/Composition.h"
 #include "shell/AppState.h"
 
 #include <QList>
@@ -11,22 +11,20 @@
 
 namespace costing {
 
-// Group name of a dish: the ID (recipe-base display name) of the first line of its slot.
-QString groupNameOf(const menu::Composition &c, const model::clsProds &dish);
-
 struct GroupCount
 {
     QString name;
     int count = 0;
 };
-// The groups of variant m in the order of their first dish, with their dish counts.
-QList<GroupCount> groupTable(const menu::Composition &c, int m);
+// The groups of variant m (one per recipe base) in the order of their first dish, with their
+// dish counts.
+QList<GroupCount> groupTable(const model::Composition &c, int m);
 
 struct MenuSheetLine
 {
     bool isGroup = false;
     int row = 0;
-    QString name;       // group name or dish FullName, in the name column
+    QString name;       // group name or dish name, in the name column
     // Dish lines only:
     QString group;      // the group's name (the recipe base)
     QString numberText; // count/j, shown by a text formula in the first column
@@ -35,7 +33,7 @@ struct MenuSheetLine
 };
 // The lines of variant m from layout.firstRow on; none when the variant's only group has an
 // empty name.
-QList<MenuSheetLine> menuSheetLines(const menu::Composition &c, int m, const shell::LayoutParams &layout,
+QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::LayoutParams &layout,
                                     const CardUnit &unit = CardUnit::grams());
 
 } // namespace costing

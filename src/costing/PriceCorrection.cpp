@@ -18,12 +18,12 @@ std::optional<double> markupForPrice(double price, double cost)
     return price / cost * 100 - 100;
 }
 
-bool CorPrice(menu::Composition &c, const MenuTreeView &tree)
+bool CorPrice(model::Composition &c, const MenuTreeView &tree)
 {
     return CorPrice(c, tree, readCardUnit(data::DB_Database(data::kConnMain)));
 }
 
-bool CorPrice(menu::Composition &c, const MenuTreeView &tree, const CardUnit &unit)
+bool CorPrice(model::Composition &c, const MenuTreeView &tree, const CardUnit &unit)
 {
     const QString key = tree.selectedKey;
     if (key.isEmpty() || !menu::isBl(key))
@@ -32,29 +32,26 @@ bool CorPrice(menu::Composition &c, const MenuTreeView &tree, const CardUnit &un
     const QString variantKey = tree.grandparentOf(key);
     const int m = menu::FIndex(variantKey);
     const int v = shell::LastNumOfKey(variantKey);
-    model::clsProds *dish = nullptr;
-    if (c.hasVariant(m)) {
-        for (model::clsBludo &d : c.dishes(m)) {
-            if (menu::dishKey(v, menu::slotOf(d.clsProds())) == key) {
-                dish = &d.clsProds();
-                break;
-            }
-        }
+    const QList<model::MenuDish> &dishes = c.dishes(m);
+    int position = 0;
+    for (int p = 1; p <= dishes.size() && position == 0; ++p) {
+        if (menu::dishKey(v, dishes[p - 1].slot) == key)
+            position = p;
     }
-    if (!dish) {
+    if (position == 0) {
         shell::ShowErr(QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
         return false;
     }
 
     // The card's own figures: the price proposed is the one it prints, and the mark-up found
     // makes it print the typed price.
-    const int s = menu::slotOf(*dish);
-    const CardFigures f = c.hasSlot(s) ? cardFigures(c.slot(s), dish->SV(), unit) : CardFigures{};
+    const model::MenuDish &dish = dishes[position - 1];
+    const CardFigures f = cardFigures(c.lines(dish.slot), dish.markupPercent, unit);
     const double cost = f.T / 100;
     if (cost == 0) {
         platform::showMessage(QStringLiteral("Корректировка цены"),
                               QStringLiteral("Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой.")
-                                  .arg(dish->FullName()),
+                                  .arg(dish.name),
                               platform::Icon::Information);
         return false;
     }
@@ -69,8 +66,7 @@ bool CorPrice(menu::Composition &c, const MenuTreeView &tree, const CardUnit &un
         shell::ShowErr(QStringLiteral("Цена может быть указана только числом!"), QString(), QString(), 0);
         return false;
     }
-    dish->setSV(*markupForPrice(price, cost));
-    return true;
+    return c.setMarkupPercent(m, position, *markupForPrice(price, cost));
 }
 
 } // namespace costing

@@ -556,11 +556,5 @@ void DB_Message(const QString &text)
     platform::dialogs().message(kProgramTitle, text, platform::Icon::None, platform::Buttons::Ok);
 }
 
-QString quoteIdent(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(u'"', u"\"\""_s);
-    return u'"' + quoted + u'"';
-}
 
 } // namespace data

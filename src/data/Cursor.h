@@ -8,6 +8,8 @@
 // fields by name (case-insensitive, Cyrillic included), Null as a distinct value (a null
 // QVariant), and add/edit/delete on a record set over one table.
 
+#include "data/SqlIdentifier.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -92,8 +94,5 @@ QString GetBaseName(const QString &recipeTable);
 // Plain message box under the program title.
 void DB_Message(const QString &text);
 
-// A quoted SQL identifier: "name" with inner quotes doubled. Table names from settings or data
-// enter SQL text only through this.
-QString quoteIdent(const QString &name);
 
 } // namespace data

@@ -94,12 +94,17 @@ QString importCommandText()
 
 QString openFailureText(const QString &path, const ProbeResult &probe)
 {
+    return openFailureText(path, probe, shell::appState().dataRoot);
+}
+
+QString openFailureText(const QString &path, const ProbeResult &probe, const QString &dataRoot)
+{
     if (probe.isAccess)
         return u"Файл базы «%1» записан в старом формате Microsoft Access (.mdb), "
                "с которым программа больше не работает.\n"
                "Перенесите данные в новый формат командой:\n%2\n"
                "где КАТАЛОГ_MDB — папка со старыми файлами .mdb, КОРЕНЬ_ДАННЫХ — новый корень данных "
-               "(например, %3)."_s.arg(path, importCommandText(), shell::appState().dataRoot);
+               "(например, %3)."_s.arg(path, importCommandText(), dataRoot);
     return u"Не удалось открыть файл базы «%1»:\n%2"_s.arg(path, probe.reason);
 }
 

@@ -19,6 +19,8 @@ ProbeResult probeDatabaseFile(const QString &path);
 
 // The message shown when `path` cannot be opened: for an Access file it names the import command.
 QString openFailureText(const QString &path, const ProbeResult &probe);
+// The same, with `dataRoot` as the example of where the converted files would go.
+QString openFailureText(const QString &path, const ProbeResult &probe, const QString &dataRoot);
 
 // The command that converts old Access files.
 QString importCommandText();

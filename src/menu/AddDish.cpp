@@ -74,7 +74,7 @@ std::optional<double> parseRequestedOutput(const QString &txtOut)
     return v;
 }
 
-std::optional<int> Add_Bludo_To_Menu(Composition &c, const QString &strNameBl, const QString &strNameBase,
+std::optional<int> Add_Bludo_To_Menu(model::Composition &c, const QString &strNameBl, const QString &strNameBase,
                                      double &dblNewOut, int lngNumMenu, int lngKodReal, const QDate &today,
                                      const QString &nodeOutput)
 {
@@ -85,8 +85,8 @@ std::optional<int> Add_Bludo_To_Menu(Composition &c, const QString &strNameBl, c
         return std::nullopt;
     }
     // Slot 10000's key would be taken for slot 1's.
-    if (c.K() >= Composition::kMaxSlots) {
-        refuse(QStringLiteral("В меню уже ") + QString::number(Composition::kMaxSlots)
+    if (c.isFull()) {
+        refuse(QStringLiteral("В меню уже ") + QString::number(model::Composition::kMaxSlots)
                + QStringLiteral(" блюд, больше не помещается"));
         return std::nullopt;
     }
@@ -228,29 +228,28 @@ std::optional<int> Add_Bludo_To_Menu(Composition &c, const QString &strNameBl, c
 
     // Everything is known: the dish enters the composition.
     const QString outText = shell::formatNumber(n);
-    const int s = c.AllocateSlot();
-    model::clsProds &dish = c.dishes(lngNumMenu).Add().clsProds();
-    dish.setFullName(strNameBl);
-    dish.setShortName(strNameBl);
-    dish.setOut(outText);
-    dish.setSV(0);
-    dish.setID_Prod(strNameBase);
-    dish.setID(QString::number(s));
-    model::colBludo &slotLines = c.slot(s);
+    model::MenuDish dish;
+    dish.name = strNameBl;
+    dish.output = outText;
+    QList<model::DishLine> dishLines;
+    dishLines.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line &l = lines[i];
-        model::clsProds &p = slotLines.Add().clsProds();
-        p.setKod(l.kodText);
-        p.setFullName(l.fullName);
-        p.setShortName(l.shortName);
-        p.setBrutto(l.brutto);
-        p.setNetto(l.netto);
-        p.setEn(costs[i]);
-        p.setNameND(strNameBl);
-        p.setOut(outText);
-        p.setID(baseName);
+        model::DishLine line;
+        line.productCode = l.kodText;
+        line.fullName = l.fullName;
+        line.shortName = l.shortName;
+        line.gross = l.brutto;
+        line.net = l.netto;
+        line.cost = costs[i];
+        line.dishName = strNameBl;
+        line.output = outText;
+        line.recipeBaseName = baseName;
+        dishLines.append(line);
     }
-    dblNewOut = n;
+    const std::optional<int> s = c.addDish(lngNumMenu, dish, dishLines);
+    if (s)
+        dblNewOut = n;
     return s;
 }
 

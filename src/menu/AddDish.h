@@ -3,7 +3,7 @@
 // output, gross masses of seasonal products taken from the month's yield, every line priced for
 // the point of sale. The window, the command line and the tests call the same function.
 
-#include "menu/Composition.h"
+#include "model/Composition.h"
 
 #include <QDate>
 #include <QString>
@@ -20,7 +20,7 @@ namespace menu {
 // Every refusal is reported to the user and leaves the composition as it was; the warnings of
 // a zero gross mass and of a missing monthly yield do not stop the add. Returns the slot of the
 // new dish, or nothing when no dish was added.
-std::optional<int> Add_Bludo_To_Menu(Composition &c, const QString &strNameBl, const QString &strNameBase,
+std::optional<int> Add_Bludo_To_Menu(model::Composition &c, const QString &strNameBl, const QString &strNameBase,
                                      double &dblNewOut, int lngNumMenu, int lngKodReal,
                                      const QDate &today = QDate::currentDate(),
                                      const QString &nodeOutput = QString());

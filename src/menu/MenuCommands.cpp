@@ -6,7 +6,7 @@
 
 namespace menu {
 
-bool Clear_Menu(Composition &c, bool ask, const QStringList &variantNames)
+bool Clear_Menu(model::Composition &c, bool ask, const QStringList &variantNames)
 {
     if (ask) {
         const platform::Answer a = platform::dialogs().message(
@@ -17,18 +17,17 @@ bool Clear_Menu(Composition &c, bool ask, const QStringList &variantNames)
             return false;
     }
     c.reset(variantNames);
-    c.SavedNames = QStringList{QString()};
     return true;
 }
 
-bool RemoveDish(Composition &c, const QString &nodeKey, const QString &variantName)
+bool RemoveDish(model::Composition &c, const QString &nodeKey, const QString &variantName)
 {
     const QString title = QStringLiteral("Меню");
     if (nodeKey.isEmpty() || !isBl(nodeKey)) {
         platform::showMessage(title, QStringLiteral("Удалить можно только блюдо"), platform::Icon::Error);
         return false;
     }
-    const int m = c.GetIDMenuGromName(variantName);
+    const int m = c.findVariant(variantName);
     const int s = shell::LastNumOfKey(nodeKey);
     const int position = c.findDishBySlot(m, s);
     if (position == 0) {
@@ -36,9 +35,7 @@ bool RemoveDish(Composition &c, const QString &nodeKey, const QString &variantNa
                               platform::Icon::Error);
         return false;
     }
-    c.dishes(m).Remove(position);
-    c.ReleaseSlot(s);
-    return true;
+    return c.removeDish(m, position);
 }
 
 } // namespace menu

@@ -69,11 +69,11 @@ QString menuDateText(const QDate &d)
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-SaveResult SaveMenuToBase(const Composition &c, const QDate &datDate, int lngKodReal, int lngKodMenu)
+SaveResult SaveMenuToBase(const model::Composition &c, const QDate &datDate, int lngKodReal, int lngKodMenu)
 {
     shell::WaitCursor wait;
     const QString date = menuDateText(datDate);
-    const QString name = c.MenuVariants.value(lngKodMenu - 1).name;
+    const QString name = c.variantName(lngKodMenu);
     QSqlDatabase db = mainDb();
     const QString where = QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?");
 
@@ -132,25 +132,21 @@ SaveResult SaveMenuToBase(const Composition &c, const QDate &datDate, int lngKod
                      + QStringLiteral(") VALUES (") + marks + u')'))
         return fail(ins.lastError());
 
-    const model::colBludo &list = c.dishes(lngKodMenu);
-    for (int d = 1; d <= list.Count(); ++d) {
-        const model::clsProds &dish = list.Item(d).clsProds();
-        const int s = slotOf(dish);
-        if (!c.hasSlot(s))
-            continue;
-        const double out = shell::parseNumber(dish.out());
-        for (const model::clsBludo &lineHolder : c.slot(s)) {
-            const model::clsProds &line = lineHolder.clsProds();
-            ins.bindValue(0, line.Kod());
+    const QList<model::MenuDish> &dishes = c.dishes(lngKodMenu);
+    for (int d = 1; d <= dishes.size(); ++d) {
+        const model::MenuDish &dish = dishes[d - 1];
+        const double out = shell::parseNumber(dish.output);
+        for (const model::DishLine &line : c.lines(dish.slot)) {
+            ins.bindValue(0, line.productCode);
             ins.bindValue(1, out);
-            ins.bindValue(2, dish.FullName());
-            ins.bindValue(3, dish.SV());
-            ins.bindValue(4, line.En());
-            ins.bindValue(5, line.Brutto());
-            ins.bindValue(6, line.Netto());
-            ins.bindValue(7, line.ShortName());
-            ins.bindValue(8, line.FullName());
-            ins.bindValue(9, line.ID());
+            ins.bindValue(2, dish.name);
+            ins.bindValue(3, dish.markupPercent);
+            ins.bindValue(4, line.cost);
+            ins.bindValue(5, line.gross);
+            ins.bindValue(6, line.net);
+            ins.bindValue(7, line.shortName);
+            ins.bindValue(8, line.fullName);
+            ins.bindValue(9, line.recipeBaseName);
             ins.bindValue(10, date);
             ins.bindValue(11, lngKodReal);
             ins.bindValue(12, name);
@@ -165,16 +161,16 @@ SaveResult SaveMenuToBase(const Composition &c, const QDate &datDate, int lngKod
     return SaveResult::Saved;
 }
 
-int Save_All_Menus(const Composition &c, const QDate &datDate, int lngKodReal)
+int Save_All_Menus(const model::Composition &c, const QDate &datDate, int lngKodReal)
 {
     int saved = 0;
-    for (const MenuVariant &v : c.MenuVariants) {
-        if (c.dishes(v.number).Count() > 0) {
-            if (SaveMenuToBase(c, datDate, lngKodReal, v.number) == SaveResult::Saved)
+    for (int m = 1; m <= c.variantCount(); ++m) {
+        if (!c.dishes(m).isEmpty()) {
+            if (SaveMenuToBase(c, datDate, lngKodReal, m) == SaveResult::Saved)
                 ++saved;
         } else {
             platform::showMessage(QStringLiteral("Меню"),
-                                  QStringLiteral("В меню: ") + v.name + u'\n' + QStringLiteral("нет рецептур"),
+                                  QStringLiteral("В меню: ") + c.variantName(m) + u'\n' + QStringLiteral("нет рецептур"),
                                   platform::Icon::Information);
         }
     }
@@ -204,9 +200,9 @@ QStringList MenuReadNames(const QDate &datDate, int lngKodReal)
     return names;
 }
 
-void ReadMenuFromBase(Composition &c, const QDate &datDate, int lngKodReal, const QString &strName)
+void ReadMenuFromBase(model::Composition &c, const QDate &datDate, int lngKodReal, const QString &strName)
 {
-    const int m = c.GetIDMenuGromName(strName);
+    const int m = c.findVariant(strName);
     if (m < 1)
         return;
     QSqlDatabase db = mainDb();
@@ -235,7 +231,7 @@ void ReadMenuFromBase(Composition &c, const QDate &datDate, int lngKodReal, cons
         QString name;
         double out = 0;
         double kol = 0;
-        QList<model::clsProds> lines;
+        QList<model::DishLine> lines;
     };
     struct Base
     {
@@ -265,56 +261,51 @@ void ReadMenuFromBase(Composition &c, const QDate &datDate, int lngKodReal, cons
             d = base.index.insert(identity, int(base.dishes.size()));
             base.dishes.append(Dish{dishName, out, kol, {}});
         }
-        model::clsProds line;
-        line.setKod(q.value(4));
-        line.setEn(q.value(5).toDouble());
-        line.setBrutto(q.value(6).toDouble());
-        line.setNetto(q.value(7).toDouble());
-        line.setShortName(q.value(8).toString());
-        line.setFullName(q.value(9).toString());
-        line.setNameND(dishName);
-        line.setOut(shell::formatNumber(out));
-        line.setID(baseName);
+        model::DishLine line;
+        line.productCode = q.value(4).toString();
+        line.cost = q.value(5).toDouble();
+        line.gross = q.value(6).toDouble();
+        line.net = q.value(7).toDouble();
+        line.shortName = q.value(8).toString();
+        line.fullName = q.value(9).toString();
+        line.dishName = dishName;
+        line.output = shell::formatNumber(out);
+        line.recipeBaseName = baseName;
         base.dishes[*d].lines.append(line);
     }
 
     for (const Base &base : std::as_const(bases)) {
         for (const Dish &dish : base.dishes) {
             // Slot 10000's key would be taken for slot 1's: the rest is left in the table.
-            if (c.K() >= Composition::kMaxSlots) {
+            if (c.isFull()) {
                 platform::showMessage(QStringLiteral("Меню"),
                                       QStringLiteral("В меню ") + strName + QStringLiteral(" на ") + menuDateText(datDate)
-                                          + QStringLiteral(" больше ") + QString::number(Composition::kMaxSlots)
+                                          + QStringLiteral(" больше ") + QString::number(model::Composition::kMaxSlots)
                                           + QStringLiteral(" блюд: загружены только первые"),
                                       platform::Icon::Warning);
                 return;
             }
-            const int s = c.AllocateSlot();
-            model::clsProds &entry = c.dishes(m).Add().clsProds();
-            entry.setFullName(dish.name);
-            entry.setShortName(dish.name);
-            entry.setOut(shell::formatNumber(dish.out));
-            entry.setSV(dish.kol);
-            entry.setID_Prod(base.name);
-            entry.setID(QString::number(s));
-            model::colBludo &slotLines = c.slot(s);
-            for (const model::clsProds &line : dish.lines)
-                slotLines.Add().setClsProds(line);
+            model::MenuDish entry;
+            entry.name = dish.name;
+            entry.output = shell::formatNumber(dish.out);
+            entry.markupPercent = dish.kol;
+            c.addDish(m, entry, dish.lines);
         }
     }
 }
 
-bool LoadMenu(Composition &c, const QDate &datDate, int lngKodReal)
+LoadedMenu LoadMenu(model::Composition &c, const QDate &datDate, int lngKodReal)
 {
-    const QStringList names = MenuReadNames(datDate, lngKodReal);
-    c.SavedNames = names;
+    LoadedMenu result;
+    result.savedVariantNames = MenuReadNames(datDate, lngKodReal);
+    const QStringList &names = result.savedVariantNames;
     if (names.size() == 1 && names.first().isEmpty())
-        return false;
+        return result;
     c.reset(names);
-    c.SavedNames = names;
     for (const QString &name : names)
         ReadMenuFromBase(c, datDate, lngKodReal, name);
-    return true;
+    result.loaded = true;
+    return result;
 }
 
 QStringList Load_Menu_Dates()

@@ -26,7 +26,7 @@ void MenuTree::apply(const MenuTreeLayout &layout)
     }
 }
 
-void MenuTree::Prepare_Tree_Menu(const Composition &c)
+void MenuTree::Prepare_Tree_Menu(const model::Composition &c)
 {
     m_rebuilding = true;
     m_nodes.clear();
@@ -37,7 +37,7 @@ void MenuTree::Prepare_Tree_Menu(const Composition &c)
         m_nodes.select(m_nodes.node(1));
 }
 
-void MenuTree::Generate_Tree_Menu(const Composition &c)
+void MenuTree::Generate_Tree_Menu(const model::Composition &c)
 {
     m_rebuilding = true;
     m_nodes.clear();

@@ -2,9 +2,9 @@
 // The menu tree trvMenu built from a composition: the bare tree of variants, the full rebuild
 // with groups and priced dishes, the remembered expanded states.
 
-#include "menu/Composition.h"
 #include "menu/KeyedTree.h"
 #include "menu/MenuTreeLayout.h"
+#include "model/Composition.h"
 
 #include <QObject>
 
@@ -20,10 +20,10 @@ class MenuTree : public QObject
 public:
     explicit MenuTree(QTreeWidget *trvMenu, QObject *parent = nullptr);
 
-    void Prepare_Tree_Menu(const Composition &c);
+    void Prepare_Tree_Menu(const model::Composition &c);
     // Rebuilds every node; leaves no node selected. lastSlotDishNode() is then the dish in the
     // last slot (the dish just added), or nullptr.
-    void Generate_Tree_Menu(const Composition &c);
+    void Generate_Tree_Menu(const model::Composition &c);
 
     KeyedTree &nodes() { return m_nodes; }
     int GetIndexByKey(const QString &strKey) const { return m_nodes.GetIndexByKey(strKey); }

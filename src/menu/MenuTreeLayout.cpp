@@ -5,36 +5,32 @@
 
 namespace menu {
 
-MenuTreeLayout bareMenuTree(const Composition &c)
+MenuTreeLayout bareMenuTree(const model::Composition &c)
 {
     MenuTreeLayout layout;
-    for (const MenuVariant &v : c.MenuVariants)
-        layout.nodes.append({variantKey(v.number), v.name, QString(), kNoImage});
+    for (int m = 1; m <= c.variantCount(); ++m)
+        layout.nodes.append({variantKey(m), c.variantName(m), QString(), kNoImage});
     return layout;
 }
 
-QString dishNodeText(const Composition &c, const model::clsProds &dish)
+QString dishNodeText(const model::Composition &c, const model::MenuDish &dish)
 {
-    return dish.FullName() + QStringLiteral(" [") + shell::formatAmount(c.dishPrice(dish))
-        + QStringLiteral("]") + QStringLiteral(" [") + dish.out() + QStringLiteral("]");
+    return dish.name + QStringLiteral(" [") + shell::formatAmount(c.dishPrice(dish))
+        + QStringLiteral("]") + QStringLiteral(" [") + dish.output + QStringLiteral("]");
 }
 
-MenuTreeLayout buildMenuTree(const Composition &c)
+MenuTreeLayout buildMenuTree(const model::Composition &c)
 {
     MenuTreeLayout layout;
-    for (const MenuVariant &v : c.MenuVariants) {
-        const int m = v.number;
+    for (int m = 1; m <= c.variantCount(); ++m) {
         const QString vKey = variantKey(m);
-        layout.nodes.append({vKey, v.name, QString(), kImageVariant});
+        layout.nodes.append({vKey, c.variantName(m), QString(), kImageVariant});
 
         // Groups of this variant: (base name, key) in order of creation.
         QList<QPair<QString, QString>> groups;
-        for (const model::clsBludo &d : c.dishes(m)) {
-            const model::clsProds &dish = d.clsProds();
-            const int s = slotOf(dish);
-            QString base;
-            if (c.hasSlot(s) && !c.slot(s).isEmpty())
-                base = c.slot(s).Item(1).clsProds().ID();
+        for (const model::MenuDish &dish : c.dishes(m)) {
+            const int s = dish.slot;
+            const QString base = c.recipeBaseName(dish);
 
             QString gKey;
             for (const auto &g : std::as_const(groups)) {
@@ -50,7 +46,7 @@ MenuTreeLayout buildMenuTree(const Composition &c)
             }
             const QString key = dishKey(m, s);
             layout.nodes.append({key, dishNodeText(c, dish), gKey, kImageDish});
-            if (s == c.K())
+            if (s == c.slotCount())
                 layout.lastSlotDishKey = key;
         }
     }

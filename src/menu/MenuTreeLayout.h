@@ -2,7 +2,7 @@
 // The nodes of the menu tree computed from a composition, without any widget: the window
 // applies them to its tree, the tests read them directly.
 
-#include "menu/Composition.h"
+#include "model/Composition.h"
 
 #include <QList>
 #include <QPair>
@@ -31,13 +31,13 @@ struct MenuTreeLayout
 };
 
 // The bare tree shown when the window opens: one node per variant, without image.
-MenuTreeLayout bareMenuTree(const Composition &c);
+MenuTreeLayout bareMenuTree(const model::Composition &c);
 // The full tree: variant, a group per recipe base in the order its first dish comes, the dishes
 // with "name [price] [output]".
-MenuTreeLayout buildMenuTree(const Composition &c);
+MenuTreeLayout buildMenuTree(const model::Composition &c);
 
-// The text of a dish node: FullName + " [" + price "0.00" + "]" + " [" + out + "]".
-QString dishNodeText(const Composition &c, const model::clsProds &dish);
+// The text of a dish node: name + " [" + price "0.00" + "]" + " [" + output + "]".
+QString dishNodeText(const model::Composition &c, const model::MenuDish &dish);
 
 // Which menu-tree nodes the user expanded or collapsed, by node key.
 class ExpandState

@@ -364,7 +364,9 @@ void frmMenu::loadCommand()
     if (!date.isValid())
         return;
     const int kodReal = currentKodReal();
-    if (LoadMenu(m_composition, date, kodReal)) {
+    const LoadedMenu loaded = LoadMenu(m_composition, date, kodReal);
+    m_savedVariantNames = loaded.savedVariantNames;
+    if (loaded) {
         Generate_Tree_Menu();
         m_menuTree->nodes().select(m_menuTree->nodes().node(1));
         m_dtpDate->setDate(date);
@@ -382,6 +384,7 @@ void frmMenu::Clear_Menu(bool ask)
 {
     if (!menu::Clear_Menu(m_composition, ask, shell::appState().menuVariantNames))
         return;
+    m_savedVariantNames = QStringList{QString()};
     Generate_Tree_Menu();
     m_menuTree->nodes().select(m_menuTree->nodes().node(1));
     Button();

@@ -7,9 +7,10 @@
 // PDF» items, "Корректировка цены", Enter and double click on the menu tree) and works on
 // composition(), the menu tree and menuDate().
 
-#include "menu/Composition.h"
+#include "model/Composition.h"
 
 #include <QDate>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -56,8 +57,11 @@ public:
     explicit frmMenu(QWidget *parent = nullptr);
     ~frmMenu() override;
 
-    Composition &composition() { return m_composition; }
-    const Composition &composition() const { return m_composition; }
+    model::Composition &composition() { return m_composition; }
+    const model::Composition &composition() const { return m_composition; }
+    // The variant names the latest load found saved for its date and point of sale; one empty
+    // name before any load and after a clear.
+    const QStringList &savedVariantNames() const { return m_savedVariantNames; }
     RecipeTree &recipeTree() { return *m_recipeTree; }
     MenuTree &menuTree() { return *m_menuTree; }
     QTreeWidget *trvMenu() const { return m_trvMenu; }
@@ -112,7 +116,8 @@ private:
     void savePlacement();
     QWidget *placementTarget();
 
-    Composition m_composition;
+    model::Composition m_composition;
+    QStringList m_savedVariantNames{QString()};
 
     QLabel *m_lblDate = nullptr;
     QDateEdit *m_dtpDate = nullptr;

@@ -2,19 +2,17 @@
 
 namespace model {
 
-double DishCost(const SlotList &productSlots, int n)
+double dishCost(const QList<DishLine> &lines)
 {
-    if (n < 1 || n > productSlots.size())
-        return 0;
     double sum = 0;
-    for (const clsBludo &line : productSlots[n - 1])
-        sum += line.clsProds().En();
+    for (const DishLine &line : lines)
+        sum += line.cost;
     return sum;
 }
 
-double SellingPrice(double cost, double sv)
+double sellingPrice(double cost, double markupPercent)
 {
-    return (sv + 100) * cost / 100;
+    return (markupPercent + 100) * cost / 100;
 }
 
 } // namespace model

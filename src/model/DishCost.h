@@ -1,19 +1,16 @@
 #pragma once
-// Raw-material cost of a dish: the sum of En over the product lines of its slot.
+// Raw-material cost and selling price of a dish.
 
-#include "model/colBludo.h"
+#include "model/DishLine.h"
 
 #include <QList>
 
 namespace model {
 
-// Product slots: slot n is productSlots[n - 1].
-using SlotList = QList<colBludo>;
+// The sum of the lines' costs in order; 0 without lines; no rounding.
+double dishCost(const QList<DishLine> &lines);
 
-// 0 for a slot number outside 1..productSlots.size() and for a slot without lines; no rounding.
-double DishCost(const SlotList &productSlots, int n);
-
-// (SV + 100) x cost / 100: the price shown for a dish with individual mark-up SV.
-double SellingPrice(double cost, double sv);
+// (markupPercent + 100) x cost / 100: the price of a dish with its own mark-up.
+double sellingPrice(double cost, double markupPercent);
 
 } // namespace model

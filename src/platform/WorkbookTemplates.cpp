@@ -31,16 +31,28 @@ QByteArray defaultTemplate(const QString &name)
     return QByteArray();
 }
 
+namespace {
+
+bool failWriting(const QString &destPath, const QString &reason, QString *error)
+{
+    if (error)
+        *error = QStringLiteral("Не удалось записать шаблон «%1»: %2").arg(destPath, reason);
+    return false;
+}
+
+} // namespace
+
 bool writeDefaultTemplate(const QString &name, const QString &destPath, QString *error)
 {
-    auto fail = [&](const QString &reason) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать шаблон «%1»: %2").arg(destPath, reason);
-        return false;
-    };
     const QByteArray data = defaultTemplate(name);
     if (data.isEmpty())
-        return fail(QStringLiteral("нет шаблона с именем %1").arg(name));
+        return failWriting(destPath, QStringLiteral("нет шаблона с именем %1").arg(name), error);
+    return writeTemplateFile(data, destPath, error);
+}
+
+bool writeTemplateFile(const QByteArray &data, const QString &destPath, QString *error)
+{
+    auto fail = [&](const QString &reason) { return failWriting(destPath, reason, error); };
     if (!QDir().mkpath(QFileInfo(destPath).absolutePath()))
         return fail(QStringLiteral("не удалось создать папку"));
     QSaveFile f(destPath);

@@ -15,5 +15,7 @@ QByteArray defaultTemplate(const QString &name);
 // Writes a shipped template to destPath, whole or not at all (an existing file is replaced);
 // the folder is created when missing.
 bool writeDefaultTemplate(const QString &name, const QString &destPath, QString *error = nullptr);
+// Writes the bytes of a template to destPath in the same way.
+bool writeTemplateFile(const QByteArray &data, const QString &destPath, QString *error = nullptr);
 
 } // namespace platform

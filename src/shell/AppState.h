@@ -3,21 +3,14 @@
 // layout of the menu workbook and the menu-variant names. Everything reads them from here;
 // tests reset them with resetAppState().
 
+#include "shell/MenuLayout.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace shell {
 
-// Menu-workbook layout values (section ШаблонМеню).
-struct LayoutParams
-{
-    int firstRow = 10;      // ПерваяСтрока
-    int firstColumn = 1;    // ПерваяКолонка
-    int nameColumn = 2;     // КолонкаИмя
-    int outColumn = 9;      // КолонкаВыход
-    int priceColumn = 10;   // КолонкаЦена
-    bool boldGroups = true; // ВыделятьЖГруппы
-};
+using LayoutParams = MenuLayout;
 
 struct AppState
 {

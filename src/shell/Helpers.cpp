@@ -129,6 +129,15 @@ std::optional<QString> decodeText(const QString &encoded, int offset)
     return decode(encoded, offset, &error);
 }
 
+std::optional<QString> decodeText(const QString &encoded, int offset, int *errorNumber)
+{
+    int error = 0;
+    std::optional<QString> text = decode(encoded, offset, &error);
+    if (errorNumber)
+        *errorNumber = text ? 0 : error;
+    return text;
+}
+
 QString Code_Str(const QString &text)
 {
     return encodeText(text, installationOffset());

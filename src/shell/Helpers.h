@@ -26,6 +26,9 @@ int installationOffset();
 QString encodeText(const QString &text, int offset);
 // Nothing when a group is not a number or a code falls outside 0..255.
 std::optional<QString> decodeText(const QString &encoded, int offset);
+// The same; *errorNumber gets why a text does not decode (13: a group is not a number, 5: a code
+// outside the code page), 0 when it does.
+std::optional<QString> decodeText(const QString &encoded, int offset, int *errorNumber);
 
 // With the installation offset. Set_Str asks "Внутренняя ошибка ... Продолжить?" on a bad
 // text; "No" ends the program, "Yes" gives an empty text.

@@ -2,6 +2,7 @@
 
 #include "shell/AppState.h"
 #include "shell/Numbers.h"
+#include "shell/SettingsStore.h"
 
 #include <QSettings>
 
@@ -37,9 +38,12 @@ void saveIn(const QString &section, const QString &key, const QVariant &value)
 {
     if (section.isEmpty())
         return;
-    QSettings s = store();
-    s.beginGroup(section);
-    s.setValue(key, toSettingsText(value));
+    {
+        QSettings s = store();
+        s.beginGroup(section);
+        s.setValue(key, toSettingsText(value));
+    }
+    SettingsStore::forgetCached(section, key);
 }
 
 } // namespace
@@ -72,10 +76,13 @@ void Param_Del(int code, const QString &key)
     const QString section = sectionName(code);
     if (section.isEmpty())
         return;
-    QSettings s = store();
-    s.beginGroup(section);
-    if (s.contains(key))
-        s.remove(key);
+    {
+        QSettings s = store();
+        s.beginGroup(section);
+        if (s.contains(key))
+            s.remove(key);
+    }
+    SettingsStore::forgetCached(section, key);
 }
 
 QString Param_GetIn(const QString &section, const QString &key, const QString &defaultValue)
@@ -128,11 +135,14 @@ void SaveColOrder(const QString &section, const QString &gridName, const QList<i
 {
     if (displayPositions.size() < 2)
         return;
-    QSettings s = store();
-    s.beginGroup(section);
-    for (int col = 0; col < displayPositions.size(); ++col)
-        s.setValue(gridName + QStringLiteral("Col") + QString::number(col + 1) + QStringLiteral("Order"),
-                   QString::number(displayPositions.at(col)));
+    {
+        QSettings s = store();
+        s.beginGroup(section);
+        for (int col = 0; col < displayPositions.size(); ++col)
+            s.setValue(gridName + QStringLiteral("Col") + QString::number(col + 1) + QStringLiteral("Order"),
+                       QString::number(displayPositions.at(col)));
+    }
+    SettingsStore::forgetAllCached();
 }
 
 QString settingsFilePath()
@@ -151,6 +161,7 @@ void setSettingsFolder(const QString &folder)
     }();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        folder.isEmpty() ? defaultFolder : folder);
+    SettingsStore::forgetAllCached();
 }
 
 QString toSettingsText(const QVariant &value)

@@ -3,6 +3,9 @@
 #include "CatalogueFixture.h"
 
 #include "catalogue/PriceLookup.h"
+#include "catalogue/UnitPriceLookup.h"
+#include "data/DataStore.h"
+#include "shell/SettingsStore.h"
 #include "data/Cursor.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
@@ -60,9 +63,9 @@ struct Case
     double expected;
 };
 
-TEST_F(PriceLookupTest, GetPriceProdFollowsEveryRuleOfTheLookup)
+const QList<Case> &lookupCases()
 {
-    const Case cases[] = {
+    static const QList<Case> cases = {
         {"worked example 50 -> 55 -> 66 -> 0.066 -> 0.0693", 0, 10, true, 1, true, u"5", 0.0693},
         {"the same with the supplier named", 1, 10, true, 1, true, u"5", 0.0693},
         {"bare price", 0, 10, false, 0, false, nullptr, 50},
@@ -90,6 +93,12 @@ TEST_F(PriceLookupTest, GetPriceProdFollowsEveryRuleOfTheLookup)
         {"global mark-up with a decimal comma", 0, 14, true, 0, false, u"12,5", 90},
         {"global mark-up applies with a rule", 0, 10, true, 1, false, u"10", 72.6},
     };
+    return cases;
+}
+
+TEST_F(PriceLookupTest, GetPriceProdFollowsEveryRuleOfTheLookup)
+{
+    const QList<Case> &cases = lookupCases();
     const int suppliers[] = {0, s1, s2, s3};
     const int reals[] = {0, r1, r2, r2 + 100};
     for (const Case &c : cases) {
@@ -101,6 +110,32 @@ TEST_F(PriceLookupTest, GetPriceProdFollowsEveryRuleOfTheLookup)
         const double price = catalogue::GetPriceProd(suppliers[c.supplier], c.product, c.rowNac, reals[c.real], c.koef);
         EXPECT_NEAR(price, c.expected, 1e-9);
     }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PriceLookupTest, UnitPriceFollowsEveryRuleOfTheLookup)
+{
+    auto store = root->openStore();
+    ASSERT_TRUE(store);
+    shell::SettingsStore settings;
+    catalogue::UnitPriceLookup lookup(store->deliveries(), store->markupRules(), store->units(), settings);
+    const int suppliers[] = {0, s1, s2, s3};
+    const int reals[] = {0, r1, r2, r2 + 100};
+    for (const Case &c : lookupCases()) {
+        SCOPED_TRACE(c.what);
+        settings.setGlobalMarkup(c.globalNac ? QString::fromUtf16(c.globalNac) : u"0"_s);
+        catalogue::PriceOptions options;
+        options.supplierId = suppliers[c.supplier];
+        options.withRowMarkup = c.rowNac;
+        options.pointOfSaleId = reals[c.real];
+        options.withUnitFactor = c.koef;
+        const auto price = lookup.unitPrice(c.product, options);
+        ASSERT_TRUE(price) << price.error().text.toStdString();
+        EXPECT_NEAR(*price, c.expected, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(*lookup.unitFactor(1), 0.001);
+    EXPECT_DOUBLE_EQ(*lookup.unitFactor(2), 1.0);
+    EXPECT_DOUBLE_EQ(*lookup.unitFactor(99), 1.0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

@@ -150,7 +150,7 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
         EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
 
     // The window's path: the same dishes added by the menu's add, the cards by its export.
-    menu::Composition w(shell::appState().menuVariantNames);
+    model::Composition w(shell::appState().menuVariantNames);
     const int real = menu::ShowKodReal(2);
     auto add = [&](int m, const Dish &d) {
         const QString table = *menu::findBaseTable(d.base);

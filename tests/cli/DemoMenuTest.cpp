@@ -45,15 +45,15 @@ TEST(DemoMenu, EveryDishIsAddedAndCostedInEveryMonthWithoutAMessage)
         for (const cli::demo::RecipeBase &base : cli::demo::recipeBases()) {
             for (const cli::demo::Recipe &r : base.recipes) {
                 const std::string what = r.name.toStdString() + " in month " + QString::number(month).toStdString();
-                menu::Composition c({u"Основное меню"_s});
+                model::Composition c({u"Основное меню"_s});
                 double out = 0;
                 const std::optional<int> slot = menu::Add_Bludo_To_Menu(c, r.name, base.table, out, 1, real, day);
                 ASSERT_TRUE(slot.has_value()) << what << ": " << dialogs.lastText().toStdString();
                 EXPECT_DOUBLE_EQ(out, shell::SumParts(r.output)) << what;
-                ASSERT_EQ(c.slot(*slot).Count(), r.lines.size()) << what;
-                for (int i = 1; i <= c.slot(*slot).Count(); ++i)
-                    EXPECT_GT(c.slot(*slot).Item(i).clsProds().En(), 0.0) << what << " line " << i;
-                EXPECT_GT(c.DishCost(*slot), 0.0) << what;
+                ASSERT_EQ(c.lines(*slot).size(), r.lines.size()) << what;
+                for (int i = 0; i < c.lines(*slot).size(); ++i)
+                    EXPECT_GT(c.lines(*slot)[i].cost, 0.0) << what << " line " << i + 1;
+                EXPECT_GT(c.dishCost(*slot), 0.0) << what;
                 EXPECT_TRUE(dialogs.messages.isEmpty()) << what << ": " << dialogs.lastText().toStdString();
                 dialogs.clear();
             }

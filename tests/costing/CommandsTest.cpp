@@ -64,7 +64,7 @@ protected:
         return names;
     }
 
-    menu::Composition c{{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"), QStringLiteral("Банкетное меню")}};
+    model::Composition c{{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"), QStringLiteral("Банкетное меню")}};
 };
 
 } // namespace
@@ -172,7 +172,7 @@ TEST_F(CommandsTest, CancelStopsTheExport)
 TEST_F(CommandsTest, MenuWorkbookOfTheExample)
 {
     // S1 (P), M1 (Q), S2 (P) in the first variant.
-    menu::Composition m({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")});
+    model::Composition m({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")});
     addDish(m, 1, QStringLiteral("S1"), QStringLiteral("P"), line(10), QStringLiteral("150/50"), 20);
     addDish(m, 1, QStringLiteral("M1"), QStringLiteral("Q"), line(5), QStringLiteral("250"));
     addDish(m, 1, QStringLiteral("S2"), QStringLiteral("P"), line(7.5), QStringLiteral("100"));
@@ -233,7 +233,7 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
 
 TEST_F(CommandsTest, OneMenuWorkbookPerVariantWithDishes)
 {
-    menu::Composition m({u"А"_s, u"Б"_s, u"В"_s});
+    model::Composition m({u"А"_s, u"Б"_s, u"В"_s});
     addDish(m, 2, QStringLiteral("Каша"), QStringLiteral("Каши"), line(2));
     MenuExportContext ctx = context();
     ctx.composition = &m;
@@ -242,7 +242,7 @@ TEST_F(CommandsTest, OneMenuWorkbookPerVariantWithDishes)
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Меню - Б - 05.03.2008.xlsx");
 
-    menu::Composition empty({u"А"_s});
+    model::Composition empty({u"А"_s});
     ctx.composition = &empty;
     ctx.tree.nodes = menu::buildMenuTree(empty).nodes;
     EXPECT_TRUE(Preview_Menu(ctx).isEmpty());

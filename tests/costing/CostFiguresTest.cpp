@@ -9,13 +9,14 @@ using namespace costing;
 
 namespace {
 
-model::colBludo linesOf(const QList<std::pair<double, double>> &bruttoAndCost)
+QList<model::DishLine> linesOf(const QList<std::pair<double, double>> &grossAndCost)
 {
-    model::colBludo lines;
-    for (const auto &[brutto, en] : bruttoAndCost) {
-        model::clsProds &p = lines.Add().clsProds();
-        p.setBrutto(brutto);
-        p.setEn(en);
+    QList<model::DishLine> lines;
+    for (const auto &[gross, cost] : grossAndCost) {
+        model::DishLine line;
+        line.gross = gross;
+        line.cost = cost;
+        lines << line;
     }
     return lines;
 }
@@ -25,7 +26,7 @@ model::colBludo linesOf(const QList<std::pair<double, double>> &bruttoAndCost)
 TEST(CardFigures, TheFiguresOfOnePortionAndOfAHundred)
 {
     // S = 12 in whole grams and kopecks: nothing to round.
-    const model::colBludo twelve = linesOf({{100, 10}, {20, 2}});
+    const QList<model::DishLine> twelve = linesOf({{100, 10}, {20, 2}});
     const struct { double sv, A, R; } cases[] = {{25, 300, 15}, {0, 0, 12}, {-25, -300, 9}, {12.5, 150, 13.5}};
     for (const auto &c : cases) {
         const CardFigures f = cardFigures(twelve, c.sv, CardUnit::grams());
@@ -33,7 +34,7 @@ TEST(CardFigures, TheFiguresOfOnePortionAndOfAHundred)
         EXPECT_EQ(f.A, c.A) << c.sv;
         EXPECT_EQ(f.R, c.R) << c.sv;
     }
-    const CardFigures none = cardFigures(model::colBludo(), 20, CardUnit::grams());
+    const CardFigures none = cardFigures({}, 20, CardUnit::grams());
     EXPECT_TRUE(none.lines.isEmpty());
     EXPECT_EQ(none.R, 0);
 }
@@ -41,7 +42,7 @@ TEST(CardFigures, TheFiguresOfOnePortionAndOfAHundred)
 TEST(CardFigures, EveryLineIsItsPrintedNormTimesItsPrintedPrice)
 {
     // 57,142857 g of potatoes at 33,60 a kilogram; 12,5 g of carrots at 47,23; no gross mass.
-    const model::colBludo lines = linesOf({{400.0 / 7, 400.0 / 7 * 0.0336}, {12.5, 12.5 * 0.04723}, {0, 0.5}});
+    const QList<model::DishLine> lines = linesOf({{400.0 / 7, 400.0 / 7 * 0.0336}, {12.5, 12.5 * 0.04723}, {0, 0.5}});
     const CardFigures kg = cardFigures(lines, 10, CardUnit::recalculated(0.001, QStringLiteral("кг")));
     ASSERT_EQ(kg.lines.size(), 3);
     EXPECT_EQ(kg.lines[0].norm, 5.714);

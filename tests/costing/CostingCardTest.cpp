@@ -28,7 +28,7 @@ protected:
                             const QString &out = QStringLiteral("150/50"),
                             const QString &name = QStringLiteral("Рагу овощное"))
     {
-        menu::Composition c({QStringLiteral("Основное меню")});
+        model::Composition c({QStringLiteral("Основное меню")});
         addDish(c, 1, name, QStringLiteral("Вторые блюда"), lines, out, sv);
         const QString path = Preview_Calc(c, 1, QDate(2008, 3, 5), sv);
         EXPECT_FALSE(path.isEmpty());
@@ -210,7 +210,7 @@ TEST_F(CostingCardTest, AFailingStepIsReportedAndTheRestIsFilled)
 TEST_F(CostingCardTest, MissingTemplateGivesTheErrorBoxAndNoWorkbook)
 {
     QFile::remove(calcTemplatePath());
-    menu::Composition c({QStringLiteral("Основное меню")});
+    model::Composition c({QStringLiteral("Основное меню")});
     addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Супы"), fiveLines());
     EXPECT_TRUE(Preview_Calc(c, 1, QDate(2008, 3, 5), 0).isEmpty());
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -270,7 +270,7 @@ TEST_F(CostingCardTest, NormAndPriceAreInTheUnitTheHeadingsName)
 
 TEST_F(CostingCardTest, ASlotWithoutLinesStillGivesTheTotals)
 {
-    menu::Composition c({QStringLiteral("Основное меню")});
+    model::Composition c({QStringLiteral("Основное меню")});
     const QString path = Preview_Calc(c, 1, QDate(2008, 3, 5), 0, QString(), QStringLiteral("Пусто"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_FALSE(dialogs.messages.isEmpty());
@@ -338,7 +338,7 @@ TEST_F(CostingCardTest, EveryFigureAddsUpAsPrintedAndTheMenuShowsTheSamePrice)
         shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QString::fromLatin1(flag));
         for (const Dish &dish : tableOfDishes()) {
             SCOPED_TRACE(std::string(dish.name) + " / " + flag);
-            menu::Composition c({QStringLiteral("Основное меню")});
+            model::Composition c({QStringLiteral("Основное меню")});
             const int s = addDish(c, 1, QString::fromUtf8(dish.name), QStringLiteral("Горячий цех"), dish.lines,
                                   QStringLiteral("200"), dish.sv);
             const platform::Workbook wb = read(Preview_Calc(c, s, QDate(2008, 3, 5), dish.sv));
@@ -365,23 +365,23 @@ TEST_F(CostingCardTest, EveryFigureAddsUpAsPrintedAndTheMenuShowsTheSamePrice)
             EXPECT_EQ(wb.cellText(7, 9), *flag == '1' ? u"норма, кг" : u"норма, г");
 
             // The menu tree, the menu workbook and the price correction show the card's price.
-            EXPECT_EQ(cardPrice(c.slot(s), dish.sv), R);
+            EXPECT_EQ(cardPrice(c.lines(s), dish.sv), R);
             c.setPriceRule(cardPrice);
-            EXPECT_TRUE(menu::dishNodeText(c, c.dishes(1).Item(1).clsProds()).contains(u" ["_s + formatPrice(R) + u"]"_s));
+            EXPECT_TRUE(menu::dishNodeText(c, c.dishes(1).first()).contains(u" ["_s + formatPrice(R) + u"]"_s));
             EXPECT_EQ(menuSheetLines(c, 1, shell::LayoutParams(), readCardSettings().unit).value(1).price, R);
             dialogs.clear();
             dialogs.inputAnswers = {formatPrice(R + 1)};
             MenuTreeView tree{menu::buildMenuTree(c).nodes, menu::dishKey(1, s)};
             ASSERT_TRUE(CorPrice(c, tree));
             EXPECT_EQ(dialogs.inputs.value(0).proposed, formatPrice(R));
-            EXPECT_EQ(cardPrice(c.slot(s), c.dishes(1).Item(1).clsProds().SV()), roundMoney(R + 1));
+            EXPECT_EQ(cardPrice(c.lines(s), c.dishes(1).first().markupPercent), roundMoney(R + 1));
         }
     }
 }
 
 TEST_F(CostingCardTest, TheFormTakesItsRequisitesFromTheSettings)
 {
-    menu::Composition c({QStringLiteral("Основное меню")});
+    model::Composition c({QStringLiteral("Основное меню")});
     const int s = addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Горячий цех"), tableOfDishes()[0].lines);
     // Nothing set: the lines stay blank for a pen.
     const platform::Workbook blank = read(Preview_Calc(c, s, QDate(2008, 3, 5), 0, QStringLiteral("Столовая № 1"),
@@ -420,7 +420,7 @@ TEST_F(CostingCardTest, TheFormTakesItsRequisitesFromTheSettings)
 
 TEST_F(CostingCardTest, ACardKeepsItsNumberAndANewCardTakesTheNext)
 {
-    menu::Composition c({QStringLiteral("Основное меню")});
+    model::Composition c({QStringLiteral("Основное меню")});
     const int borsch = addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Супы"), fiveLines(), QStringLiteral("260"));
     const int cutlet = addDish(c, 1, QStringLiteral("Котлета"), QStringLiteral("Вторые"), fiveLines(), QStringLiteral("100"));
     const int bigger = addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Супы"), fiveLines(), QStringLiteral("300"));
@@ -450,7 +450,7 @@ TEST_F(CostingCardTest, TheOutputPrintsAsTheRecipeWritesItAndLongNamesWrap)
     root->addRecipeRow(QStringLiteral("tSoup"), {{1, QStringLiteral("Борщ")}, {2, QStringLiteral("250/10")},
                                                  {13, QStringLiteral("0")}, {15, QStringLiteral("bld")}});
     const QString longName = QStringLiteral("Масло подсолнечное рафинированное дезодорированное вымороженное высшего сорта");
-    menu::Composition c({QStringLiteral("Основное меню")});
+    model::Composition c({QStringLiteral("Основное меню")});
     const int own = addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Супы"),
                             {{longName, 0.01, 1}, {QStringLiteral("Соль"), 0.002, 0.1}}, QStringLiteral("260"));
     const int other = addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Супы"), fiveLines(), QStringLiteral("300"));

@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         window->findChild<QDateEdit *>(QStringLiteral("dtpDate"))->setDate(QDate(2008, 3, 5));
 
-        menu::Composition &c = window->composition();
+        model::Composition &c = window->composition();
         ASSERT_EQ(c.variantCount(), 3);
         addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Супы"), {{QStringLiteral("x"), 0.1, 12}});
         addDish(c, 2, QStringLiteral("Каша"), QStringLiteral("Каши"), {{QStringLiteral("y"), 0.1, 8}});
@@ -85,18 +85,18 @@ TEST_F(MenuCostingTest, EnterOnADishCorrectsItsPriceAndKeepsItSelected)
     window->trvMenu()->setFocus();
     dialogs.inputAnswers << QStringLiteral("15");
     QTest::keyClick(window->trvMenu(), Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(window->composition().dishes(1).Item(1).clsProds().SV(), 25);
+    EXPECT_DOUBLE_EQ(window->composition().dishes(1).first().markupPercent, 25);
     QTreeWidgetItem *node = window->menuTree().nodes().nodeByKey(menu::dishKey(1, 1));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->text(0).contains(u"[15,00]")) << node->text(0).toStdString();
     EXPECT_EQ(window->menuTree().nodes().selectedKey(), menu::dishKey(1, 1));
     EXPECT_TRUE(window->trvMenu()->hasFocus());
-    EXPECT_DOUBLE_EQ(window->composition().dishes(2).Item(1).clsProds().SV(), 0);
+    EXPECT_DOUBLE_EQ(window->composition().dishes(2).first().markupPercent, 0);
 
     // Popup item, answered with a non-number: nothing changes.
     dialogs.inputAnswers << QStringLiteral("abc");
     window->cPMenu_Click(frmMenu::ItemCorPrice);
-    EXPECT_DOUBLE_EQ(window->composition().dishes(1).Item(1).clsProds().SV(), 25);
+    EXPECT_DOUBLE_EQ(window->composition().dishes(1).first().markupPercent, 25);
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
@@ -123,7 +123,7 @@ TEST_F(MenuCostingTest, PdfItemsExportAsTheirNeighboursAndTheTreeShowsTheCardsPr
         EXPECT_TRUE(m.text.contains(u"LibreOffice")) << m.text.toStdString();
 
     // A third of a gram: the card prints 3,3 g at 30,0000 a gram, 99,00 for 100 dishes.
-    menu::Composition &c = window->composition();
+    model::Composition &c = window->composition();
     addDish(c, 3, QStringLiteral("Соус"), QStringLiteral("Соусы"), {{QStringLiteral("z"), 1.0 / 30, 1.0}});
     window->Generate_Tree_Menu();
     QTreeWidgetItem *node = window->menuTree().nodes().nodeByKey(menu::dishKey(3, 3));

@@ -1,7 +1,7 @@
 #pragma once
 // Small compositions for the costing tests: dishes with their product lines, built directly.
 
-#include "menu/Composition.h"
+#include "model/Composition.h"
 
 #include <QList>
 #include <QString>
@@ -17,30 +17,24 @@ struct Line
 };
 
 // Adds a dish to variant m in a new slot; returns the slot number.
-inline int addDish(menu::Composition &c, int m, const QString &name, const QString &base,
+inline int addDish(model::Composition &c, int m, const QString &name, const QString &base,
                    const QList<Line> &lines, const QString &out = QStringLiteral("200"), double sv = 0)
 {
-    const int s = c.AllocateSlot();
-    model::clsProds &dish = c.dishes(m).Add().clsProds();
-    dish.setFullName(name);
-    dish.setShortName(name);
-    dish.setOut(out);
-    dish.setID(QString::number(s));
-    dish.setSV(sv);
+    QList<model::DishLine> dishLines;
     for (const Line &l : lines) {
-        model::clsProds &p = c.slot(s).Add().clsProds();
-        p.setFullName(l.product);
-        p.setShortName(l.product);
-        p.setBrutto(l.brutto);
-        p.setNetto(l.brutto);
-        p.setEn(l.en);
-        if (!l.code.isEmpty())
-            p.setKod(l.code);
-        p.setNameND(name);
-        p.setOut(out);
-        p.setID(base);
+        model::DishLine line;
+        line.productCode = l.code;
+        line.fullName = l.product;
+        line.shortName = l.product;
+        line.gross = l.brutto;
+        line.net = l.brutto;
+        line.cost = l.en;
+        line.dishName = name;
+        line.output = out;
+        line.recipeBaseName = base;
+        dishLines.append(line);
     }
-    return s;
+    return c.addDish(m, {name, out, sv, 0}, dishLines).value_or(0);
 }
 
 // Five lines costing 12 in total (2 + 3 + 1,5 + 4 + 1,5).

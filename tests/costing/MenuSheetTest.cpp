@@ -9,9 +9,9 @@ using costingtest::addDish;
 
 namespace {
 
-menu::Composition exampleMenu()
+model::Composition exampleMenu()
 {
-    menu::Composition c({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")});
+    model::Composition c({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")});
     addDish(c, 1, QStringLiteral("S1"), QStringLiteral("P"), {{QStringLiteral("x"), 0.1, 10}}, QStringLiteral("150/50"), 20);
     addDish(c, 1, QStringLiteral("M1"), QStringLiteral("Q"), {{QStringLiteral("y"), 0.1, 5}}, QStringLiteral("250"));
     addDish(c, 1, QStringLiteral("S2"), QStringLiteral("P"), {{QStringLiteral("z"), 0.1, 7.5}}, QStringLiteral("100"));
@@ -22,7 +22,7 @@ menu::Composition exampleMenu()
 
 TEST(MenuSheet, GroupsInOrderOfTheirFirstDishWithCountAndPosition)
 {
-    const menu::Composition c = exampleMenu();
+    const model::Composition c = exampleMenu();
     const QList<MenuSheetLine> lines = menuSheetLines(c, 1, shell::LayoutParams());
     ASSERT_EQ(lines.size(), 5);
 
@@ -47,7 +47,7 @@ TEST(MenuSheet, GroupsInOrderOfTheirFirstDishWithCountAndPosition)
 
 TEST(MenuSheet, EmptyVariantAndSingleUnnamedGroupGiveNoLines)
 {
-    menu::Composition c = exampleMenu();
+    model::Composition c = exampleMenu();
     EXPECT_TRUE(menuSheetLines(c, 2, shell::LayoutParams()).isEmpty());
     addDish(c, 2, QStringLiteral("Без базы"), QString(), {{QStringLiteral("x"), 0.1, 1}});
     EXPECT_TRUE(menuSheetLines(c, 2, shell::LayoutParams()).isEmpty());
@@ -57,7 +57,7 @@ TEST(MenuSheet, EmptyVariantAndSingleUnnamedGroupGiveNoLines)
 
 TEST(MenuSheet, GroupNamesCompareExactly)
 {
-    menu::Composition c({QStringLiteral("А")});
+    model::Composition c({QStringLiteral("А")});
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("Супы"), {{QStringLiteral("x"), 0.1, 1}});
     addDish(c, 1, QStringLiteral("d2"), QStringLiteral("супы"), {{QStringLiteral("x"), 0.1, 1}});
     const QList<GroupCount> groups = groupTable(c, 1);

@@ -25,9 +25,9 @@ protected:
         MenuTreeView t{menu::buildMenuTree(c).nodes, selected};
         return t;
     }
-    double sv(int m) const { return c.dishes(m).Item(1).clsProds().SV(); }
+    double sv(int m) const { return c.dishes(m).first().markupPercent; }
 
-    menu::Composition c{{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")}};
+    model::Composition c{{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")}};
     platform::ScopedRecordingDialogs dialogs;
 };
 
@@ -40,7 +40,7 @@ TEST_F(PriceCorrectionTest, TypedPriceBecomesTheMarkup)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(QString::fromUtf16(k.answer).toStdString());
-        c.dishes(1).Item(1).clsProds().setSV(0);
+        c.setMarkupPercent(1, 1, 0);
         dialogs.clear();
         dialogs.inputAnswers << QString::fromUtf16(k.answer);
         EXPECT_TRUE(CorPrice(c, tree(menu::dishKey(1, 1))));
@@ -54,12 +54,12 @@ TEST_F(PriceCorrectionTest, TypedPriceBecomesTheMarkup)
     // The node text of the rebuilt tree shows the new price.
     dialogs.inputAnswers << QStringLiteral("15");
     ASSERT_TRUE(CorPrice(c, tree(menu::dishKey(1, 1))));
-    EXPECT_TRUE(menu::dishNodeText(c, c.dishes(1).Item(1).clsProds()).contains(u"[15,00]"));
+    EXPECT_TRUE(menu::dishNodeText(c, c.dishes(1).first()).contains(u"[15,00]"));
 }
 
 TEST_F(PriceCorrectionTest, ProposesTheCurrentPrice)
 {
-    c.dishes(1).Item(1).clsProds().setSV(25);
+    c.setMarkupPercent(1, 1, 25);
     dialogs.inputAnswers << std::nullopt;
     EXPECT_FALSE(CorPrice(c, tree(menu::dishKey(1, 1))));
     EXPECT_EQ(dialogs.inputs.value(0).proposed, u"15,00");
@@ -68,7 +68,7 @@ TEST_F(PriceCorrectionTest, ProposesTheCurrentPrice)
 
 TEST_F(PriceCorrectionTest, RefusedAnswersKeepTheMarkup)
 {
-    c.dishes(1).Item(1).clsProds().setSV(10);
+    c.setMarkupPercent(1, 1, 10);
     const std::optional<QString> answers[] = {std::nullopt, QString(), QStringLiteral("   "), QStringLiteral("abc")};
     for (const auto &a : answers) {
         dialogs.clear();
@@ -115,5 +115,5 @@ TEST_F(PriceCorrectionTest, ADishThatCostsNothingIsRefused)
     EXPECT_TRUE(dialogs.inputs.isEmpty());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(u"равна нулю"));
-    EXPECT_DOUBLE_EQ(c.dishes(1).Item(2).clsProds().SV(), 5);
+    EXPECT_DOUBLE_EQ(c.dishes(1)[1].markupPercent, 5);
 }

@@ -1,5 +1,5 @@
 // The Access reading layer on the fixture files, whose expected values were measured by hand
-// (../shared/fixtures/mdb/README.md).
+// (tests/fixtures/mdb/README.md).
 #include "fixtures/TestEnv.h"
 #include "importer/QtPrinters.h"
 #include "importer/ChildProcess.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace menu;
+using model::Composition;
 using menutest::MenuData;
 
 namespace {
@@ -24,7 +25,7 @@ protected:
         return Add_Bludo_To_Menu(comp, recipe, table, lastOut, variant, real, menutest::aJuneDay(), nodeOutput);
     }
 
-    const model::clsProds &line(int s, int k) { return comp.slot(s).Item(k).clsProds(); }
+    const model::DishLine &line(int s, int k) { return comp.lines(s)[k - 1]; }
 
     MenuData data;
     platform::ScopedRecordingDialogs dialogs;
@@ -41,38 +42,37 @@ TEST_F(AddDishTest, RecipeIsAddedAtItsOwnOutputWithPricedLines)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
     EXPECT_EQ(lastOut, 200.0);
 
-    const model::clsProds &dish = comp.dishes(1).Item(1).clsProds();
-    EXPECT_EQ(dish.FullName(), menutest::kSoup);
-    EXPECT_EQ(dish.ShortName(), menutest::kSoup);
-    EXPECT_EQ(dish.out(), QStringLiteral("200"));
-    EXPECT_EQ(dish.ID(), QStringLiteral("1"));
-    EXPECT_EQ(dish.SV(), 0.0);
+    const model::MenuDish &dish = comp.dishes(1).first();
+    EXPECT_EQ(dish.name, menutest::kSoup);
+    EXPECT_EQ(dish.output, QStringLiteral("200"));
+    EXPECT_EQ(dish.slot, 1);
+    EXPECT_EQ(dish.markupPercent, 0.0);
 
-    ASSERT_EQ(comp.slot(1).Count(), 2);
-    EXPECT_EQ(line(1, 1).Kod().toString(), QStringLiteral("1"));
-    EXPECT_EQ(line(1, 1).FullName(), QStringLiteral("Картофель свежий"));
-    EXPECT_EQ(line(1, 1).ShortName(), QStringLiteral("Картофель"));
-    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 100);
-    EXPECT_DOUBLE_EQ(line(1, 1).Netto(), 80);
-    EXPECT_DOUBLE_EQ(line(1, 2).Brutto(), 40);
-    EXPECT_EQ(line(1, 2).NameND(), menutest::kSoup);
-    EXPECT_EQ(line(1, 2).out(), QStringLiteral("200"));
-    EXPECT_EQ(line(1, 2).ID(), menutest::kSoupBase);
+    ASSERT_EQ(comp.lines(1).size(), 2);
+    EXPECT_EQ(line(1, 1).productCode, QStringLiteral("1"));
+    EXPECT_EQ(line(1, 1).fullName, QStringLiteral("Картофель свежий"));
+    EXPECT_EQ(line(1, 1).shortName, QStringLiteral("Картофель"));
+    EXPECT_DOUBLE_EQ(line(1, 1).gross, 100);
+    EXPECT_DOUBLE_EQ(line(1, 1).net, 80);
+    EXPECT_DOUBLE_EQ(line(1, 2).gross, 40);
+    EXPECT_EQ(line(1, 2).dishName, menutest::kSoup);
+    EXPECT_EQ(line(1, 2).output, QStringLiteral("200"));
+    EXPECT_EQ(line(1, 2).recipeBaseName, menutest::kSoupBase);
     // 50 a kilogram is 0,05 a gram: 100 g cost 5; carrots 0,1 x 40 = 4.
-    EXPECT_NEAR(line(1, 1).En(), 5.0, 1e-9);
-    EXPECT_NEAR(line(1, 2).En(), 4.0, 1e-9);
-    EXPECT_NEAR(comp.DishCost(1), 9.0, 1e-9);
+    EXPECT_NEAR(line(1, 1).cost, 5.0, 1e-9);
+    EXPECT_NEAR(line(1, 2).cost, 4.0, 1e-9);
+    EXPECT_NEAR(comp.dishCost(1), 9.0, 1e-9);
 }
 
 TEST_F(AddDishTest, RequestedOutputScalesGrossAndNetMasses)
 {
     ASSERT_EQ(add(menutest::kSoup, 100), 1);
     EXPECT_EQ(lastOut, 100.0);
-    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 50);
-    EXPECT_DOUBLE_EQ(line(1, 2).Brutto(), 20);
-    EXPECT_DOUBLE_EQ(line(1, 1).Netto(), 40);
-    EXPECT_DOUBLE_EQ(line(1, 2).Netto(), 15);
-    EXPECT_NEAR(comp.DishCost(1), 4.5, 1e-9);
+    EXPECT_DOUBLE_EQ(line(1, 1).gross, 50);
+    EXPECT_DOUBLE_EQ(line(1, 2).gross, 20);
+    EXPECT_DOUBLE_EQ(line(1, 1).net, 40);
+    EXPECT_DOUBLE_EQ(line(1, 2).net, 15);
+    EXPECT_NEAR(comp.dishCost(1), 4.5, 1e-9);
     const MenuTreeLayout l = buildMenuTree(comp);
     EXPECT_EQ(l.lastSlotDishKey, dishKey(1, 1));
     const auto dish = std::find_if(l.nodes.cbegin(), l.nodes.cend(),
@@ -85,9 +85,9 @@ TEST_F(AddDishTest, TheSameRecipeTwiceGivesTwoDishesWithTwoSlots)
 {
     ASSERT_EQ(add(menutest::kSoup), 1);
     ASSERT_EQ(add(menutest::kSoup), 2);
-    EXPECT_EQ(comp.dishes(1).Count(), 2);
-    EXPECT_EQ(comp.dishes(1).Item(2).clsProds().ID(), QStringLiteral("2"));
-    EXPECT_EQ(comp.slot(2).Count(), 2);
+    EXPECT_EQ(comp.dishes(1).size(), 2);
+    EXPECT_EQ(comp.dishes(1)[1].slot, 2);
+    EXPECT_EQ(comp.lines(2).size(), 2);
 }
 
 TEST_F(AddDishTest, PointOfSaleRuleRaisesThePrice)
@@ -95,8 +95,8 @@ TEST_F(AddDishTest, PointOfSaleRuleRaisesThePrice)
     // A 20 % rule for potatoes at the point of sale with ID 2.
     data.main(u"INSERT INTO dt102 (KodProd, ID_Real, Nac) VALUES (1, 2, 20)");
     ASSERT_EQ(add(menutest::kSoup, 0, menutest::kSoupTable, 1, 2), 1);
-    EXPECT_NEAR(line(1, 1).En(), 6.0, 1e-9);
-    EXPECT_NEAR(line(1, 2).En(), 4.0, 1e-9);
+    EXPECT_NEAR(line(1, 1).cost, 6.0, 1e-9);
+    EXPECT_NEAR(line(1, 2).cost, 4.0, 1e-9);
 }
 
 TEST_F(AddDishTest, SeasonalProductTakesItsGrossMassFromTheMonthsYield)
@@ -105,9 +105,9 @@ TEST_F(AddDishTest, SeasonalProductTakesItsGrossMassFromTheMonthsYield)
     data.seasonalYield(4, 7, 10); // another month: not used
     ASSERT_EQ(add(QStringLiteral("Борщ")), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
-    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 100); // net 75 at 75 %
-    EXPECT_NEAR(line(1, 1).En(), 4.0, 1e-9);    // 0,04 a gram
-    EXPECT_DOUBLE_EQ(line(1, 2).Brutto(), 10.5); // not seasonal: the recipe's gross
+    EXPECT_DOUBLE_EQ(line(1, 1).gross, 100); // net 75 at 75 %
+    EXPECT_NEAR(line(1, 1).cost, 4.0, 1e-9);    // 0,04 a gram
+    EXPECT_DOUBLE_EQ(line(1, 2).gross, 10.5); // not seasonal: the recipe's gross
 }
 
 TEST_F(AddDishTest, SeasonalProductWithoutTheMonthsYieldKeepsTheRecipeGrossAfterAWarning)
@@ -119,7 +119,7 @@ TEST_F(AddDishTest, SeasonalProductWithoutTheMonthsYieldKeepsTheRecipeGrossAfter
     EXPECT_EQ(dialogs.messages[0].text,
               shell::errorBoxText(QStringLiteral("Для продукта: Капуста свежий\nИмеется нулевое значение выхода"),
                                   QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0));
-    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 90);
+    EXPECT_DOUBLE_EQ(line(1, 1).gross, 90);
 }
 
 TEST_F(AddDishTest, ZeroGrossFallsBackToTheNetMassWithTwoMessages)
@@ -137,9 +137,9 @@ TEST_F(AddDishTest, ZeroGrossFallsBackToTheNetMassWithTwoMessages)
     EXPECT_EQ(dialogs.messages[1].icon, platform::Icon::Information);
     EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Себестой"));
     EXPECT_TRUE(dialogs.messages[2].text.startsWith(QStringLiteral("Для компонента:Лук свежий")));
-    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 30);
-    EXPECT_NEAR(line(1, 1).En(), 3.0, 1e-9);
-    EXPECT_EQ(line(1, 2).Brutto(), 0.0); // gross and net both 0
+    EXPECT_DOUBLE_EQ(line(1, 1).gross, 30);
+    EXPECT_NEAR(line(1, 1).cost, 3.0, 1e-9);
+    EXPECT_EQ(line(1, 2).gross, 0.0); // gross and net both 0
 }
 
 TEST_F(AddDishTest, ZeroHeaderOutputIsTakenFromTheRecipeNode)
@@ -147,7 +147,7 @@ TEST_F(AddDishTest, ZeroHeaderOutputIsTakenFromTheRecipeNode)
     data.addRecipe(menutest::kSoupTable, QStringLiteral("Компот"), QStringLiteral("0"),
                    {{QStringLiteral("3"), QStringLiteral("25"), QStringLiteral("20"), QStringLiteral("Лук")}});
     ASSERT_EQ(add(QStringLiteral("Компот"), 500, menutest::kSoupTable, 1, 0, QStringLiteral("250")), 1);
-    EXPECT_DOUBLE_EQ(line(1, 1).Brutto(), 50); // 25 x 500 / 250
+    EXPECT_DOUBLE_EQ(line(1, 1).gross, 50); // 25 x 500 / 250
     EXPECT_EQ(lastOut, 500.0);
 
     dialogs.clear();
@@ -172,8 +172,8 @@ TEST_F(AddDishTest, RecipeWithoutHeaderOrWithoutLinesIsRefusedAndNothingIsAdded)
     EXPECT_EQ(dialogs.lastText(), QStringLiteral("В блюде нет продуктов!\nДобавление невозможно"));
     EXPECT_EQ(dialogs.messages.last().icon, platform::Icon::None);
     EXPECT_TRUE(comp.isEmpty());
-    EXPECT_EQ(comp.K(), 1);
-    EXPECT_TRUE(comp.slot(1).isEmpty());
+    EXPECT_EQ(comp.slotCount(), 1);
+    EXPECT_TRUE(comp.lines(1).isEmpty());
 }
 
 struct NotANumberCase
@@ -208,8 +208,8 @@ TEST_F(AddDishTest, ValuesThatAreNotNumbersAreRefusedNamingTheValue)
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].text.contains(k.named)) << dialogs.messages[0].text.toStdString();
         EXPECT_TRUE(comp.isEmpty());
-        EXPECT_EQ(comp.K(), 1);
-        EXPECT_TRUE(comp.slot(1).isEmpty());
+        EXPECT_EQ(comp.slotCount(), 1);
+        EXPECT_TRUE(comp.lines(1).isEmpty());
     }
 }
 

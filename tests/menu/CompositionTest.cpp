@@ -1,12 +1,13 @@
-#include "menu/Composition.h"
 #include "menu/MenuCommands.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
+#include "model/Composition.h"
 #include "platform/Dialogs.h"
 
 #include <gtest/gtest.h>
 
 using namespace menu;
+using model::Composition;
 
 namespace {
 
@@ -17,20 +18,15 @@ const QStringList kVariants{QStringLiteral("Основное меню"), QString
 int addDish(Composition &c, int m, const QString &name, const QString &base, std::initializer_list<double> costs,
             double sv = 0, const QString &out = QStringLiteral("200"))
 {
-    const int s = c.AllocateSlot();
-    model::clsProds &d = c.dishes(m).Add().clsProds();
-    d.setFullName(name);
-    d.setShortName(name);
-    d.setOut(out);
-    d.setSV(sv);
-    d.setID(QString::number(s));
-    for (double en : costs) {
-        model::clsProds &p = c.slot(s).Add().clsProds();
-        p.setEn(en);
-        p.setID(base);
-        p.setNameND(name);
+    QList<model::DishLine> lines;
+    for (double cost : costs) {
+        model::DishLine line;
+        line.cost = cost;
+        line.recipeBaseName = base;
+        line.dishName = name;
+        lines.append(line);
     }
-    return s;
+    return c.addDish(m, {name, out, sv, 0}, lines).value_or(0);
 }
 
 QStringList keys(const MenuTreeLayout &l)
@@ -84,56 +80,36 @@ TEST(TreeKeys, RecipeNameAndOutputComeFromTheNodeText)
     EXPECT_EQ(outputOfNodeText(QStringLiteral("Суп")), QString());
 }
 
-TEST(Composition, ResetGivesNumberedVariantsAndOneEmptySlot)
-{
-    Composition c(kVariants);
-    ASSERT_EQ(c.variantCount(), 3);
-    EXPECT_EQ(c.MenuVariants[1].number, 2);
-    EXPECT_EQ(c.MenuVariants[1].numberText, QStringLiteral("2"));
-    EXPECT_EQ(c.K(), 1);
-    EXPECT_TRUE(c.slot(1).isEmpty());
-    EXPECT_TRUE(c.isEmpty());
-}
-
-TEST(Composition, FirstDishTakesSlotOneAndLaterDishesNewSlots)
-{
-    Composition c(kVariants);
-    EXPECT_EQ(addDish(c, 1, QStringLiteral("a"), QStringLiteral("B1"), {1}), 1);
-    EXPECT_EQ(addDish(c, 1, QStringLiteral("a"), QStringLiteral("B1"), {1}), 2);
-    EXPECT_EQ(addDish(c, 2, QStringLiteral("b"), QStringLiteral("B1"), {1}), 3);
-    EXPECT_EQ(c.K(), 3);
-}
-
-TEST(Composition, ReleasingASlotRenumbersTheDishesOfEveryVariant)
+TEST(MenuCommands, RemovingADishGivesTheLaterDishesOfEveryVariantTheirNewKeys)
 {
     Composition c(kVariants);
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
     addDish(c, 2, QStringLiteral("d2"), QStringLiteral("B1"), {2});
     addDish(c, 3, QStringLiteral("d3"), QStringLiteral("B1"), {3});
 
-    // Remove the dish of slot 2 (variant 2): the dish of slot 3 moves to slot 2 with its lines.
-    c.dishes(2).Remove(1);
-    c.ReleaseSlot(2);
-    EXPECT_EQ(c.K(), 2);
-    EXPECT_EQ(c.dishes(3).Item(1).clsProds().ID(), QStringLiteral("2"));
-    EXPECT_DOUBLE_EQ(c.DishCost(2), 3.0);
-    EXPECT_DOUBLE_EQ(c.DishCost(1), 1.0);
-    const MenuTreeLayout l = buildMenuTree(c);
-    EXPECT_TRUE(keys(l).contains(QStringLiteral("blu00030002")));
+    // The dish of slot 2 (variant 2) goes: the dish of slot 3 moves to slot 2 with its lines.
+    platform::ScopedRecordingDialogs dialogs;
+    ASSERT_TRUE(RemoveDish(c, dishKey(2, 2), kVariants[1]));
+    EXPECT_EQ(c.slotCount(), 2);
+    EXPECT_DOUBLE_EQ(c.dishCost(2), 3.0);
+    const QStringList after = keys(buildMenuTree(c));
+    EXPECT_TRUE(after.contains(QStringLiteral("blu00030002")));
+    EXPECT_FALSE(after.contains(QStringLiteral("blu00030003")));
+    EXPECT_FALSE(RemoveDish(c, dishKey(3, 3), kVariants[2])) << "the old key leads nowhere";
 }
 
-TEST(Composition, RemovingTheOnlyDishLeavesOneEmptySlotForTheNext)
+TEST(MenuCommands, RemovingTheOnlyDishLeavesOneEmptySlotForTheNext)
 {
     Composition c(kVariants);
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
     platform::ScopedRecordingDialogs dialogs;
     ASSERT_TRUE(RemoveDish(c, dishKey(1, 1), kVariants[0]));
-    EXPECT_EQ(c.K(), 1);
-    EXPECT_TRUE(c.slot(1).isEmpty());
+    EXPECT_EQ(c.slotCount(), 1);
+    EXPECT_TRUE(c.lines(1).isEmpty());
     EXPECT_EQ(addDish(c, 1, QStringLiteral("d2"), QStringLiteral("B1"), {1}), 1);
 }
 
-TEST(Composition, RemovingADishOfVariantTwoInSlotOneMovesVariantOnesDishDown)
+TEST(MenuCommands, RemovingADishOfVariantTwoInSlotOneMovesVariantOnesDishDown)
 {
     Composition c(kVariants);
     addDish(c, 2, QStringLiteral("d2"), QStringLiteral("B1"), {2});
@@ -141,11 +117,11 @@ TEST(Composition, RemovingADishOfVariantTwoInSlotOneMovesVariantOnesDishDown)
     platform::ScopedRecordingDialogs dialogs;
     ASSERT_TRUE(RemoveDish(c, dishKey(2, 1), QStringLiteral("ДИЕТИЧЕСКОЕ МЕНЮ")));
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(c.dishes(1).Item(1).clsProds().ID(), QStringLiteral("1"));
+    EXPECT_EQ(c.dishes(1).first().slot, 1);
     EXPECT_EQ(buildMenuTree(c).lastSlotDishKey, QStringLiteral("blu00010001"));
 }
 
-TEST(Composition, RemoveRefusesAnythingButAKnownDish)
+TEST(MenuCommands, RemoveRefusesAnythingButAKnownDish)
 {
     Composition c(kVariants);
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
@@ -164,21 +140,12 @@ TEST(Composition, RemoveRefusesAnythingButAKnownDish)
     EXPECT_EQ(c.dishCount(), 1);
 }
 
-TEST(Composition, VariantsAreFoundByNameIgnoringCase)
-{
-    const Composition c(kVariants);
-    EXPECT_EQ(c.GetIDMenuGromName(QStringLiteral("оСНОВНОЕ Меню")), 1);
-    EXPECT_EQ(c.GetIDMenuGromName(QStringLiteral("Банкетное меню")), 3);
-    EXPECT_EQ(c.GetIDMenuGromName(QStringLiteral("Нет такого")), -1);
-}
-
-TEST(Composition, ClearAsksAndKeepsTheMenuOnNo)
+TEST(MenuCommands, ClearAsksAndKeepsTheMenuOnNo)
 {
     Composition c(kVariants);
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
     c.reset({QStringLiteral("Загруженное")});
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
-    c.SavedNames = {QStringLiteral("Загруженное")};
 
     platform::ScopedRecordingDialogs dialogs;
     dialogs.answers = {platform::Answer::No};
@@ -192,9 +159,9 @@ TEST(Composition, ClearAsksAndKeepsTheMenuOnNo)
     dialogs.answers = {platform::Answer::Yes};
     EXPECT_TRUE(Clear_Menu(c, true, kVariants));
     EXPECT_EQ(c.variantCount(), 3);
-    EXPECT_EQ(c.MenuVariants[0].name, kVariants[0]);
+    EXPECT_EQ(c.variantName(1), kVariants[0]);
     EXPECT_TRUE(c.isEmpty());
-    EXPECT_EQ(c.SavedNames, QStringList{QString()});
+    EXPECT_EQ(c.slotCount(), 1);
 
     dialogs.clear();
     EXPECT_TRUE(Clear_Menu(c, false, kVariants));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace menu;
+using model::Composition;
 using menutest::MenuData;
 
 namespace {
@@ -24,26 +25,21 @@ struct LineSpec
 int addDish(Composition &c, int m, const QString &name, const QString &base, const QList<LineSpec> &lines,
             const QString &out = QStringLiteral("200"), double sv = 0)
 {
-    const int s = c.AllocateSlot();
-    model::clsProds &d = c.dishes(m).Add().clsProds();
-    d.setFullName(name);
-    d.setShortName(name);
-    d.setOut(out);
-    d.setSV(sv);
-    d.setID(QString::number(s));
+    QList<model::DishLine> dishLines;
     for (const LineSpec &l : lines) {
-        model::clsProds &p = c.slot(s).Add().clsProds();
-        p.setKod(QString::number(l.kod));
-        p.setFullName(QStringLiteral("Продукт ") + QString::number(l.kod));
-        p.setShortName(QStringLiteral("П") + QString::number(l.kod));
-        p.setBrutto(l.brutto);
-        p.setNetto(l.netto);
-        p.setEn(l.en);
-        p.setNameND(name);
-        p.setOut(out);
-        p.setID(base);
+        model::DishLine line;
+        line.productCode = QString::number(l.kod);
+        line.fullName = QStringLiteral("Продукт ") + QString::number(l.kod);
+        line.shortName = QStringLiteral("П") + QString::number(l.kod);
+        line.gross = l.brutto;
+        line.net = l.netto;
+        line.cost = l.en;
+        line.dishName = name;
+        line.output = out;
+        line.recipeBaseName = base;
+        dishLines.append(line);
     }
-    return s;
+    return c.addDish(m, {name, out, sv, 0}, dishLines).value_or(0);
 }
 
 QList<LineSpec> threeLines(double shift = 0)
@@ -98,41 +94,40 @@ TEST_F(MenuStoreTest, SavingTwoDishesOfThreeLinesWritesSixRowsThatLoadBackAsThey
 
     const Composition back = loaded(day, 2);
     ASSERT_EQ(back.variantCount(), 1);
-    EXPECT_EQ(back.MenuVariants[0].name, kMain);
-    ASSERT_EQ(back.dishes(1).Count(), 2);
-    EXPECT_EQ(back.K(), 2);
-    for (int d = 1; d <= 2; ++d) {
-        const model::clsProds &orig = comp.dishes(1).Item(d).clsProds();
-        const model::clsProds &got = back.dishes(1).Item(d).clsProds();
-        EXPECT_EQ(got.FullName(), orig.FullName());
-        EXPECT_EQ(got.ShortName(), orig.FullName());
-        EXPECT_EQ(got.out(), orig.out());
-        EXPECT_EQ(got.SV(), orig.SV());
-        const model::colBludo &a = comp.slot(slotOf(orig));
-        const model::colBludo &b = back.slot(slotOf(got));
-        ASSERT_EQ(b.Count(), 3);
-        for (int k = 1; k <= 3; ++k) {
-            const model::clsProds &x = a.Item(k).clsProds();
-            const model::clsProds &y = b.Item(k).clsProds();
-            EXPECT_EQ(y.Kod().toInt(), x.Kod().toInt());
-            EXPECT_EQ(y.FullName(), x.FullName());
-            EXPECT_EQ(y.ShortName(), x.ShortName());
-            EXPECT_DOUBLE_EQ(y.Brutto(), x.Brutto());
-            EXPECT_DOUBLE_EQ(y.Netto(), x.Netto());
-            EXPECT_DOUBLE_EQ(y.En(), x.En());
-            EXPECT_EQ(y.NameND(), x.NameND());
-            EXPECT_EQ(y.out(), x.out());
-            EXPECT_EQ(y.ID(), x.ID());
+    EXPECT_EQ(back.variantName(1), kMain);
+    ASSERT_EQ(back.dishes(1).size(), 2);
+    EXPECT_EQ(back.slotCount(), 2);
+    for (int d = 0; d < 2; ++d) {
+        const model::MenuDish &orig = comp.dishes(1)[d];
+        const model::MenuDish &got = back.dishes(1)[d];
+        EXPECT_EQ(got.name, orig.name);
+        EXPECT_EQ(got.output, orig.output);
+        EXPECT_EQ(got.markupPercent, orig.markupPercent);
+        const QList<model::DishLine> &a = comp.lines(orig.slot);
+        const QList<model::DishLine> &b = back.lines(got.slot);
+        ASSERT_EQ(b.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            const model::DishLine &x = a[k];
+            const model::DishLine &y = b[k];
+            EXPECT_EQ(y.productCode, x.productCode);
+            EXPECT_EQ(y.fullName, x.fullName);
+            EXPECT_EQ(y.shortName, x.shortName);
+            EXPECT_DOUBLE_EQ(y.gross, x.gross);
+            EXPECT_DOUBLE_EQ(y.net, x.net);
+            EXPECT_DOUBLE_EQ(y.cost, x.cost);
+            EXPECT_EQ(y.dishName, x.dishName);
+            EXPECT_EQ(y.output, x.output);
+            EXPECT_EQ(y.recipeBaseName, x.recipeBaseName);
         }
     }
-    EXPECT_DOUBLE_EQ(back.DishCost(2), comp.DishCost(2));
+    EXPECT_DOUBLE_EQ(back.dishCost(2), comp.dishCost(2));
 }
 
 TEST_F(MenuStoreTest, SavingAgainAsksAndNoKeepsTheOldRowsWhileYesReplacesThem)
 {
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
     ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
-    comp.dishes(1).Item(1).clsProds().setSV(15);
+    comp.setMarkupPercent(1, 1, 15);
 
     dialogs.answers = {platform::Answer::No};
     EXPECT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Declined);
@@ -150,7 +145,7 @@ TEST_F(MenuStoreTest, SavingAgainAsksAndNoKeepsTheOldRowsWhileYesReplacesThem)
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(rows(QStringLiteral("Kol = 15")), 3);
     // The corrected mark-up comes back.
-    EXPECT_EQ(loaded(day, 1).dishes(1).Item(1).clsProds().SV(), 15.0);
+    EXPECT_EQ(loaded(day, 1).dishes(1).first().markupPercent, 15.0);
 }
 
 TEST_F(MenuStoreTest, TwoIdenticalDishesStayTwoWithTheirOwnLines)
@@ -162,12 +157,12 @@ TEST_F(MenuStoreTest, TwoIdenticalDishesStayTwoWithTheirOwnLines)
     ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
 
     const Composition back = loaded(day, 1);
-    ASSERT_EQ(back.dishes(1).Count(), 3);
-    EXPECT_EQ(back.slot(1).Count(), 3);
-    EXPECT_EQ(back.slot(2).Count(), 1);
-    EXPECT_EQ(back.slot(2).Item(1).clsProds().Kod().toInt(), 7);
-    EXPECT_EQ(back.slot(3).Count(), 1);
-    EXPECT_EQ(back.dishes(1).Item(3).clsProds().out(), QStringLiteral("100"));
+    ASSERT_EQ(back.dishes(1).size(), 3);
+    EXPECT_EQ(back.lines(1).size(), 3);
+    EXPECT_EQ(back.lines(2).size(), 1);
+    EXPECT_EQ(back.lines(2).first().productCode, QStringLiteral("7"));
+    EXPECT_EQ(back.lines(3).size(), 1);
+    EXPECT_EQ(back.dishes(1)[2].output, QStringLiteral("100"));
 }
 
 TEST_F(MenuStoreTest, RowsWithoutDishNumberAreToldApartByNameOutputAndMarkUp)
@@ -183,10 +178,36 @@ TEST_F(MenuStoreTest, RowsWithoutDishNumberAreToldApartByNameOutputAndMarkUp)
     row(QStringLiteral("Суп"), 300, 0, 3);
     row(QStringLiteral("Каша"), 200, 5, 4);
     const Composition back = loaded(day, 1);
-    ASSERT_EQ(back.dishes(1).Count(), 3);
-    EXPECT_EQ(back.slot(1).Count(), 2);
-    EXPECT_EQ(back.slot(2).Count(), 1);
-    EXPECT_EQ(back.dishes(1).Item(3).clsProds().SV(), 5.0);
+    ASSERT_EQ(back.dishes(1).size(), 3);
+    EXPECT_EQ(back.lines(1).size(), 2);
+    EXPECT_EQ(back.lines(2).size(), 1);
+    EXPECT_EQ(back.dishes(1)[2].markupPercent, 5.0);
+}
+
+TEST_F(MenuStoreTest, ProductCodesAreSavedAgainAsTheyWereStored)
+{
+    // Codes as a recipe gives them and as older or imported files hold them: a number, a text
+    // that reads as one, a text that does not, none.
+    const QVariantList stored = {12, QStringLiteral("007"), QStringLiteral("к-12"), QVariant()};
+    for (int i = 0; i < stored.size(); ++i) {
+        data.main(u"INSERT INTO Menu (KodProd, Out, NameBl, Kol, Price, Brutto, Netto, SN, FN, BaseName, Date, ID_Real,"
+                  u" NameMenu, NumBl) VALUES (?, 200, 'Суп', 0, 1, 1, 1, 'с', 'п', 'База', '05.03.2024', 1, ?, 1)",
+                  {stored[i], kMain});
+    }
+    const Composition back = loaded(day, 1);
+    ASSERT_EQ(back.lines(1).size(), stored.size());
+    EXPECT_TRUE(back.lines(1)[3].productCode.isNull());
+    ASSERT_EQ(SaveMenuToBase(back, day.addDays(1), 1, 1), SaveResult::Saved);
+
+    QSqlQuery q(data::DB_Database(data::kConnMain));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Date, typeof(KodProd), quote(KodProd) FROM Menu ORDER BY ID")));
+    QStringList first, again;
+    while (q.next())
+        (q.value(0).toString() == QStringLiteral("05.03.2024") ? first : again)
+            << q.value(1).toString() + u' ' + q.value(2).toString();
+    EXPECT_EQ(first, (QStringList{QStringLiteral("integer 12"), QStringLiteral("integer 7"),
+                                  QStringLiteral("text 'к-12'"), QStringLiteral("null NULL")}));
+    EXPECT_EQ(again, first);
 }
 
 TEST_F(MenuStoreTest, MenuTableWithoutTheDishNumberColumnIsSavedAndRead)
@@ -200,8 +221,8 @@ TEST_F(MenuStoreTest, MenuTableWithoutTheDishNumberColumnIsSavedAndRead)
     ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
     EXPECT_EQ(rows(), 6);
     const Composition back = loaded(day, 1);
-    ASSERT_EQ(back.dishes(1).Count(), 2);
-    EXPECT_EQ(back.slot(2).Count(), 3);
+    ASSERT_EQ(back.dishes(1).size(), 2);
+    EXPECT_EQ(back.lines(2).size(), 3);
 }
 
 TEST_F(MenuStoreTest, AFailureWhileWritingLeavesTheOldMenuWhole)
@@ -212,15 +233,16 @@ TEST_F(MenuStoreTest, AFailureWhileWritingLeavesTheOldMenuWhole)
     // The engine refuses the third row of the new save, after the old rows were deleted.
     data.main(u"CREATE TRIGGER refuse BEFORE INSERT ON Menu WHEN NEW.KodProd = 99"
               u" BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    comp.dishes(1).Item(1).clsProds().setSV(30);
-    comp.slot(1).Item(3).clsProds().setKod(QStringLiteral("99"));
+    comp.reset({kMain});
+    addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, {{1, 100, 80, 5}, {2, 40, 30, 4}, {99, 10.5, 9, 0.21}},
+            QStringLiteral("200"), 30);
     dialogs.answers = {platform::Answer::Yes};
     EXPECT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Failed);
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("disk full"))) << dialogs.messages[1].text.toStdString();
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(rows(QStringLiteral("Kol = 0 AND KodProd = 3")), 1);
-    EXPECT_EQ(loaded(day, 1).slot(1).Count(), 3);
+    EXPECT_EQ(loaded(day, 1).lines(1).size(), 3);
 }
 
 TEST_F(MenuStoreTest, SaveAllSavesEveryVariantWithDishesAndReportsTheEmptyOnes)
@@ -237,12 +259,12 @@ TEST_F(MenuStoreTest, SaveAllSavesEveryVariantWithDishesAndReportsTheEmptyOnes)
     shell::appState().menuVariantNames = {QStringLiteral("Другое")};
     const Composition back = loaded(day, 1);
     ASSERT_EQ(back.variantCount(), 2);
-    EXPECT_EQ(back.MenuVariants[0].name, kMain);
-    EXPECT_EQ(back.MenuVariants[1].name, kBanquet);
-    EXPECT_EQ(back.MenuVariants[1].number, 2);
-    EXPECT_EQ(back.dishes(1).Item(1).clsProds().ID(), QStringLiteral("1"));
-    EXPECT_EQ(back.dishes(2).Item(1).clsProds().ID(), QStringLiteral("2"));
-    EXPECT_EQ(back.SavedNames, (QStringList{kMain, kBanquet}));
+    EXPECT_EQ(back.variantName(1), kMain);
+    EXPECT_EQ(back.variantName(2), kBanquet);
+    EXPECT_EQ(back.dishes(1).first().slot, 1);
+    EXPECT_EQ(back.dishes(2).first().slot, 2);
+    Composition again;
+    EXPECT_EQ(LoadMenu(again, day, 1).savedVariantNames, (QStringList{kMain, kBanquet}));
 }
 
 TEST_F(MenuStoreTest, ADishNameInTwoBasesLoadsAsTwoDishesWithTheirOwnLines)
@@ -251,11 +273,11 @@ TEST_F(MenuStoreTest, ADishNameInTwoBasesLoadsAsTwoDishesWithTheirOwnLines)
     addDish(comp, 1, QStringLiteral("Салат"), menutest::kHotBase, {{2, 1, 1, 1}, {3, 1, 1, 1}});
     ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
     const Composition back = loaded(day, 1);
-    ASSERT_EQ(back.dishes(1).Count(), 2);
-    EXPECT_EQ(back.slot(1).Item(1).clsProds().ID(), menutest::kSoupBase);
-    EXPECT_EQ(back.slot(1).Count(), 1);
-    EXPECT_EQ(back.slot(2).Item(1).clsProds().ID(), menutest::kHotBase);
-    EXPECT_EQ(back.slot(2).Count(), 2);
+    ASSERT_EQ(back.dishes(1).size(), 2);
+    EXPECT_EQ(back.lines(1).first().recipeBaseName, menutest::kSoupBase);
+    EXPECT_EQ(back.lines(1).size(), 1);
+    EXPECT_EQ(back.lines(2).first().recipeBaseName, menutest::kHotBase);
+    EXPECT_EQ(back.lines(2).size(), 2);
 }
 
 TEST_F(MenuStoreTest, LoadingADateWithoutAMenuChangesNothing)
@@ -264,10 +286,11 @@ TEST_F(MenuStoreTest, LoadingADateWithoutAMenuChangesNothing)
     ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
     Composition c(shell::appState().menuVariantNames);
     addDish(c, 2, QStringLiteral("Свой"), menutest::kSoupBase, threeLines());
-    EXPECT_FALSE(LoadMenu(c, day, 2));        // another point of sale
+    const LoadedMenu other = LoadMenu(c, day, 2); // another point of sale
+    EXPECT_FALSE(other);
+    EXPECT_EQ(other.savedVariantNames, QStringList{QString()});
     EXPECT_FALSE(LoadMenu(c, day.addDays(1), 1));
-    EXPECT_EQ(c.dishes(2).Count(), 1);
-    EXPECT_EQ(c.SavedNames, QStringList{QString()});
+    EXPECT_EQ(c.dishes(2).size(), 1);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

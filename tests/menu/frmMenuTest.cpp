@@ -263,7 +263,7 @@ TEST_F(frmMenuTest, AddNeedsAPlaceInTheMenuAndARecipe)
     EXPECT_EQ(menuNodes().selectedKey(), dishKey(2, 1));
     selectMenu(groupKey(2, 1));
     QTest::mouseClick(control<QPushButton>("cmdAdd"), Qt::LeftButton);
-    EXPECT_EQ(window->composition().dishes(2).Count(), 2);
+    EXPECT_EQ(window->composition().dishes(2).size(), 2);
     // cboReal stays enabled: variant 1 has no dish (after the next Button).
     dialogs.clear();
     trvMenu()->clearSelection();
@@ -419,6 +419,12 @@ TEST_F(frmMenuTest, SavedMenuIsLoadedBackThroughTheDateList)
     EXPECT_EQ(menuNodes().selectedKey(), variantKey(1));
     EXPECT_EQ(control<QDateEdit>("dtpDate")->date(), QDate(2024, 2, 3));
     EXPECT_FALSE(control<QComboBox>("cboReal")->isEnabled());
+    EXPECT_EQ(window->savedVariantNames(), (QStringList{QStringLiteral("Основное меню"), QStringLiteral("Банкетное меню")}));
+
+    // Clearing forgets what the load found.
+    dialogs.answers = {platform::Answer::Yes};
+    window->cPMenu()->choose(frmMenu::ItemClear);
+    EXPECT_EQ(window->savedVariantNames(), QStringList{QString()});
 }
 
 TEST(frmMenuPlacement, MaximisedAndNormalPlacementsAreRestoredAndWritten)

@@ -1,7 +1,8 @@
 #pragma once
 // Work done in a second process: this test executable runs itself again with one test
-// selected and an environment variable saying what to do. The child's test is skipped when
-// the variable is absent, so in the ordinary run it does nothing.
+// selected and an environment variable saying what to do. The child's test is named Child…,
+// which keeps it out of the ctest list (tests/reliability/CMakeLists.txt); run by hand without
+// its variable, it is skipped.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -11,10 +11,10 @@
 #include "Kitchen.h"
 
 #include "menu/AddDish.h"
-#include "menu/Composition.h"
 #include "menu/MenuCommands.h"
 #include "menu/MenuStore.h"
 #include "menu/TreeKeys.h"
+#include "model/Composition.h"
 #include "platform/Dialogs.h"
 #include "shell/Helpers.h"
 #include "shell/Numbers.h"
@@ -49,7 +49,7 @@ protected:
     // What must hold after every step. Returns a description of the first violation.
     std::string violation() const
     {
-        const int k = c.K();
+        const int k = c.slotCount();
         if (k < 1)
             return "no slot";
         const int dishes = c.dishCount();
@@ -59,42 +59,42 @@ protected:
         if (dishes != modelDishes)
             return "dish count " + std::to_string(dishes) + ", model " + std::to_string(modelDishes);
         if (dishes == 0)
-            return k == 1 && c.slot(1).isEmpty() ? std::string() : "an empty menu keeps one empty slot";
+            return k == 1 && c.lines(1).isEmpty() ? std::string() : "an empty menu keeps one empty slot";
         if (k != dishes)
             return "slots " + std::to_string(k) + " for " + std::to_string(dishes) + " dishes";
         std::set<int> seen;
         for (int m = 1; m <= c.variantCount(); ++m) {
-            const model::colBludo &list = c.dishes(m);
+            const QList<model::MenuDish> &list = c.dishes(m);
             const QList<ModelDish> &expected = model[m - 1];
-            if (list.Count() != expected.size())
+            if (list.size() != expected.size())
                 return "variant " + std::to_string(m) + " holds the wrong number of dishes";
-            for (int p = 1; p <= list.Count(); ++p) {
-                const model::clsProds &dish = list.Item(p).clsProds();
+            for (int p = 1; p <= list.size(); ++p) {
+                const model::MenuDish &dish = list[p - 1];
                 const ModelDish &want = expected[p - 1];
                 const Recipe &recipe = kitchen.recipes[want.recipe];
-                const int s = menu::slotOf(dish);
+                const int s = dish.slot;
                 const std::string where = "variant " + std::to_string(m) + " dish " + std::to_string(p) + ": ";
                 if (!c.hasSlot(s))
                     return where + "slot " + std::to_string(s) + " out of range";
                 if (!seen.insert(s).second)
                     return where + "slot " + std::to_string(s) + " shared";
-                if (dish.FullName() != recipe.name || dish.out() != shell::formatNumber(want.output))
+                if (dish.name != recipe.name || dish.output != shell::formatNumber(want.output))
                     return where + "wrong dish or output";
                 // The dish node's key leads back to this dish.
                 const QString key = menu::dishKey(m, s);
                 if (menu::FIndex(key) != m || shell::LastNumOfKey(key) != s || c.findDishBySlot(m, s) != p)
                     return where + "its key does not lead back to it";
-                const model::colBludo &lines = c.slot(s);
-                if (lines.Count() != recipe.lines.size())
-                    return where + "slot holds " + std::to_string(lines.Count()) + " lines";
+                const QList<model::DishLine> &lines = c.lines(s);
+                if (lines.size() != recipe.lines.size())
+                    return where + "slot holds " + std::to_string(lines.size()) + " lines";
                 const double scale = want.output / recipe.outValue;
-                for (int i = 1; i <= lines.Count(); ++i) {
-                    const model::clsProds &line = lines.Item(i).clsProds();
+                for (int i = 1; i <= lines.size(); ++i) {
+                    const model::DishLine &line = lines[i - 1];
                     const RecipeLine &rl = recipe.lines[i - 1];
                     const double brutto = rl.brutto * scale;
-                    if (line.NameND() != recipe.name || line.Kod() != QString::number(rl.code)
-                        || std::abs(line.Brutto() - brutto) > 1e-9 * brutto
-                        || std::abs(line.En() - pricePerGram(rl.code) * brutto) > 1e-9 * line.En() + 1e-12)
+                    if (line.dishName != recipe.name || line.productCode != QString::number(rl.code)
+                        || std::abs(line.gross - brutto) > 1e-9 * brutto
+                        || std::abs(line.cost - pricePerGram(rl.code) * brutto) > 1e-9 * line.cost + 1e-12)
                         return where + "line " + std::to_string(i) + " is not its recipe's";
                 }
             }
@@ -108,13 +108,13 @@ protected:
         const std::optional<int> s =
             menu::Add_Bludo_To_Menu(c, kitchen.recipes[recipe].name, kBaseTable, out, m, 2, QDate(2024, 6, 14));
         ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
-        ASSERT_EQ(*s, c.K()) << "a new dish takes the last slot";
+        ASSERT_EQ(*s, c.slotCount()) << "a new dish takes the last slot";
         model[m - 1].append({recipe, requested != 0 ? requested : kitchen.recipes[recipe].outValue});
     }
 
     void remove(int m, int position)
     {
-        const int s = menu::slotOf(c.dishes(m).Item(position).clsProds());
+        const int s = c.dishes(m)[position - 1].slot;
         ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(m, s), kVariants[m - 1].toUpper()))
             << messagesOf(dialogs);
         model[m - 1].removeAt(position - 1);
@@ -122,7 +122,7 @@ protected:
 
     Kitchen kitchen;
     platform::ScopedRecordingDialogs dialogs;
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     QList<QList<ModelDish>> model{{}, {}, {}};
 };
 
@@ -146,9 +146,9 @@ TEST_F(CompositionLoad, RandomAddsAndRemovesKeepTheSlotsAndKeysWhole)
             add(m, below(int(kitchen.recipes.size())), outputs[below(int(std::size(outputs)))]);
         } else {
             int from = m;
-            while (c.dishes(from).Count() == 0)
+            while (c.dishes(from).isEmpty())
                 from = from % c.variantCount() + 1;
-            remove(from, 1 + below(c.dishes(from).Count()));
+            remove(from, 1 + below(int(c.dishes(from).size())));
         }
         if (HasFatalFailure())
             return;
@@ -156,7 +156,7 @@ TEST_F(CompositionLoad, RandomAddsAndRemovesKeepTheSlotsAndKeysWhole)
         ASSERT_TRUE(broken.empty()) << "step " << step << " (seed " << seed << "): " << broken;
     }
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
-    EXPECT_EQ(c.K(), 1);
+    EXPECT_EQ(c.slotCount(), 1);
 }
 
 TEST_F(CompositionLoad, ASavedMenuUnderLoadComesBackWhole)
@@ -167,30 +167,30 @@ TEST_F(CompositionLoad, ASavedMenuUnderLoadComesBackWhole)
         add(1 + int(rng() % 3), int(rng() % 3), (rng() % 2) ? 0 : 120);
     for (int i = 0; i < 100; ++i) {
         const int m = 1 + int(rng() % 3);
-        if (c.dishes(m).Count() > 0)
-            remove(m, 1 + int(rng() % c.dishes(m).Count()));
+        if (!c.dishes(m).isEmpty())
+            remove(m, 1 + int(rng() % c.dishes(m).size()));
     }
     ASSERT_EQ(violation(), std::string());
     const QDate date(2024, 6, 14);
     EXPECT_EQ(menu::Save_All_Menus(c, date, 2), 3);
 
-    menu::Composition loaded{kVariants};
+    model::Composition loaded{kVariants};
     ASSERT_TRUE(menu::LoadMenu(loaded, date, 2));
     ASSERT_EQ(loaded.dishCount(), c.dishCount());
-    ASSERT_EQ(loaded.K(), c.K());
+    ASSERT_EQ(loaded.slotCount(), c.slotCount());
     for (int m = 1; m <= 3; ++m) {
         // Dishes come back grouped by base and name; compare what each variant holds.
         QMap<QString, int> want, got;
         QMap<QString, double> wantCost, gotCost;
-        for (const model::clsBludo &d : c.dishes(m)) {
-            const QString key = d.clsProds().FullName() + u'|' + d.clsProds().out();
+        for (const model::MenuDish &d : c.dishes(m)) {
+            const QString key = d.name + u'|' + d.output;
             ++want[key];
-            wantCost[key] += c.DishCost(menu::slotOf(d.clsProds()));
+            wantCost[key] += c.dishCost(d.slot);
         }
-        for (const model::clsBludo &d : loaded.dishes(m)) {
-            const QString key = d.clsProds().FullName() + u'|' + d.clsProds().out();
+        for (const model::MenuDish &d : loaded.dishes(m)) {
+            const QString key = d.name + u'|' + d.output;
             ++got[key];
-            gotCost[key] += loaded.DishCost(menu::slotOf(d.clsProds()));
+            gotCost[key] += loaded.dishCost(d.slot);
         }
         EXPECT_EQ(got, want) << "variant " << m;
         for (auto it = want.cbegin(); it != want.cend(); ++it)

@@ -11,11 +11,11 @@
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
 #include "menu/AddDish.h"
-#include "menu/Composition.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/RecipeSource.h"
 #include "menu/TreeKeys.h"
+#include "model/Composition.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
@@ -35,7 +35,7 @@ namespace {
 
 const QDate kDate(2024, 6, 14);
 
-costing::MenuExportContext contextOf(menu::Composition &c, const QString &selected = QString())
+costing::MenuExportContext contextOf(model::Composition &c, const QString &selected = QString())
 {
     costing::MenuExportContext ctx;
     ctx.composition = &c;
@@ -77,14 +77,14 @@ TEST(DataRootPath, SpacesAndCyrillicFromTheCommandLineToTheCostingCard)
     ASSERT_FALSE(bases.isEmpty());
     const QList<menu::RecipeEntry> recipes = menu::readRecipes(bases[0].table);
     ASSERT_FALSE(recipes.isEmpty());
-    menu::Composition c{shell::appState().menuVariantNames};
+    model::Composition c{shell::appState().menuVariantNames};
     double out = 0;
     const std::optional<int> s = menu::Add_Bludo_To_Menu(c, recipes[0].name, bases[0].table, out, 1, 1, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
     ASSERT_EQ(menu::SaveMenuToBase(c, kDate, 1, 1), menu::SaveResult::Saved) << messagesOf(dialogs);
-    menu::Composition loaded{shell::appState().menuVariantNames};
+    model::Composition loaded{shell::appState().menuVariantNames};
     ASSERT_TRUE(menu::LoadMenu(loaded, kDate, 1));
-    EXPECT_EQ(loaded.dishes(1).Item(1).clsProds().FullName(), recipes[0].name);
+    EXPECT_EQ(loaded.dishes(1).first().name, recipes[0].name);
 
     // The card goes into an output folder under the same root, made on the way.
     const QString outDir = root + u"/Документы для печати"_s;
@@ -108,7 +108,7 @@ TEST(DataRootPath, ReadOnlyTemplatesAndOutputFolders)
     QTemporaryDir scratch;
     ASSERT_TRUE(platform::writeDefaultTemplate(u"calc.xltx"_s, costing::calcTemplatePath()));
     ASSERT_TRUE(platform::writeDefaultTemplate(u"menucalc.xltx"_s, costing::menuTemplatePath()));
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     kitchen.addStandardRecipes();
     for (const QString &dish : {u"Борщ"_s, u"Пюре"_s}) {
         double out = 0;

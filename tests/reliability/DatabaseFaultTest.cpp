@@ -7,8 +7,8 @@
 #include "Permissions.h"
 
 #include "menu/AddDish.h"
-#include "menu/Composition.h"
 #include "menu/MenuStore.h"
+#include "model/Composition.h"
 #include "platform/Dialogs.h"
 #include "shell/AppState.h"
 #include "shell/startup/Startup.h"
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         kitchen.addStandardRecipes();
-        menu::Composition c{kVariants};
+        model::Composition c{kVariants};
         double out = 0;
         ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Борщ"_s, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
         ASSERT_EQ(menu::SaveMenuToBase(c, kDate, 2, 1), menu::SaveResult::Saved);
@@ -164,7 +164,7 @@ TEST_F(DatabaseFaults, ReadOnlyFilesAreReportedByNameAndStayAsTheyWere)
                 << text.toStdString();
             EXPECT_TRUE(text.contains(u"readonly"_s) || text.contains(u"только для чтения"_s)) << text.toStdString();
         } else {
-            menu::Composition c{kVariants};
+            model::Composition c{kVariants};
             double out = 0;
             ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Пюре"_s, kBaseTable, out, 1, 1, kDate)) << messagesOf(dialogs);
             dialogs.clear();
@@ -233,7 +233,7 @@ TEST_F(DatabaseFaults, AFileLockedLongerThanTheBusyTimeoutIsReportedAndNothingCh
     // timeout, then fails with its message naming the file; the menu saved earlier stays.
     dialogs.clear();
     ASSERT_TRUE(startProgram()) << messagesOf(dialogs);
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     double dish = 0;
     ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Пюре"_s, kBaseTable, dish, 1, 2, kDate)) << messagesOf(dialogs);
     {
@@ -246,10 +246,10 @@ TEST_F(DatabaseFaults, AFileLockedLongerThanTheBusyTimeoutIsReportedAndNothingCh
         holder->kill();
         holder->waitForFinished(10000);
     }
-    menu::Composition loaded{kVariants};
+    model::Composition loaded{kVariants};
     ASSERT_TRUE(menu::LoadMenu(loaded, kDate, 2));
     ASSERT_EQ(loaded.dishCount(), 1);
-    EXPECT_EQ(loaded.dishes(1).Item(1).clsProds().FullName(), u"Борщ"_s);
+    EXPECT_EQ(loaded.dishes(1).first().name, u"Борщ"_s);
     data::DB_Init();
     EXPECT_EQ(snapshot(), before);
 }

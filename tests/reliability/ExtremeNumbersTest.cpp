@@ -4,13 +4,13 @@
 #include "Kitchen.h"
 
 #include "menu/AddDish.h"
-#include "menu/Composition.h"
 #include "menu/MenuCommands.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/RecipeSource.h"
 #include "menu/RecipeTree.h"
 #include "menu/TreeKeys.h"
+#include "model/Composition.h"
 #include "shell/Helpers.h"
 #include "shell/Numbers.h"
 
@@ -31,15 +31,13 @@ namespace {
 const QDate kDate(2024, 6, 14);
 
 // Fills variant m with `n` dishes directly (a slot each), as a loaded menu would.
-void fillDirectly(menu::Composition &c, int m, int n)
+void fillDirectly(model::Composition &c, int m, int n)
 {
     for (int i = 0; i < n; ++i) {
-        const int s = c.AllocateSlot();
-        model::clsProds &dish = c.dishes(m).Add().clsProds();
-        dish.setFullName(u"Блюдо "_s + QString::number(i + 1));
-        dish.setOut(u"200"_s);
-        dish.setID(QString::number(s));
-        c.slot(s).Add().clsProds().setNameND(dish.FullName());
+        const QString name = u"Блюдо "_s + QString::number(i + 1);
+        model::DishLine line;
+        line.dishName = name;
+        c.addDish(m, {name, u"200"_s, 0, 0}, {line});
     }
 }
 
@@ -74,7 +72,7 @@ TEST(ExtremeNumbers, OutputsBeyondTheRangeOfNumbersAreNoOutput)
     kitchen.addRecipe({u"Суп"_s, u"1e308/1e308"_s, 0, {{1, 100, 80, u"Картофель"_s}}});
     kitchen.addRecipe({u"Щи"_s, u"inf"_s, 0, {{1, 100, 80, u"Картофель"_s}}});
     platform::ScopedRecordingDialogs dialogs;
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     for (const QString &name : {u"Суп"_s, u"Щи"_s}) {
         dialogs.clear();
         double out = 0;
@@ -82,7 +80,7 @@ TEST(ExtremeNumbers, OutputsBeyondTheRangeOfNumbersAreNoOutput)
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].text.contains(name)) << messagesOf(dialogs);
         EXPECT_EQ(c.dishCount(), 0);
-        EXPECT_EQ(c.K(), 1);
+        EXPECT_EQ(c.slotCount(), 1);
     }
 }
 
@@ -109,13 +107,13 @@ TEST(ExtremeNumbers, TypedAndStoredNaNInfinityAndMinusZero)
     kitchen.addRecipe({u"Кисель"_s, u"200"_s, 200, {{1, 10, 10, u"Крахмал"_s}}});
     kitchen.exec(data::kConnBl, u"UPDATE %1 SET l14 = ? WHERE l1 = ? AND l14 IS NOT NULL"_s.arg(table(kBaseTable)),
                  {shell::encodeText(u"1e400"_s, 17), shell::encodeText(u"Кисель"_s, 17)});
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     for (const QString &name : {u"Каша"_s, u"Кисель"_s}) {
         dialogs.clear();
         double out = 0;
         EXPECT_FALSE(menu::Add_Bludo_To_Menu(c, name, kBaseTable, out, 1, 2, kDate)) << name.toStdString();
         EXPECT_EQ(dialogs.messages.size(), 1) << messagesOf(dialogs);
-        EXPECT_EQ(c.K(), 1);
+        EXPECT_EQ(c.slotCount(), 1);
     }
 
     // Stored as prices: NaN, infinity and -0 never reach a cost as anything but a number.
@@ -127,9 +125,9 @@ TEST(ExtremeNumbers, TypedAndStoredNaNInfinityAndMinusZero)
         double out = 0;
         const std::optional<int> s = menu::Add_Bludo_To_Menu(c, u"Пюре"_s, kBaseTable, out, 1, 2, kDate);
         ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
-        const double cost = c.DishCost(*s);
+        const double cost = c.dishCost(*s);
         EXPECT_TRUE(std::isfinite(cost)) << price.toString().toStdString();
-        EXPECT_EQ(shell::formatAmount(c.dishPrice(c.dishes(1).Item(c.dishes(1).Count()).clsProds())), u"0,00"_s);
+        EXPECT_EQ(shell::formatAmount(c.dishPrice(c.dishes(1).last())), u"0,00"_s);
     }
 }
 
@@ -138,24 +136,23 @@ TEST(ExtremeNumbers, HugeOutputsAndCostsAreSavedAndLoadedExactly)
     Kitchen kitchen;
     kitchen.addStandardRecipes();
     platform::ScopedRecordingDialogs dialogs;
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     double out = 1e300;
     const std::optional<int> s = menu::Add_Bludo_To_Menu(c, u"Борщ"_s, kBaseTable, out, 1, 2, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
-    const double cost = c.DishCost(*s);
+    const double cost = c.dishCost(*s);
     ASSERT_TRUE(std::isfinite(cost));
     double tiny = 4.9e-324;
     ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Пюре"_s, kBaseTable, tiny, 1, 2, kDate)) << messagesOf(dialogs);
     ASSERT_EQ(menu::SaveMenuToBase(c, kDate, 2, 1), menu::SaveResult::Saved);
 
-    menu::Composition loaded{kVariants};
+    model::Composition loaded{kVariants};
     ASSERT_TRUE(menu::LoadMenu(loaded, kDate, 2));
     ASSERT_EQ(loaded.dishCount(), 2);
-    for (const model::clsBludo &d : loaded.dishes(1)) {
-        const int ls = menu::slotOf(d.clsProds());
-        const bool huge = d.clsProds().FullName() == u"Борщ"_s;
-        EXPECT_EQ(loaded.DishCost(ls), huge ? cost : c.DishCost(2));
-        EXPECT_EQ(shell::parseNumber(d.clsProds().out()), huge ? 1e300 : 4.9e-324);
+    for (const model::MenuDish &d : loaded.dishes(1)) {
+        const bool huge = d.name == u"Борщ"_s;
+        EXPECT_EQ(loaded.dishCost(d.slot), huge ? cost : c.dishCost(2));
+        EXPECT_EQ(shell::parseNumber(d.output), huge ? 1e300 : 4.9e-324);
     }
 }
 
@@ -167,7 +164,7 @@ TEST(ExtremeNumbers, OneHundredVariantsAndTheLastSlotsOfAMenu)
     QStringList names;
     for (int m = 1; m <= 100; ++m)
         names << u"Вариант "_s + QString::number(m);
-    menu::Composition c{names};
+    model::Composition c{names};
 
     // Variant 100: a dish goes in and out by its key.
     double out = 0;
@@ -176,7 +173,7 @@ TEST(ExtremeNumbers, OneHundredVariantsAndTheLastSlotsOfAMenu)
     EXPECT_EQ(menu::FIndex(menu::variantKey(100)), 100);
     EXPECT_EQ(c.findDishBySlot(100, *s), 1);
     ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(100, *s), names[99])) << messagesOf(dialogs);
-    EXPECT_EQ(c.K(), 1);
+    EXPECT_EQ(c.slotCount(), 1);
 
     // 9998 dishes and one added: slot 9999, the last a key can name.
     fillDirectly(c, 1, 9998);
@@ -191,7 +188,7 @@ TEST(ExtremeNumbers, OneHundredVariantsAndTheLastSlotsOfAMenu)
     EXPECT_FALSE(menu::Add_Bludo_To_Menu(c, u"Борщ"_s, kBaseTable, out, 2, 2, kDate));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(u"9999"_s)) << messagesOf(dialogs);
-    EXPECT_EQ(c.K(), 9999);
+    EXPECT_EQ(c.slotCount(), 9999);
     EXPECT_EQ(c.dishCount(), 9999);
 
     // The menu tree of a full menu: every dish key its own, and the last dish removable.
@@ -200,8 +197,8 @@ TEST(ExtremeNumbers, OneHundredVariantsAndTheLastSlotsOfAMenu)
     for (const menu::MenuTreeNode &n : tree.nodes)
         EXPECT_TRUE(!n.key.isEmpty() && !keys.contains(n.key)) << n.key.toStdString();
     ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(50, 9999), names[49]));
-    EXPECT_EQ(c.K(), 9998);
-    EXPECT_EQ(c.dishes(1).Item(9998).clsProds().FullName(), u"Блюдо 9998"_s);
+    EXPECT_EQ(c.slotCount(), 9998);
+    EXPECT_EQ(c.dishes(1)[9997].name, u"Блюдо 9998"_s);
 }
 
 TEST(ExtremeNumbers, NineThousandNineHundredNinetyNineRecipesInOneBase)
@@ -247,10 +244,10 @@ TEST(ExtremeNumbers, NineThousandNineHundredNinetyNineRecipesInOneBase)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
 
     // And the last one goes into the menu.
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     double out = 0;
     ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Рецептура 9999"_s, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
-    EXPECT_DOUBLE_EQ(c.DishCost(1), 100 * pricePerGram(1));
+    EXPECT_DOUBLE_EQ(c.dishCost(1), 100 * pricePerGram(1));
 }
 
 TEST(ExtremeNumbers, ASavedMenuOfMoreThan9999DishesLoadsOnlyWhatKeysCanName)
@@ -275,15 +272,15 @@ TEST(ExtremeNumbers, ASavedMenuOfMoreThan9999DishesLoadsOnlyWhatKeysCanName)
         ASSERT_TRUE(db.commit());
     }
     platform::ScopedRecordingDialogs dialogs;
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     ASSERT_TRUE(menu::LoadMenu(c, kDate, 2));
-    EXPECT_EQ(c.K(), menu::Composition::kMaxSlots);
-    EXPECT_EQ(c.dishCount(), menu::Composition::kMaxSlots);
+    EXPECT_EQ(c.slotCount(), model::Composition::kMaxSlots);
+    EXPECT_EQ(c.dishCount(), model::Composition::kMaxSlots);
     ASSERT_EQ(dialogs.messages.size(), 1) << messagesOf(dialogs);
     EXPECT_TRUE(dialogs.messages[0].text.contains(u"9999"_s)) << messagesOf(dialogs);
-    EXPECT_EQ(c.dishes(1).Item(9999).clsProds().FullName(), u"Блюдо 09999"_s);
+    EXPECT_EQ(c.dishes(1)[9998].name, u"Блюдо 09999"_s);
     // The last dish's key is its own: removing it takes it, not the first.
     ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(1, 9999), kVariants[0]));
-    EXPECT_EQ(c.dishes(1).Item(1).clsProds().FullName(), u"Блюдо 00001"_s);
-    EXPECT_EQ(c.dishes(1).Item(9998).clsProds().FullName(), u"Блюдо 09998"_s);
+    EXPECT_EQ(c.dishes(1).first().name, u"Блюдо 00001"_s);
+    EXPECT_EQ(c.dishes(1)[9997].name, u"Блюдо 09998"_s);
 }

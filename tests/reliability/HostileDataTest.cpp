@@ -7,11 +7,11 @@
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
 #include "menu/AddDish.h"
-#include "menu/Composition.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/RecipeSource.h"
 #include "menu/TreeKeys.h"
+#include "model/Composition.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
@@ -64,26 +64,20 @@ QStringList filesUnder(const QString &folder)
 }
 
 // A composition built directly: dishes with the given names in variant m, one line each.
-int addDish(menu::Composition &c, int m, const QString &name, const QString &product, const QString &out,
+int addDish(model::Composition &c, int m, const QString &name, const QString &product, const QString &out,
             const QString &base = kBaseName)
 {
-    const int s = c.AllocateSlot();
-    model::clsProds &dish = c.dishes(m).Add().clsProds();
-    dish.setFullName(name);
-    dish.setShortName(name);
-    dish.setOut(out);
-    dish.setID(QString::number(s));
-    model::clsProds &p = c.slot(s).Add().clsProds();
-    p.setKod(u"1"_s);
-    p.setFullName(product);
-    p.setShortName(product);
-    p.setBrutto(100);
-    p.setNetto(80);
-    p.setEn(5);
-    p.setNameND(name);
-    p.setOut(out);
-    p.setID(base);
-    return s;
+    model::DishLine line;
+    line.productCode = u"1"_s;
+    line.fullName = product;
+    line.shortName = product;
+    line.gross = 100;
+    line.net = 80;
+    line.cost = 5;
+    line.dishName = name;
+    line.output = out;
+    line.recipeBaseName = base;
+    return c.addDish(m, {name, out, 0, 0}, {line}).value_or(0);
 }
 
 // A data root with the shipped templates and an output folder inside a scratch folder, so that
@@ -123,7 +117,7 @@ protected:
     QTemporaryDir scratch;
     QStringList rootFiles;
     platform::ScopedRecordingDialogs dialogs;
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
 };
 
 } // namespace
@@ -151,19 +145,19 @@ TEST(HostileNames, QuotesAndSqlInTableAndBaseNamesAreOnlyNames)
 
     // A dish is added and priced through the price table of that name; saved and loaded
     // through the menu table of that name.
-    menu::Composition c{kVariants};
+    const QString hostileVariant = u"Меню'); DELETE FROM \"Menu'); DELETE FROM Menu; --\"; --"_s;
+    model::Composition c{{hostileVariant, kVariants[1], kVariants[2]}};
     double out = 0;
     const std::optional<int> s = menu::Add_Bludo_To_Menu(c, u"Суп картофельный"_s, o.baseTable, out, 1, 2, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
-    EXPECT_DOUBLE_EQ(c.DishCost(*s), 100 * pricePerGram(1) + 40 * pricePerGram(2));
-    EXPECT_EQ(c.slot(*s).Item(1).clsProds().ID(), o.baseName);
-    c.MenuVariants[0].name = u"Меню'); DELETE FROM \"Menu'); DELETE FROM Menu; --\"; --"_s;
+    EXPECT_DOUBLE_EQ(c.dishCost(*s), 100 * pricePerGram(1) + 40 * pricePerGram(2));
+    EXPECT_EQ(c.lines(*s).first().recipeBaseName, o.baseName);
     EXPECT_EQ(menu::Save_All_Menus(c, kDate, 2), 1);
-    EXPECT_EQ(menu::MenuReadNames(kDate, 2), QStringList{c.MenuVariants[0].name});
-    menu::Composition loaded{kVariants};
+    EXPECT_EQ(menu::MenuReadNames(kDate, 2), QStringList{hostileVariant});
+    model::Composition loaded{kVariants};
     ASSERT_TRUE(menu::LoadMenu(loaded, kDate, 2));
     ASSERT_EQ(loaded.dishCount(), 1);
-    EXPECT_DOUBLE_EQ(loaded.DishCost(1), c.DishCost(*s));
+    EXPECT_DOUBLE_EQ(loaded.dishCost(1), c.dishCost(*s));
     EXPECT_EQ(menu::Load_Menu_Dates(), QStringList{menu::menuDateText(kDate)});
     for (const auto &m : dialogs.messages) // the two empty variants are reported, nothing else
         EXPECT_TRUE(m.text.endsWith(u"нет рецептур"_s)) << messagesOf(dialogs);
@@ -184,13 +178,13 @@ TEST(HostileNames, ARecipeNameWithQuotesIsFoundAndAddedAsItIs)
     kitchen.addRecipe({name, u"300"_s, 300, {{3, 30, 25, u"Лук \"репчатый\""_s}}});
     kitchen.addRecipe({u"Суп"_s, u"250"_s, 250, {{1, 10, 10, u"Картофель"_s}}});
     platform::ScopedRecordingDialogs dialogs;
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     double out = 0;
     const std::optional<int> s = menu::Add_Bludo_To_Menu(c, name, kBaseTable, out, 1, 2, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
-    ASSERT_EQ(c.slot(*s).Count(), 1);
-    EXPECT_EQ(c.slot(*s).Item(1).clsProds().ShortName(), u"Лук \"репчатый\""_s);
-    EXPECT_EQ(c.dishes(1).Item(1).clsProds().FullName(), name);
+    ASSERT_EQ(c.lines(*s).size(), 1);
+    EXPECT_EQ(c.lines(*s).first().shortName, u"Лук \"репчатый\""_s);
+    EXPECT_EQ(c.dishes(1).first().name, name);
 }
 
 TEST_F(ExportFixture, DishAndVariantNamesThatLookLikePathsStayInTheOutputFolder)
@@ -198,9 +192,9 @@ TEST_F(ExportFixture, DishAndVariantNamesThatLookLikePathsStayInTheOutputFolder)
     const QStringList names = {u"../../x"_s, u"a/b"_s,  u".."_s,       u"..\\..\\y"_s, u"/etc/passwd"_s,
                                u"C:\\Windows\\z"_s, u"con"_s, u" . "_s, u"x\ny\tz"_s,   u"*?<>|:\""_s,
                                QString(300, u'я'),  QString()};
+    c.reset({kVariants[0], u"../../../Меню"_s, kVariants[2]});
     for (const QString &n : names)
         addDish(c, 1, n, u"Продукт"_s, u"200"_s);
-    c.MenuVariants[1].name = u"../../../Меню"_s;
     addDish(c, 2, u"Суп"_s, u"Продукт"_s, u"200"_s);
 
     QStringList written = costing::Calc_Prev_All(context());

@@ -6,8 +6,8 @@
 #include "ChildRun.h"
 #include "Kitchen.h"
 
-#include "menu/Composition.h"
 #include "menu/MenuStore.h"
+#include "model/Composition.h"
 #include "platform/Dialogs.h"
 
 #include <QDate>
@@ -34,24 +34,22 @@ constexpr char kRootVar[] = "SEBESTOY_KILL_ROOT";
 constexpr char kModeVar[] = "SEBESTOY_KILL_MODE";
 
 // A variant of `dishes` dishes, each of `lines` product lines; names and costs carry `tag`.
-menu::Composition menuOf(const QString &tag, int dishes, int lines)
+model::Composition menuOf(const QString &tag, int dishes, int lines)
 {
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     for (int d = 1; d <= dishes; ++d) {
-        const int s = c.AllocateSlot();
-        model::clsProds &dish = c.dishes(1).Add().clsProds();
-        dish.setFullName(tag + QStringLiteral(" блюдо ") + QString::number(d));
-        dish.setOut(QStringLiteral("200"));
-        dish.setID(QString::number(s));
+        QList<model::DishLine> dishLines;
         for (int l = 1; l <= lines; ++l) {
-            model::clsProds &p = c.slot(s).Add().clsProds();
-            p.setKod(QString::number(l));
-            p.setFullName(tag + QStringLiteral(" продукт ") + QString::number(l));
-            p.setBrutto(10 * l);
-            p.setNetto(8 * l);
-            p.setEn(d + l / 10.0);
-            p.setID(kBaseName);
+            model::DishLine line;
+            line.productCode = QString::number(l);
+            line.fullName = tag + QStringLiteral(" продукт ") + QString::number(l);
+            line.gross = 10 * l;
+            line.net = 8 * l;
+            line.cost = d + l / 10.0;
+            line.recipeBaseName = kBaseName;
+            dishLines.append(line);
         }
+        c.addDish(1, {tag + QStringLiteral(" блюдо ") + QString::number(d), QStringLiteral("200"), 0, 0}, dishLines);
     }
     return c;
 }
@@ -142,8 +140,8 @@ TEST(MenuSaveKill, ChildSaves)
         FAIL() << "the trigger never stopped the save";
     }
     // Saves two menus in turn until killed.
-    const menu::Composition a = menuOf(QStringLiteral("Старое"), 3, 2);
-    const menu::Composition b = menuOf(QStringLiteral("Новое"), 5, 4);
+    const model::Composition a = menuOf(QStringLiteral("Старое"), 3, 2);
+    const model::Composition b = menuOf(QStringLiteral("Новое"), 5, 4);
     std::fputs("saving\n", stdout);
     std::fflush(stdout);
     for (int i = 0;; ++i)
@@ -188,16 +186,16 @@ TEST_F(MenuSaveKillTest, KilledAfterTheOldRowsAreDeletedTheOldMenuIsWhole)
     EXPECT_EQ(rowsOnDisk(mainPath()), oldRows);
     // The program opens the file as usual and loads the old menu.
     kitchen.root->openConnections();
-    menu::Composition loaded{kVariants};
+    model::Composition loaded{kVariants};
     ASSERT_TRUE(menu::LoadMenu(loaded, kDate, kPointOfSale));
     ASSERT_EQ(loaded.dishCount(), 3);
-    EXPECT_EQ(loaded.dishes(1).Item(1).clsProds().FullName(), QStringLiteral("Старое блюдо 1"));
+    EXPECT_EQ(loaded.dishes(1).first().name, QStringLiteral("Старое блюдо 1"));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
 }
 
 TEST_F(MenuSaveKillTest, KilledAtAnyMomentOfSavingOneWholeMenuRemains)
 {
-    const menu::Composition b = menuOf(QStringLiteral("Новое"), 5, 4);
+    const model::Composition b = menuOf(QStringLiteral("Новое"), 5, 4);
     QStringList newRows;
     {
         // The rows the other menu makes, written once in a scratch copy of the table.

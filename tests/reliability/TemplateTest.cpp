@@ -7,10 +7,10 @@
 #include "costing/CostingCard.h"
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
-#include "menu/Composition.h"
 #include "menu/TreeKeys.h"
 #include "costing/MenuTreeView.h"
 #include "menu/MenuTreeLayout.h"
+#include "model/Composition.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
@@ -55,17 +55,13 @@ protected:
         ASSERT_TRUE(out.isValid());
         shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), out.path());
         for (const QString &name : {u"Борщ"_s, u"Щи"_s}) {
-            const int s = c.AllocateSlot();
-            model::clsProds &dish = c.dishes(1).Add().clsProds();
-            dish.setFullName(name);
-            dish.setOut(u"250"_s);
-            dish.setID(QString::number(s));
-            model::clsProds &p = c.slot(s).Add().clsProds();
-            p.setFullName(u"Свёкла"_s);
-            p.setBrutto(100);
-            p.setEn(4);
-            p.setNameND(name);
-            p.setID(kBaseName);
+            model::DishLine line;
+            line.fullName = u"Свёкла"_s;
+            line.gross = 100;
+            line.cost = 4;
+            line.dishName = name;
+            line.recipeBaseName = kBaseName;
+            c.addDish(1, {name, u"250"_s, 0, 0}, {line});
         }
     }
     costing::MenuExportContext context()
@@ -83,7 +79,7 @@ protected:
 
     Kitchen kitchen;
     QTemporaryDir out;
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     platform::ScopedRecordingDialogs dialogs;
 };
 

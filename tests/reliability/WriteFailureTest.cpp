@@ -11,9 +11,9 @@
 #include "costing/DocumentOutput.h"
 #include "importer/Importer.h"
 #include "importer/TableSource.h"
-#include "menu/Composition.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
+#include "model/Composition.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
@@ -61,28 +61,24 @@ QMap<QString, QByteArray> tree(const QString &folder)
 }
 
 // A small menu: three dishes of variant 1, in the tree as the window shows it.
-menu::Composition threeDishes()
+model::Composition threeDishes()
 {
-    menu::Composition c{kVariants};
+    model::Composition c{kVariants};
     for (const QString &name : {u"Борщ"_s, u"Щи"_s, u"Пюре"_s}) {
-        const int s = c.AllocateSlot();
-        model::clsProds &dish = c.dishes(1).Add().clsProds();
-        dish.setFullName(name);
-        dish.setOut(u"250"_s);
-        dish.setID(QString::number(s));
-        model::clsProds &p = c.slot(s).Add().clsProds();
-        p.setFullName(u"Картофель"_s);
-        p.setBrutto(100);
-        p.setNetto(80);
-        p.setEn(5);
-        p.setNameND(name);
-        p.setOut(u"250"_s);
-        p.setID(kBaseName);
+        model::DishLine line;
+        line.fullName = u"Картофель"_s;
+        line.gross = 100;
+        line.net = 80;
+        line.cost = 5;
+        line.dishName = name;
+        line.output = u"250"_s;
+        line.recipeBaseName = kBaseName;
+        c.addDish(1, {name, u"250"_s, 0, 0}, {line});
     }
     return c;
 }
 
-costing::MenuExportContext contextOf(menu::Composition &c, const QString &selected = QString())
+costing::MenuExportContext contextOf(model::Composition &c, const QString &selected = QString())
 {
     costing::MenuExportContext ctx;
     ctx.composition = &c;
@@ -201,7 +197,7 @@ GeneratedSource recipeList(int recipes)
 
 TEST_F(CardWriteFailure, AFailingSaveLeavesNoFileAndSaysWhy)
 {
-    menu::Composition c = threeDishes();
+    model::Composition c = threeDishes();
     platform::ScopedWorkbookSaveFailure full(u"На диске нет места"_s);
     EXPECT_TRUE(costing::Calc_Prev(contextOf(c, menu::dishKey(1, 2))).isEmpty());
     EXPECT_TRUE(costing::Calc_Prev_All(contextOf(c)).isEmpty());
@@ -225,7 +221,7 @@ TEST(FullDisk, ChildExportsCards)
     shell::appState().dataRoot = qEnvironmentVariable(kRootVar);
     shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), outDir);
     platform::ScopedRecordingDialogs dialogs;
-    menu::Composition c = threeDishes();
+    model::Composition c = threeDishes();
     EXPECT_TRUE(costing::Calc_Prev_All(contextOf(c)).isEmpty());
     EXPECT_TRUE(costing::Preview_Menu(contextOf(c)).isEmpty());
     ASSERT_EQ(dialogs.messages.size(), 4);

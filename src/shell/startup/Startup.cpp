@@ -1,6 +1,7 @@
 #include "shell/startup/Startup.h"
 
 #include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "data/DatabaseFile.h"
 #include "data/Schema.h"
 #include "platform/Dialogs.h"
@@ -207,6 +208,30 @@ bool runStartup(const QStringList &arguments, const StartupOptions &options)
         return false;
     ReadMenuVariants();
     return true;
+}
+
+data::DataRoot currentDataRoot()
+{
+    const AppState &s = appState();
+    data::DataRoot root;
+    root.folder = s.dataRoot;
+    root.dbSubfolder = s.dbSubfolder;
+    root.templatesSubfolder = s.templatesFolder;
+    root.files.main = s.mainBaseFile;
+    root.files.products = s.prodBaseFile;
+    root.files.recipeBases = s.blBaseFile;
+    root.tables = data::TableNames::fromAppState(s);
+    return root;
+}
+
+std::unique_ptr<data::DataStore> openDataStore()
+{
+    auto store = data::DataStore::open(currentDataRoot());
+    if (!store) {
+        ShowErr(store.error().text, kModule, kProcedure, 0);
+        return nullptr;
+    }
+    return std::move(store.value());
 }
 
 void releaseInstanceLock()

@@ -5,7 +5,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+namespace data {
+struct DataRoot;
+class DataStore;
+}
 
 namespace shell {
 
@@ -54,6 +60,13 @@ struct StartupOptions
 // second copy, the database files are incomplete or cannot be opened; the message was shown).
 // `arguments` is the whole command line, the program name first.
 bool runStartup(const QStringList &arguments, const StartupOptions &options = {});
+
+// The data root the start-up settled on (folders, file and table names), as the repositories
+// take it.
+data::DataRoot currentDataRoot();
+// The data root opened for the windows: its databases and repositories. Nothing (after the error
+// box) when a file cannot be opened.
+std::unique_ptr<data::DataStore> openDataStore();
 
 // Lets go of the running-copy lock (the end of a test; the program keeps it until it exits).
 void releaseInstanceLock();

@@ -1,10 +1,10 @@
-#include "catalogue/StoredValues.h"
+#include "data/StoredValue.h"
 
 #include "shell/Numbers.h"
 
 #include <cmath>
 
-namespace catalogue {
+namespace data {
 
 std::optional<double> storedNumber(const QVariant &v)
 {
@@ -42,4 +42,4 @@ QString storedText(const QVariant &v)
     return v.toString();
 }
 
-} // namespace catalogue
+} // namespace data

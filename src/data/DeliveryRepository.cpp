@@ -1,0 +1,120 @@
+#include "data/DeliveryRepository.h"
+
+#include "data/MainDatabaseColumns.h"
+#include "data/StoredValue.h"
+
+using namespace Qt::StringLiterals;
+
+namespace data {
+
+namespace {
+
+QString deliveryColumns(const QString &alias = QString())
+{
+    const QString p = alias.isEmpty() ? QString() : alias + u'.';
+    QStringList cols;
+    for (const QString &c : {prices::kId, prices::kProductCode, prices::kSupplierId, prices::kQuantity, prices::kPrice,
+                             prices::kMarkup, prices::kUnitId, prices::kDate})
+        cols << p + quoteIdent(c);
+    return cols.join(u", "_s);
+}
+
+Delivery readDelivery(const Database::Row &r, int first = 0)
+{
+    Delivery d;
+    d.id = storedInt(r.value(first)).value_or(0);
+    d.productCode = storedInt(r.value(first + 1)).value_or(0);
+    d.supplierId = storedInt(r.value(first + 2)).value_or(0);
+    d.quantity = r.value(first + 3);
+    d.price = r.value(first + 4);
+    d.markup = r.value(first + 5);
+    d.unitId = r.value(first + 6);
+    d.date = r.value(first + 7);
+    return d;
+}
+
+} // namespace
+
+shell::Result<QList<Delivery>> DeliveryRepository::ofProduct(int productCode, int supplierId)
+{
+    QList<Delivery> out;
+    const QString base = u"SELECT %1 FROM %2 WHERE %3 = ?"_s.arg(deliveryColumns(), m_db.table(m_table),
+                                                                 quoteIdent(prices::kProductCode));
+    const QString sql = supplierId != 0 ? base + u" AND %1 = ? ORDER BY rowid"_s.arg(quoteIdent(prices::kSupplierId))
+                                        : base + u" AND %1 > 0 ORDER BY rowid"_s.arg(quoteIdent(prices::kSupplierId));
+    const QVariantList binds = supplierId != 0 ? QVariantList{productCode, supplierId} : QVariantList{productCode};
+    if (auto s = m_db.select(sql, binds, [&](const Database::Row &r) { out.append(readDelivery(r)); }); !s)
+        return s.error();
+    return out;
+}
+
+shell::Result<QList<ListedDelivery>> DeliveryRepository::listedOfProduct(int productCode, const QString &suppliersTable,
+                                                                         const QString &unitsTable)
+{
+    QList<ListedDelivery> out;
+    // One placeholder pass: a table name never passes through a second substitution.
+    const QString sql = u"SELECT "_s + deliveryColumns(u"p"_s) + u", s."_s + quoteIdent(suppliers::kName) + u", e."_s
+        + quoteIdent(units::kShortName) + u" FROM "_s + m_db.table(m_table) + u" AS p, "_s + m_db.table(suppliersTable)
+        + u" AS s, "_s + m_db.table(unitsTable) + u" AS e WHERE p."_s + quoteIdent(prices::kProductCode)
+        + u" = ? AND s."_s + quoteIdent(suppliers::kId) + u" = p."_s + quoteIdent(prices::kSupplierId) + u" AND e."_s
+        + quoteIdent(units::kId) + u" = p."_s + quoteIdent(prices::kUnitId) + u" ORDER BY p.rowid"_s;
+    if (auto s = m_db.select(sql, {productCode}, [&](const Database::Row &r) {
+            out.append({readDelivery(r), r.text(8), r.text(9)});
+        });
+        !s)
+        return s.error();
+    return out;
+}
+
+shell::Result<std::optional<Delivery>> DeliveryRepository::find(int id)
+{
+    std::optional<Delivery> found;
+    const QString sql = u"SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1"_s.arg(deliveryColumns(), m_db.table(m_table),
+                                                                       quoteIdent(prices::kId));
+    if (auto s = m_db.select(sql, {id}, [&](const Database::Row &r) { found = readDelivery(r); }); !s)
+        return s.error();
+    return found;
+}
+
+shell::Result<int> DeliveryRepository::add(const NewDelivery &d)
+{
+    const QString sql = u"INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, 0, ?, ?, ?, ?, ?)"_s
+                            .arg(m_db.table(m_table), quoteIdent(prices::kProductCode), quoteIdent(prices::kSupplierId),
+                                 quoteIdent(prices::kPointOfSaleId), quoteIdent(prices::kQuantity),
+                                 quoteIdent(prices::kPrice), quoteIdent(prices::kMarkup), quoteIdent(prices::kDate),
+                                 quoteIdent(prices::kUnitId));
+    auto id = m_db.insert(sql, {d.productCode, d.supplierId, d.quantity, d.price, d.markup,
+                                d.date.toString(u"dd.MM.yyyy"_s), d.unitId});
+    if (!id)
+        return id.error();
+    return int(*id);
+}
+
+shell::Result<bool> DeliveryRepository::update(int id, const DeliveryEdit &e)
+{
+    const QString sql = u"UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? WHERE %7 = ?"_s.arg(
+        m_db.table(m_table), quoteIdent(prices::kQuantity), quoteIdent(prices::kPrice), quoteIdent(prices::kMarkup),
+        quoteIdent(prices::kDate), quoteIdent(prices::kUnitId), quoteIdent(prices::kId));
+    auto n = m_db.exec(sql, {e.quantity, e.price, e.markup, e.date, e.unitId, id});
+    if (!n)
+        return n.error();
+    return *n > 0;
+}
+
+shell::Result<bool> DeliveryRepository::remove(int id)
+{
+    auto n = m_db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(m_db.table(m_table), quoteIdent(prices::kId)), {id});
+    if (!n)
+        return n.error();
+    return *n > 0;
+}
+
+shell::Result<int> DeliveryRepository::largestProductCode()
+{
+    auto v = m_db.scalar(u"SELECT MAX(%1) FROM %2"_s.arg(quoteIdent(prices::kProductCode), m_db.table(m_table)));
+    if (!v)
+        return v.error();
+    return storedInt(*v).value_or(0);
+}
+
+} // namespace data

@@ -1,0 +1,80 @@
+#pragma once
+// Delivery rows of the price table (main database): a supplier's price of one unit of a
+// product, with the row's own mark-up, the quantity delivered, the date and the unit. The same
+// table holds the mark-up rules (MarkupRuleRepository).
+
+#include "data/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <optional>
+
+namespace data {
+
+struct Delivery
+{
+    int id = 0;
+    int productCode = 0;
+    int supplierId = 0;
+    QVariant quantity; // the values as stored (numbers, texts from old files, or Null)
+    QVariant price;
+    QVariant markup;
+    QVariant unitId;
+    QVariant date;
+};
+
+// A delivery row as the product card lists it, with its supplier's name and unit's short name.
+struct ListedDelivery
+{
+    Delivery row;
+    QString supplierName;
+    QString unitShortName;
+};
+
+struct NewDelivery
+{
+    int productCode = 0;
+    int supplierId = 0;
+    double quantity = 0;
+    double price = 0;
+    double markup = 0;
+    QDate date;
+    int unitId = 0;
+};
+
+// What an edit of a delivery row stores.
+struct DeliveryEdit
+{
+    double quantity = 0;
+    double price = 0;
+    double markup = 0;
+    QString date;
+    int unitId = 0;
+};
+
+class DeliveryRepository
+{
+public:
+    DeliveryRepository(Database &db, QString table) : m_db(db), m_table(std::move(table)) {}
+
+    // The delivery rows of a product from `supplierId`, or from any supplier (ID_Sel > 0) when
+    // it is 0; in stored order.
+    shell::Result<QList<Delivery>> ofProduct(int productCode, int supplierId = 0);
+    // The product's delivery rows whose supplier and unit exist, in stored order.
+    shell::Result<QList<ListedDelivery>> listedOfProduct(int productCode, const QString &suppliersTable,
+                                                         const QString &unitsTable);
+    shell::Result<std::optional<Delivery>> find(int id);
+    shell::Result<int> add(const NewDelivery &d);
+    shell::Result<bool> update(int id, const DeliveryEdit &edit);
+    shell::Result<bool> remove(int id);
+    // The largest product code the table names (delivery rows and mark-up rules); 0 when empty.
+    shell::Result<int> largestProductCode();
+
+    const QString &tableName() const { return m_table; }
+
+private:
+    Database &m_db;
+    QString m_table;
+};
+
+} // namespace data

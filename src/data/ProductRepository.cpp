@@ -1,0 +1,182 @@
+#include "data/ProductRepository.h"
+
+#include "data/StoredValue.h"
+
+using namespace Qt::StringLiterals;
+
+namespace data {
+
+namespace {
+
+Product readProduct(const Database::Row &r)
+{
+    Product p;
+    p.code = storedInt(r.value(0)).value_or(0);
+    p.name = r.text(1);
+    p.fullName = r.text(2);
+    p.losses.standard = storedNumber(r.value(3));
+    p.losses.seasonal = storedInt(r.value(4)) == 1;
+    for (int n = 0; n < products::kLossSlots; ++n) {
+        p.losses.names[size_t(n)] = r.text(5 + n);
+        p.losses.values[size_t(n)] = storedNumber(r.value(5 + products::kLossSlots + n));
+    }
+    return p;
+}
+
+} // namespace
+
+QString ProductRepository::selectColumns() const
+{
+    QStringList cols{quoteIdent(products::kCode), quoteIdent(products::kName), quoteIdent(products::kFullName),
+                     quoteIdent(products::kStandardLoss), quoteIdent(products::kSeasonal)};
+    for (int n = 1; n <= products::kLossSlots; ++n)
+        cols << quoteIdent(products::lossNameColumn(n));
+    for (int n = 1; n <= products::kLossSlots; ++n)
+        cols << quoteIdent(products::lossValueColumn(n));
+    return cols.join(u", "_s);
+}
+
+shell::Result<int> ProductRepository::count()
+{
+    auto v = m_db.scalar(u"SELECT COUNT(*) FROM %1"_s.arg(m_db.table(m_table)));
+    if (!v)
+        return v.error();
+    return v->toInt();
+}
+
+shell::Result<std::optional<Product>> ProductRepository::first(const QString &where, const QVariantList &binds)
+{
+    std::optional<Product> found;
+    const QString sql = u"SELECT %1 FROM %2 %3 ORDER BY rowid LIMIT 1"_s.arg(selectColumns(), m_db.table(m_table), where);
+    if (auto s = m_db.select(sql, binds, [&](const Database::Row &r) { found = readProduct(r); }); !s)
+        return s.error();
+    return found;
+}
+
+shell::Result<std::optional<Product>> ProductRepository::find(int code)
+{
+    return first(u"WHERE %1 = ?"_s.arg(quoteIdent(products::kCode)), {code});
+}
+
+shell::Result<std::optional<Product>> ProductRepository::at(int position)
+{
+    if (position < 1)
+        return std::optional<Product>();
+    std::optional<Product> found;
+    const QString sql = u"SELECT %1 FROM %2 ORDER BY rowid LIMIT 1 OFFSET ?"_s.arg(selectColumns(), m_db.table(m_table));
+    if (auto s = m_db.select(sql, {position - 1}, [&](const Database::Row &r) { found = readProduct(r); }); !s)
+        return s.error();
+    return found;
+}
+
+shell::Result<std::optional<qint64>> ProductRepository::rowidOf(int code)
+{
+    auto v = m_db.scalar(u"SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1"_s.arg(
+                             m_db.table(m_table), quoteIdent(products::kCode)),
+                         {code});
+    if (!v)
+        return v.error();
+    if (!v->isValid())
+        return std::optional<qint64>();
+    return std::optional<qint64>(v->toLongLong());
+}
+
+shell::Result<int> ProductRepository::positionOf(int code)
+{
+    auto rowid = rowidOf(code);
+    if (!rowid)
+        return rowid.error();
+    if (!*rowid)
+        return 0;
+    auto v = m_db.scalar(u"SELECT COUNT(*) FROM %1 WHERE rowid <= ?"_s.arg(m_db.table(m_table)), {**rowid});
+    if (!v)
+        return v.error();
+    return v->toInt();
+}
+
+shell::Result<int> ProductRepository::largestCode()
+{
+    auto v = m_db.scalar(u"SELECT MAX(%1) FROM %2"_s.arg(quoteIdent(products::kCode), m_db.table(m_table)));
+    if (!v)
+        return v.error();
+    return storedInt(*v).value_or(0);
+}
+
+shell::Result<QList<ProductName>> ProductRepository::fullNames()
+{
+    QList<ProductName> out;
+    const QString sql = u"SELECT %1, %2 FROM %3 ORDER BY rowid"_s.arg(quoteIdent(products::kCode),
+                                                                     quoteIdent(products::kFullName), m_db.table(m_table));
+    if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
+            out.append({storedInt(r.value(0)).value_or(0), r.text(1), r.isNull(1)});
+        });
+        !s)
+        return s.error();
+    return out;
+}
+
+shell::Status ProductRepository::add(int code, const QString &name, const QString &fullName)
+{
+    auto id = m_db.insert(u"INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, 100, ?, ?)"_s.arg(
+                              m_db.table(m_table), quoteIdent(products::kCode), quoteIdent(products::kStandardLoss),
+                              quoteIdent(products::kName), quoteIdent(products::kFullName)),
+                          {code, name, fullName});
+    if (!id)
+        return id.error();
+    return {};
+}
+
+shell::Result<bool> ProductRepository::updateFirst(int code, const QString &assignments, QVariantList values)
+{
+    auto rowid = rowidOf(code);
+    if (!rowid)
+        return rowid.error();
+    if (!*rowid)
+        return false;
+    values.append(**rowid);
+    auto n = m_db.exec(u"UPDATE %1 SET %2 WHERE rowid = ?"_s.arg(m_db.table(m_table), assignments), values);
+    if (!n)
+        return n.error();
+    return *n > 0;
+}
+
+shell::Result<bool> ProductRepository::setNames(int code, const QString &name, const QString &fullName)
+{
+    return updateFirst(code, u"%1 = ?, %2 = ?"_s.arg(quoteIdent(products::kName), quoteIdent(products::kFullName)),
+                       {name, fullName});
+}
+
+shell::Result<bool> ProductRepository::setSeasonal(int code, bool seasonal)
+{
+    return updateFirst(code, u"%1 = ?"_s.arg(quoteIdent(products::kSeasonal)), {seasonal ? 1 : 0});
+}
+
+shell::Result<bool> ProductRepository::setLosses(int code, const ProductLosses &losses)
+{
+    QStringList assignments{quoteIdent(products::kStandardLoss) + u" = ?"_s};
+    QVariantList values{nullable(losses.standard)};
+    for (int n = 1; n <= products::kLossSlots; ++n) {
+        assignments << quoteIdent(products::lossNameColumn(n)) + u" = ?"_s;
+        values << nullableText(losses.names[size_t(n - 1)]);
+    }
+    for (int n = 1; n <= products::kLossSlots; ++n) {
+        assignments << quoteIdent(products::lossValueColumn(n)) + u" = ?"_s;
+        values << nullable(losses.values[size_t(n - 1)]);
+    }
+    return updateFirst(code, assignments.join(u", "_s), values);
+}
+
+shell::Result<bool> ProductRepository::remove(int code)
+{
+    auto rowid = rowidOf(code);
+    if (!rowid)
+        return rowid.error();
+    if (!*rowid)
+        return false;
+    auto n = m_db.exec(u"DELETE FROM %1 WHERE rowid = ?"_s.arg(m_db.table(m_table)), {**rowid});
+    if (!n)
+        return n.error();
+    return *n > 0;
+}
+
+} // namespace data

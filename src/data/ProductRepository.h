@@ -1,0 +1,76 @@
+#pragma once
+// The products table of the products database. The product card walks it in stored order and
+// reads one product at a time; nothing here reads the whole table unless asked to.
+
+#include "data/Database.h"
+#include "data/ProductColumns.h"
+
+#include <QList>
+#include <array>
+#include <optional>
+
+namespace data {
+
+// The processing losses of a product: the standard preservation percentage and up to twelve
+// named variants, or, for a seasonal product, the twelve months.
+struct ProductLosses
+{
+    bool seasonal = false;
+    std::optional<double> standard;                                    // Out
+    std::array<QString, products::kLossSlots> names;                   // Список1..12, empty: unused
+    std::array<std::optional<double>, products::kLossSlots> values;    // Потери1..12
+};
+
+struct Product
+{
+    int code = 0;
+    QString name;     // short name
+    QString fullName;
+    ProductLosses losses;
+};
+
+struct ProductName
+{
+    int code = 0;
+    QString fullName;
+    bool fullNameIsNull = false;
+};
+
+class ProductRepository
+{
+public:
+    ProductRepository(Database &db, QString table) : m_db(db), m_table(std::move(table)) {}
+
+    shell::Result<int> count();
+    // The first product (in stored order) with that code.
+    shell::Result<std::optional<Product>> find(int code);
+    // The product at position p (1-based) in stored order.
+    shell::Result<std::optional<Product>> at(int position);
+    // The 1-based position of the first product with that code; 0 when there is none.
+    shell::Result<int> positionOf(int code);
+    // 0 for an empty table.
+    shell::Result<int> largestCode();
+    // Every product's code and full name in stored order (the picker).
+    shell::Result<QList<ProductName>> fullNames();
+
+    // A new product with a standard preservation of 100.
+    shell::Status add(int code, const QString &name, const QString &fullName);
+    shell::Result<bool> setNames(int code, const QString &name, const QString &fullName);
+    shell::Result<bool> setSeasonal(int code, bool seasonal);
+    shell::Result<bool> setLosses(int code, const ProductLosses &losses);
+    shell::Result<bool> remove(int code);
+
+    const QString &tableName() const { return m_table; }
+
+private:
+    QString selectColumns() const;
+    shell::Result<std::optional<Product>> first(const QString &where, const QVariantList &binds);
+    // The rowid of the first product with that code.
+    shell::Result<std::optional<qint64>> rowidOf(int code);
+    shell::Result<bool> updateFirst(int code, const QString &assignments, QVariantList values);
+
+    Database &m_db;
+    QString m_table;
+};
+
+} // namespace data

@@ -1,0 +1,74 @@
+#pragma once
+// Saved menus in the menu table of the main database: one row per product line of each dish,
+// a menu being the rows of one (date, point of sale, variant name). Rows carry the dish number
+// within the variant so that two identical dishes come back as two; files written before the
+// number existed are still read.
+
+#include "data/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+
+namespace data {
+
+struct SavedMenuKey
+{
+    QDate date;
+    int pointOfSaleId = 0;
+    QString variantName;
+};
+
+struct SavedMenuRow
+{
+    QString recipeBaseName;
+    QString dishName;
+    double output = 0;
+    double markupPercent = 0;
+    QVariant productCode;
+    double cost = 0;
+    double gross = 0;
+    double net = 0;
+    QString shortName;
+    QString fullName;
+    QVariant dishNumber; // Null on rows written before dish numbers were kept
+};
+
+// A date with a saved menu, once for each point of sale that has one on that date.
+struct SavedMenuDate
+{
+    QString date; // as stored, "dd.MM.yyyy"
+    QVariant pointOfSaleId;
+};
+
+class SavedMenuRepository
+{
+public:
+    SavedMenuRepository(Database &db, QString table) : m_db(db), m_table(std::move(table)) {}
+
+    // The date as the table stores it.
+    static QString dateText(const QDate &d);
+
+    shell::Result<bool> exists(const SavedMenuKey &key);
+    // The variant names saved for the date and point of sale, in the order first written.
+    shell::Result<QStringList> variantNames(const QDate &date, int pointOfSaleId);
+    // The rows of one saved menu in the order written.
+    shell::Result<QList<SavedMenuRow>> rows(const SavedMenuKey &key);
+    // Replaces the saved menu `key` by `rows` in one transaction: the old rows stay whole when
+    // anything fails.
+    shell::Status replace(const SavedMenuKey &key, const QList<SavedMenuRow> &rows);
+    shell::Result<int> remove(const SavedMenuKey &key);
+    // The (date, point of sale) pairs of every saved menu in calendar order.
+    shell::Result<QList<SavedMenuDate>> dates();
+
+    const QString &tableName() const { return m_table; }
+
+private:
+    bool hasDishNumbers();
+    bool hasDateIndex();
+
+    Database &m_db;
+    QString m_table;
+};
+
+} // namespace data

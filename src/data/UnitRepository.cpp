@@ -1,0 +1,45 @@
+#include "data/UnitRepository.h"
+
+#include "data/MainDatabaseColumns.h"
+#include "data/StoredValue.h"
+
+using namespace Qt::StringLiterals;
+
+namespace data {
+
+shell::Result<QList<Unit>> UnitRepository::all()
+{
+    QList<Unit> out;
+    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY rowid"_s.arg(
+        quoteIdent(units::kId), quoteIdent(units::kShortName), quoteIdent(units::kFactor), m_db.table(m_table));
+    if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
+            out.append({storedInt(r.value(0)).value_or(0), r.text(1), r.value(2)});
+        });
+        !s)
+        return s.error();
+    return out;
+}
+
+shell::Result<std::optional<double>> UnitRepository::factorOf(int id)
+{
+    QList<QVariant> factors;
+    const QString sql = u"SELECT %1 FROM %2 WHERE %3 = ? LIMIT 2"_s.arg(quoteIdent(units::kFactor), m_db.table(m_table),
+                                                                       quoteIdent(units::kId));
+    if (auto s = m_db.select(sql, {id}, [&](const Database::Row &r) { factors.append(r.value(0)); }); !s)
+        return s.error();
+    if (factors.size() != 1)
+        return std::optional<double>();
+    return std::optional<double>(storedNumber(factors.first()).value_or(1.0));
+}
+
+shell::Result<std::optional<int>> UnitRepository::idByShortName(const QString &shortName)
+{
+    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1"_s.arg(
+                             quoteIdent(units::kId), m_db.table(m_table), quoteIdent(units::kShortName)),
+                         {shortName});
+    if (!v)
+        return v.error();
+    return v->isValid() ? storedInt(*v) : std::nullopt;
+}
+
+} // namespace data

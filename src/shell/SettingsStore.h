@@ -1,0 +1,143 @@
+#pragma once
+// The settings of application "Меновар" (an INI file in user scope, one group per section) as
+// one object with typed accessors: every section and key the program knows is named here and
+// nowhere else. Values are read from the file once and kept; a value set through this object is
+// written at once and seen by every later read. A hand edit of the file while the program runs
+// is seen at the next start.
+
+#include "shell/MenuLayout.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace shell {
+
+// Size and position of a window in 1/1440 inch (15 units make one pixel).
+struct WindowPlacement
+{
+    int height = 0;
+    int width = 0;
+    int top = 0;
+    int left = 0;
+};
+
+// How a popup menu looks (the style keys of a window's section or of UserInterface).
+struct PopupLook
+{
+    bool officeXpStyle = false;
+    bool gradientHighlight = false;
+    bool buttonHighlight = false;
+    int headerStyle = 1;
+};
+
+// The captions a costing card prints (section Calc), with their defaults.
+struct CardCaptions
+{
+    QString totalFor100 = QStringLiteral("Общая стоимость сырьевого набора на 100 блюд"); // summ100bl
+    QString markup = QStringLiteral("Наценка");                                          // Nac
+    QString salePrice = QStringLiteral("Продажная цена одного блюда");                   // sale1bl
+    QString output = QStringLiteral("Выход в готовом виде");                             // out
+    QString productionManager = QStringLiteral("Зав. производством");                    // ZavTit
+    QString priceEconomist = QStringLiteral("Экономист по ценам");                       // EconTit
+    QString director = QStringLiteral("УТВЕРЖДАЮ: Директор");                            // DirTit
+};
+
+class SettingsStore
+{
+public:
+    // The store at the settings location in force (see setSettingsFolder), or the INI file given.
+    SettingsStore();
+    explicit SettingsStore(const QString &iniFile);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    QString fileName() const;
+
+    // --- Data root and file names (read once by the start-up).
+    QString dataRootFolder(const QString &fallback) const;   // Data/Dir_book
+    void setDataRootFolder(const QString &folder);
+    QString dbSubfolder() const;                             // Data/Dir_of_Base
+    QString templatesSubfolder() const;                      // Documents/Shablon_Folder
+    QString mainFile() const;                                // Calc/NameBase
+    QString productsFile() const;                            // Prod/dbProd
+    QString recipeBaseListFile() const;                      // Bl/NameBlBase
+    QString suppliersTable() const;                          // Calc/Table_Client
+    QString pricesTable() const;                             // Prod/tbProdCalc
+    QString pointsOfSaleTable() const;                       // Prod/tbReal
+    QString deliveryNotesTable() const;                      // Prod/tbNakl
+    QString unitsTable() const;                              // Prod/tbEDI
+    QString menuTable() const;                               // Prod/tbMenu
+    QString productsTable() const;                           // Prod/tbProd
+    QString recipeBaseListTable() const;                     // Bl/Table_Bl_Bases
+
+    // --- Documents.
+    QString outputFolder() const;                            // Documents/Output_Folder; empty: the default
+    bool openDocuments() const;                              // Documents/Open_Documents
+
+    // --- Costing (section Calc).
+    double globalMarkup() const;                             // GlobalNac; empty or not a number: 0
+    void setGlobalMarkup(const QString &typed);
+    bool lossesArePreservation() const;                      // boolProcUseInBase
+    void setLossesArePreservation(bool on);
+    bool recalculatePrice() const;                           // bReCalcPrice "1"
+    void setRecalculatePrice(bool on);
+    int recalculationUnitId() const;                         // lCodeReCalc
+    void setRecalculationUnitId(int id);
+    CardCaptions cardCaptions() const;
+    // The caption keys the settings window edits: summ100bl, sale1bl, out, ZavTit, EconTit, DirTit.
+    static QStringList editableCaptionKeys();
+    QString caption(const QString &key) const;
+    void setCaption(const QString &key, const QString &text);
+
+    // --- Menu variants (Calc/Menu1..Menu100): never empty; the three defaults are written when
+    // Menu1 is empty.
+    QStringList menuVariantNames();
+    // Replaces the stored names: Menu1..MenuN, the keys after them removed.
+    void setMenuVariantNames(const QStringList &names);
+
+    // --- The menu workbook's layout (section ШаблонМеню).
+    MenuLayout menuLayout() const;
+
+    // --- Windows: the section named like the window's caption.
+    WindowPlacement placement(const QString &section, const WindowPlacement &fallback) const;
+    void setPlacement(const QString &section, const WindowPlacement &p);
+    int windowState(const QString &section) const;           // "0" normal, "1" minimised, "2" maximised
+    void setWindowState(const QString &section, int state);
+    int columnWidth(const QString &section, const QString &key, int fallback) const;
+    void setColumnWidth(const QString &section, const QString &key, int width);
+    int integer(const QString &section, const QString &key, int fallback) const;
+    // gridName + "Col" + n + "Order" for every column; nothing for fewer than two columns.
+    void setColumnOrder(const QString &section, const QString &gridName, const QList<int> &displayPositions);
+    PopupLook windowPopupLook(const QString &section) const; // Popup_Meh_XP, Popup_Meh_GradientHighlight
+    PopupLook userInterfacePopupLook() const;                // section UserInterface
+
+    // --- Low level, for the keys above and the tests.
+    QString text(const QString &section, const QString &key, const QString &fallback) const;
+    void setText(const QString &section, const QString &key, const QString &value);
+    void remove(const QString &section, const QString &key);
+    bool contains(const QString &section, const QString &key) const;
+
+    // Parts of the program that still write through the free functions of shell/Settings.h tell
+    // every store to read those keys again.
+    static void forgetCached(const QString &section, const QString &key);
+    static void forgetAllCached();
+
+private:
+    bool flag(const QString &section, const QString &key, bool fallback) const; // "True"/"False"
+    std::optional<QString> cached(const QString &section, const QString &key) const;
+
+    std::unique_ptr<QSettings> m_store;
+    // section + '/' + key -> the stored text, or nothing for an absent key.
+    mutable QHash<QString, std::optional<QString>> m_cache;
+};
+
+} // namespace shell

@@ -1,0 +1,243 @@
+// The repositories over a small data root: stored order and positions, first-row rules, the
+// two kinds of price rows kept apart, recipe text decoded, saved menus replaced whole.
+
+#include "data/DataStore.h"
+#include "data/RecipeColumns.h"
+#include "fixtures/FixtureDb.h"
+#include "fixtures/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RepositoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testenv::resetProcess();
+        root = std::make_unique<testenv::TempDataRoot>(37);
+        store = root->openStore();
+        ASSERT_TRUE(store);
+    }
+
+    data::Database &mainDb() { return store->mainDatabase(); }
+
+    std::unique_ptr<testenv::TempDataRoot> root;
+    std::unique_ptr<data::DataStore> store;
+};
+
+TEST_F(RepositoryTest, ProductsAreWalkedInStoredOrderOneAtATime)
+{
+    data::ProductRepository &products = store->products();
+    for (int code : {30, 10, 20})
+        ASSERT_TRUE(products.add(code, u"П"_s + QString::number(code), u"Продукт "_s + QString::number(code)));
+    ASSERT_TRUE(products.add(10, u"дубль"_s, u"Второй с кодом 10"_s));
+
+    EXPECT_EQ(*products.count(), 4);
+    EXPECT_EQ(products.at(1).value()->code, 30);
+    EXPECT_EQ(products.at(3).value()->code, 20);
+    EXPECT_FALSE(products.at(5).value().has_value());
+    EXPECT_FALSE(products.at(0).value().has_value());
+    EXPECT_EQ(*products.positionOf(20), 3);
+    EXPECT_EQ(*products.positionOf(99), 0);
+    EXPECT_EQ(products.find(10).value()->name, u"П10"_s) << "the first product of a code in stored order";
+    EXPECT_EQ(*products.largestCode(), 30);
+
+    const data::Product fresh = *products.find(20).value();
+    EXPECT_EQ(fresh.losses.standard, 100.0);
+    EXPECT_FALSE(fresh.losses.seasonal);
+
+    data::ProductLosses losses;
+    losses.standard = 85.5;
+    losses.names[0] = u"очистка"_s;
+    losses.values[0] = 80.0;
+    losses.values[11] = 0.0;
+    ASSERT_TRUE(*products.setLosses(20, losses));
+    ASSERT_TRUE(*products.setSeasonal(20, true));
+    ASSERT_TRUE(*products.setNames(20, u"Морковь"_s, u"Морковь столовая"_s));
+    const data::Product p = *products.find(20).value();
+    EXPECT_EQ(p.fullName, u"Морковь столовая"_s);
+    EXPECT_TRUE(p.losses.seasonal);
+    EXPECT_EQ(p.losses.standard, 85.5);
+    EXPECT_EQ(p.losses.names[0], u"очистка"_s);
+    EXPECT_EQ(p.losses.values[0], 80.0);
+    EXPECT_EQ(p.losses.values[11], 0.0) << "a stored 0 is a value, not an empty one";
+    EXPECT_FALSE(p.losses.values[5].has_value());
+
+    EXPECT_FALSE(*products.setNames(77, u"нет"_s, u"нет"_s)) << "a missing product changes nothing";
+    ASSERT_TRUE(*products.remove(10));
+    EXPECT_EQ(products.find(10).value()->name, u"дубль"_s) << "only the first one is removed";
+    EXPECT_EQ(products.fullNames()->size(), 3);
+}
+
+TEST_F(RepositoryTest, PointsOfSaleAreAddressedByTheirPositionInStoredOrder)
+{
+    data::PointOfSaleRepository &points = store->pointsOfSale();
+    const int a = *points.add(u"Столовая"_s);
+    const int b = *points.add(u"Буфет"_s);
+    const int c = *points.add(u"Кафе"_s);
+    ASSERT_TRUE(*points.remove(b));
+    EXPECT_EQ(points.at(2).value()->id, c) << "the former third one is position 2 now";
+    EXPECT_EQ(points.at(1).value()->id, a);
+    EXPECT_FALSE(points.at(3).value().has_value());
+    EXPECT_EQ(points.idByName(u"Кафе"_s).value(), c);
+    EXPECT_FALSE(points.idByName(u"Буфет"_s).value().has_value());
+
+    ASSERT_TRUE(mainDb().exec(u"INSERT INTO dt103 (l1) VALUES (NULL)"_s));
+    const QList<data::PointOfSale> all = *points.all();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_TRUE(all[2].nameIsNull);
+    EXPECT_TRUE(all[2].name.isEmpty());
+    EXPECT_FALSE(all[0].nameIsNull);
+}
+
+TEST_F(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
+{
+    const int supplier = *store->suppliers().addEmpty();
+    ASSERT_TRUE(*store->suppliers().setName(supplier, u"Молокозавод"_s));
+    ASSERT_TRUE(mainDb().exec(u"INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'кг', 1000), (2, 'шт', NULL)"_s));
+    const int point = *store->pointsOfSale().add(u"Столовая"_s);
+    const int other = *store->pointsOfSale().add(u"Буфет"_s);
+
+    data::DeliveryRepository &deliveries = store->deliveries();
+    data::NewDelivery d;
+    d.productCode = 5;
+    d.supplierId = supplier;
+    d.price = 12.345;
+    d.quantity = 3;
+    d.date = QDate(2026, 3, 5);
+    d.unitId = 1;
+    const int row = *deliveries.add(d);
+    d.supplierId = supplier + 100; // a supplier that is gone
+    ASSERT_TRUE(deliveries.add(d));
+
+    data::MarkupRuleRepository &rules = store->markupRules();
+    ASSERT_TRUE(rules.store(5, point, std::nullopt, 20.0, QDate(2026, 3, 6)));
+    ASSERT_TRUE(rules.store(5, point, std::nullopt, 25.0, QDate(2026, 3, 7))) << "the same rule, edited";
+    ASSERT_TRUE(rules.store(7, point, std::nullopt, 5.0, QDate(2026, 3, 7)));
+
+    EXPECT_EQ(deliveries.ofProduct(5)->size(), 2) << "rules are not delivery rows";
+    EXPECT_EQ(deliveries.ofProduct(5, supplier)->size(), 1);
+    const QList<data::ListedDelivery> listed = *deliveries.listedOfProduct(5, u"dt101"_s, u"dt105"_s);
+    ASSERT_EQ(listed.size(), 1) << "the card lists rows whose supplier and unit exist";
+    EXPECT_EQ(listed[0].supplierName, u"Молокозавод"_s);
+    EXPECT_EQ(listed[0].unitShortName, u"кг"_s);
+    EXPECT_EQ(listed[0].row.date.toString(), u"05.03.2026"_s);
+    EXPECT_DOUBLE_EQ(listed[0].row.price.toDouble(), 12.345);
+    EXPECT_EQ(*deliveries.largestProductCode(), 7) << "codes of rules count too";
+
+    data::DeliveryEdit edit{4, 0.004, 0, u"06.03.2026"_s, 2};
+    ASSERT_TRUE(*deliveries.update(row, edit));
+    EXPECT_DOUBLE_EQ(deliveries.find(row).value()->price.toDouble(), 0.004);
+    EXPECT_EQ(*store->units().factorOf(1), std::optional<double>(1000));
+    EXPECT_EQ(*store->units().factorOf(2), std::optional<double>(1)) << "an empty factor counts as 1";
+    EXPECT_FALSE(store->units().factorOf(3)->has_value());
+
+    const QList<data::MarkupRule> ofFive = *rules.ofProduct(5, u"dt103"_s);
+    ASSERT_EQ(ofFive.size(), 1);
+    EXPECT_EQ(ofFive[0].markup.toDouble(), 25.0);
+    EXPECT_EQ(rules.markupsAt(5, point)->size(), 1);
+    const QList<data::PointOfSale> free = *rules.pointsWithoutRule(5, u"dt103"_s);
+    ASSERT_EQ(free.size(), 1);
+    EXPECT_EQ(free[0].id, other);
+
+    ASSERT_TRUE(rules.store(5, point, other, std::nullopt, QDate(2026, 3, 8))) << "the rule moves to another point";
+    EXPECT_TRUE(rules.markupsAt(5, point)->isEmpty());
+    EXPECT_EQ(rules.markupsAt(5, other)->size(), 1);
+    EXPECT_TRUE(*rules.remove(5, other));
+    EXPECT_FALSE(*rules.remove(5, other));
+    EXPECT_EQ(rules.markupsAt(7, point)->size(), 1) << "another product's rule stays";
+}
+
+TEST_F(RepositoryTest, RecipeTextIsSearchedEncodedAndReadDecoded)
+{
+    root->addRecipeBase(u"Горячий цех"_s, u"bl_hot"_s);
+    using R = QMap<int, QString>;
+    // Two recipes; the header row of each carries the output and the "0" mark.
+    root->addRecipeRow(u"bl_hot"_s, R{{1, u"Щи"_s}, {2, u"250/10"_s}, {13, u"0"_s}, {15, u"bld"_s}});
+    root->addRecipeRow(u"bl_hot"_s, R{{1, u"Щи"_s}, {14, u"12"_s}, {15, u"pro"_s}, {17, u"80.5"_s}, {18, u"60"_s},
+                                      {20, u"Капуста"_s}, {21, u"Капуста белокочанная"_s}});
+    root->addRecipeRow(u"bl_hot"_s, R{{1, u"Щи"_s}, {14, u"3"_s}, {15, u"pro1"_s}, {17, u"10"_s}, {18, u"8"_s},
+                                      {20, u"Лук"_s}, {21, u"Лук репчатый"_s}});
+    root->addRecipeRow(u"bl_hot"_s, R{{1, u"Борщ"_s}, {2, u"300"_s}, {13, u"0"_s}, {15, u"bld"_s}});
+    store = root->openStore();
+    ASSERT_TRUE(store);
+    data::RecipeRepository &recipes = store->recipes();
+    EXPECT_EQ(recipes.codeOffset(), 37);
+
+    ASSERT_EQ(recipes.bases()->size(), 1);
+    EXPECT_EQ(*recipes.baseName(u"bl_hot"_s), u"Горячий цех"_s);
+    EXPECT_TRUE(recipes.baseName(u"bl_cold"_s)->isEmpty());
+    EXPECT_EQ(recipes.tableOfBase(u"Горячий цех"_s).value(), std::optional<QString>(u"bl_hot"_s));
+
+    const QList<data::RecipeSummary> list = *recipes.recipes(u"bl_hot"_s);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].name < list[1].name, recipes.encode(list[0].name) < recipes.encode(list[1].name))
+        << "ordered by the stored text";
+    EXPECT_EQ(recipes.output(u"bl_hot"_s, u"Щи"_s).value(), std::optional<QString>(u"250/10"_s));
+    EXPECT_FALSE(recipes.output(u"bl_hot"_s, u"Солянка"_s).value().has_value());
+
+    const QList<data::RecipeProductLine> lines = *recipes.productLines(u"bl_hot"_s, u"Щи"_s);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].productCode, u"12"_s);
+    EXPECT_EQ(lines[0].gross, u"80.5"_s);
+    EXPECT_EQ(lines[1].fullName, u"Лук репчатый"_s);
+
+    // A text that does not decode: the handler decides whether the read goes on.
+    ASSERT_TRUE(store->recipeDatabase().exec(u"UPDATE bl_hot SET l21 = 'xx!!' WHERE l21 = ?"_s,
+                                             {recipes.encode(u"Лук репчатый"_s)}));
+    EXPECT_FALSE(recipes.productLines(u"bl_hot"_s, u"Щи"_s)) << "without a handler the read stops";
+    QList<int> asked;
+    recipes.setBadTextHandler([&](int errorNumber) {
+        asked << errorNumber;
+        return true;
+    });
+    const auto goOn = recipes.productLines(u"bl_hot"_s, u"Щи"_s);
+    ASSERT_TRUE(goOn);
+    EXPECT_TRUE(goOn->at(1).fullName.isEmpty());
+    EXPECT_EQ(asked, QList<int>{13});
+}
+
+TEST_F(RepositoryTest, ASavedMenuIsReplacedWholeOrNotAtAll)
+{
+    data::SavedMenuRepository &menus = store->savedMenus();
+    const data::SavedMenuKey key{QDate(2026, 3, 5), 1, u"Основное меню"_s};
+    auto line = [](const QString &dish, int number) {
+        data::SavedMenuRow r;
+        r.recipeBaseName = u"Горячий цех"_s;
+        r.dishName = dish;
+        r.output = 250;
+        r.productCode = 12;
+        r.cost = 14.65;
+        r.dishNumber = number;
+        return r;
+    };
+    ASSERT_TRUE(menus.replace(key, {line(u"Щи"_s, 1), line(u"Щи"_s, 2)}));
+    ASSERT_TRUE(menus.replace({key.date, 2, key.variantName}, {line(u"Борщ"_s, 1)}));
+    ASSERT_TRUE(menus.replace({key.date, 1, u"Диетическое меню"_s}, {line(u"Омлет"_s, 1)}));
+    ASSERT_TRUE(menus.replace({QDate(2025, 12, 31), 1, key.variantName}, {line(u"Каша"_s, 1)}));
+
+    ASSERT_TRUE(mainDb().run(u"CREATE TRIGGER boom BEFORE INSERT ON Menu WHEN NEW.NameBl = 'сбой' "
+                             "BEGIN SELECT RAISE(ABORT, 'сбой записи'); END"_s));
+    EXPECT_FALSE(menus.replace(key, {line(u"Суп"_s, 1), line(u"сбой"_s, 2)}));
+    const QList<data::SavedMenuRow> kept = *menus.rows(key);
+    ASSERT_EQ(kept.size(), 2) << "the menu saved before is whole";
+    EXPECT_EQ(kept[1].dishName, u"Щи"_s);
+    EXPECT_EQ(kept[1].dishNumber.toInt(), 2);
+
+    EXPECT_EQ(*menus.variantNames(key.date, 1), (QStringList{u"Основное меню"_s, u"Диетическое меню"_s}));
+    EXPECT_TRUE(*menus.exists({key.date, 2, key.variantName}));
+    EXPECT_EQ(*menus.remove({key.date, 2, key.variantName}), 1);
+    EXPECT_FALSE(*menus.exists({key.date, 2, key.variantName}));
+    EXPECT_EQ(menus.rows(key)->size(), 2) << "another point's delete leaves this menu alone";
+
+    const QList<data::SavedMenuDate> dates = *menus.dates();
+    ASSERT_EQ(dates.size(), 2);
+    EXPECT_EQ(dates[0].date, u"31.12.2025"_s) << "calendar order, not text order";
+    EXPECT_EQ(dates[1].date, u"05.03.2026"_s);
+}
+
+} // namespace
