@@ -17,21 +17,27 @@ QVariant textValue(const QString &text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
+// Runs `sql` (with %1 for the table) over the bound values; false with the engine's reason.
+bool run(QSqlQuery &q, const char *sql, const QVariantList &values, QString *error)
+{
+    q.prepare(QString::fromLatin1(sql).arg(data::quoteIdent(data::cardNumbersTable())));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+// The number of the card `key`; 0 when it has none yet.
 std::optional<int> findNumber(QSqlDatabase &db, const QVariantList &key, QString *error)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"Date\" = ? AND \"ID_Real\" = ? AND \"NameBl\" = ? AND \"Out\" = ?")
-                  .arg(data::quoteIdent(data::cardNumbersTable())));
-    for (const QVariant &v : key)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
+    if (!run(q, "SELECT \"ID\" FROM %1 WHERE \"Date\" = ? AND \"ID_Real\" = ? AND \"NameBl\" = ? AND \"Out\" = ?",
+             key, error))
         return std::nullopt;
-    }
-    if (!q.next())
-        return 0;
-    return q.value(0).toInt();
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 } // namespace
@@ -45,16 +51,9 @@ std::optional<int> cardNumber(QSqlDatabase db, const CardKey &key, QString *erro
         return known;
     // Two programs writing the same card at once both end with the row one of them added.
     QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO %1 (\"Date\", \"ID_Real\", \"NameBl\", \"Out\") VALUES (?, ?, ?, ?) "
-                                  "ON CONFLICT DO NOTHING")
-                       .arg(data::quoteIdent(data::cardNumbersTable())));
-    for (const QVariant &v : values)
-        insert.addBindValue(v);
-    if (!insert.exec()) {
-        if (error)
-            *error = insert.lastError().text();
+    if (!run(insert, "INSERT INTO %1 (\"Date\", \"ID_Real\", \"NameBl\", \"Out\") VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING",
+             values, error))
         return std::nullopt;
-    }
     const std::optional<int> given = findNumber(db, values, error);
     if (given && *given == 0) {
         if (error)

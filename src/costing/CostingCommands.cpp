@@ -17,7 +17,6 @@
 #include "shell/WaitCursor.h"
 
 #include <QCoreApplication>
-
 #include <QDir>
 #include <QFileInfo>
 

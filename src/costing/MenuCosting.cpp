@@ -7,10 +7,10 @@
 #include "menu/frmMenu.h"
 
 #include <QComboBox>
-
-#include <algorithm>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 namespace costing {
 
