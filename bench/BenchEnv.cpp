@@ -9,9 +9,10 @@
 #include "menu/frmMenu.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
-#include "shell/startup/MainWindow.h"
-#include "shell/startup/Startup.h"
-#include "shell/startup/frmRenameMenu.h"
+#include "shell/SettingsStore.h"
+#include "shell/ui/DesktopStartup.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MenuVariantsWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,8 +76,7 @@ bool Env::startProgram(Scale s)
     shell::StartupOptions options;
     options.programFolder = m_scratch;
     options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
-    const bool ok = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
-    shell::releaseInstanceLock();
+    const bool ok = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options).has_value();
     if (!ok) {
         m_error = u"start-up refused: "_s + takeMessages();
         return false;
@@ -114,7 +114,10 @@ void Env::shutdown()
 std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
 {
     auto window = std::make_unique<shell::MainWindow>();
-    window->registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
+    window->registerWindow(u"Rename_Menu"_s, [] {
+        static shell::SettingsStore settings;
+        return new shell::MenuVariantsWindow(settings);
+    });
     window->registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
     window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
     window->registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });

@@ -19,7 +19,7 @@
 #include "shell/AppState.h"
 #include "shell/Helpers.h"
 #include "shell/Numbers.h"
-#include "shell/startup/MainWindow.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -4,6 +4,7 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -85,6 +86,19 @@ void SettingsStore::forgetAllCached()
 QString SettingsStore::fileName() const
 {
     return m_store->fileName();
+}
+
+void SettingsStore::useFolder(const QString &folder)
+{
+    // Qt offers no way back to its own default once a path is set, so remember it first: the
+    // folder above "<organisation>/<application>.ini".
+    static const QString defaultFolder = [] {
+        const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication).fileName();
+        const QString dir = file.left(file.lastIndexOf(u'/'));
+        return dir.left(dir.lastIndexOf(u'/'));
+    }();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.isEmpty() ? defaultFolder : folder);
+    forgetAllCached();
 }
 
 std::optional<QString> SettingsStore::cached(const QString &section, const QString &key) const
@@ -248,7 +262,7 @@ QStringList SettingsStore::menuVariantNames()
 
 void SettingsStore::setMenuVariantNames(const QStringList &names)
 {
-    for (int i = 1; i <= kMaxMenuVariants; ++i) {
+    for (int i = 1; i <= std::max(int(names.size()), kMaxMenuVariants); ++i) {
         if (i <= names.size())
             setText(kCalc, menuKey(i), names.at(i - 1));
         else if (contains(kCalc, menuKey(i)))

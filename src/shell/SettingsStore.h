@@ -20,7 +20,10 @@ class QSettings;
 
 namespace shell {
 
-// Size and position of a window in 1/1440 inch (15 units make one pixel).
+// Window placement is stored in 1/1440 inch; 15 units make one pixel.
+constexpr int kTwipsPerPixel = 15;
+
+// Size and position of a window in 1/1440 inch.
 struct WindowPlacement
 {
     int height = 0;
@@ -53,7 +56,7 @@ struct CardCaptions
 class SettingsStore
 {
 public:
-    // The store at the settings location in force (see setSettingsFolder), or the INI file given.
+    // The store at the settings location in force (see useFolder), or the INI file given.
     SettingsStore();
     explicit SettingsStore(const QString &iniFile);
     ~SettingsStore();
@@ -61,6 +64,10 @@ public:
     SettingsStore &operator=(const SettingsStore &) = delete;
 
     QString fileName() const;
+
+    // Points every store made without a file at an INI file in `folder` (a second installation,
+    // a demo, the tests); an empty folder restores the user's own location.
+    static void useFolder(const QString &folder);
 
     // --- Data root and file names (read once by the start-up).
     QString dataRootFolder(const QString &fallback) const;   // Data/Dir_book
@@ -101,7 +108,8 @@ public:
     // --- Menu variants (Calc/Menu1..Menu100): never empty; the three defaults are written when
     // Menu1 is empty.
     QStringList menuVariantNames();
-    // Replaces the stored names: Menu1..MenuN, the keys after them removed.
+    // Replaces the stored names: Menu1..MenuN, the keys after them up to Menu100 removed. A name
+    // beyond the hundredth is stored but never read back.
     void setMenuVariantNames(const QStringList &names);
 
     // --- The menu workbook's layout (section ШаблонМеню).

@@ -1,6 +1,6 @@
-#include "shell/startup/MainWindow.h"
+#include "shell/ui/MainWindow.h"
 
-#include "shell/startup/frmAbout.h"
+#include "shell/ui/AboutDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,16 +17,14 @@
 using namespace Qt::StringLiterals;
 
 // Resources of a static library are registered by hand (outside any namespace).
-static void initStartupResources()
+static void initShellResources()
 {
-    Q_INIT_RESOURCE(startup);
+    Q_INIT_RESOURCE(shell_ui);
 }
 
 namespace shell {
 
 namespace {
-
-MainWindow *g_mainWindow = nullptr;
 
 // The frame of one child window. A window that closes itself (its own "close" command) takes
 // its frame with it, so that no empty frame stays behind.
@@ -101,14 +99,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     m_menus = {bases, actions, settings, help};
     updateMenus();
-    g_mainWindow = this;
 }
 
-MainWindow::~MainWindow()
-{
-    if (g_mainWindow == this)
-        g_mainWindow = nullptr;
-}
+MainWindow::~MainWindow() = default;
 
 QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &caption,
                              const QKeySequence &shortcut)
@@ -230,7 +223,7 @@ QMdiSubWindow *MainWindow::showChild(QWidget *window)
 
 void MainWindow::showAbout()
 {
-    frmAbout about(this);
+    AboutDialog about(this);
     about.exec();
 }
 
@@ -266,15 +259,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-MainWindow *mainWindow()
-{
-    return g_mainWindow;
-}
-
 QIcon programIcon()
 {
     static const bool registered = [] {
-        initStartupResources();
+        initShellResources();
         return true;
     }();
     Q_UNUSED(registered);

@@ -1,7 +1,10 @@
+// Transitional: the settings as free functions (shell/Settings.h), which other areas still call.
+// Remove with them.
 #include "QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +16,7 @@ using namespace shell;
 
 namespace {
 
-class Settings : public ::testing::Test
+class LegacySettings : public ::testing::Test
 {
 protected:
     void SetUp() override { testenv::resetProcess(); }
@@ -33,7 +36,7 @@ const QStringList kDefaults = {QStringLiteral("Основное меню"), QStr
 
 } // namespace
 
-TEST_F(Settings, SectionCodesAddressTheirSections)
+TEST_F(LegacySettings, SectionCodesAddressTheirSections)
 {
     struct Case { int code; const char16_t *section; };
     const Case cases[] = {{0, u"Data"}, {1, u"Documents"}, {2, u"Bl"}, {3, u"Prod"}, {15, u"Calc"},
@@ -50,7 +53,7 @@ TEST_F(Settings, SectionCodesAddressTheirSections)
     }
 }
 
-TEST_F(Settings, ValuesAreStoredAsTheirText)
+TEST_F(LegacySettings, ValuesAreStoredAsTheirText)
 {
     Param_Save(SectionCalc, QStringLiteral("b"), true);
     Param_Save(SectionCalc, QStringLiteral("n"), 12.5);
@@ -62,7 +65,7 @@ TEST_F(Settings, ValuesAreStoredAsTheirText)
     EXPECT_EQ(Param_Get(SectionCalc, QStringLiteral("t")), u"a, b; c = d");
 }
 
-TEST_F(Settings, FreshStoreGetsTheThreeDefaultVariantsOnly)
+TEST_F(LegacySettings, FreshStoreGetsTheThreeDefaultVariantsOnly)
 {
     ReadMenuVariants();
     EXPECT_EQ(appState().menuVariantNames, kDefaults);
@@ -71,7 +74,7 @@ TEST_F(Settings, FreshStoreGetsTheThreeDefaultVariantsOnly)
     EXPECT_EQ(appState().menuVariantNames, kDefaults);
 }
 
-TEST_F(Settings, EmptyFirstVariantWritesTheDefaultsBeforeTheStoredOnes)
+TEST_F(LegacySettings, EmptyFirstVariantWritesTheDefaultsBeforeTheStoredOnes)
 {
     Param_Save(SectionCalc, QStringLiteral("Menu5"), QStringLiteral("C"));
     Param_Save(SectionCalc, QStringLiteral("Menu1"), QString());
@@ -79,7 +82,7 @@ TEST_F(Settings, EmptyFirstVariantWritesTheDefaultsBeforeTheStoredOnes)
     EXPECT_EQ(appState().menuVariantNames, kDefaults + QStringList{QStringLiteral("C")});
 }
 
-TEST_F(Settings, VariantsSkipGapsAndStopAtAHundred)
+TEST_F(LegacySettings, VariantsSkipGapsAndStopAtAHundred)
 {
     Param_Save(SectionCalc, QStringLiteral("Menu1"), QStringLiteral("A"));
     Param_Save(SectionCalc, QStringLiteral("Menu3"), QStringLiteral("B"));
@@ -90,7 +93,7 @@ TEST_F(Settings, VariantsSkipGapsAndStopAtAHundred)
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Z")}));
 }
 
-TEST_F(Settings, GlobalNacReadsACommaNumberAndCountsOtherTextAsZero)
+TEST_F(LegacySettings, GlobalNacReadsACommaNumberAndCountsOtherTextAsZero)
 {
     struct Case { const char16_t *stored; double value; };
     const Case cases[] = {{u"", 0.0}, {u"12,5", 12.5}, {u"12.5", 12.5}, {u"10", 10.0},
@@ -102,7 +105,7 @@ TEST_F(Settings, GlobalNacReadsACommaNumberAndCountsOtherTextAsZero)
     }
 }
 
-TEST_F(Settings, ValueEditedByHandWithAnUnquotedCommaIsReadWhole)
+TEST_F(LegacySettings, ValueEditedByHandWithAnUnquotedCommaIsReadWhole)
 {
     const QString file = settingsFilePath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
@@ -114,7 +117,7 @@ TEST_F(Settings, ValueEditedByHandWithAnUnquotedCommaIsReadWhole)
     EXPECT_DOUBLE_EQ(GetGlobalNac(), 12.5);
 }
 
-TEST_F(Settings, SaveColOrderWritesOneKeyPerColumnFromTwoColumnsOn)
+TEST_F(LegacySettings, SaveColOrderWritesOneKeyPerColumnFromTwoColumnsOn)
 {
     SaveColOrder(QStringLiteral("Продукты"), QStringLiteral("sgrNac"), {2, 1, 3});
     EXPECT_EQ(Param_GetIn(QStringLiteral("Продукты"), QStringLiteral("sgrNacCol1Order")), u"2");
@@ -122,4 +125,16 @@ TEST_F(Settings, SaveColOrderWritesOneKeyPerColumnFromTwoColumnsOn)
     EXPECT_EQ(Param_GetIn(QStringLiteral("Продукты"), QStringLiteral("sgrNacCol3Order")), u"3");
     SaveColOrder(QStringLiteral("Поставщики"), QStringLiteral("sgr"), {1});
     EXPECT_EQ(Param_GetIn(QStringLiteral("Поставщики"), QStringLiteral("sgrCol1Order"), QStringLiteral("-")), u"-");
+}
+
+TEST_F(LegacySettings, WhatTheFreeFunctionsWriteIsSeenByALiveSettingsObject)
+{
+    SettingsStore store;
+    EXPECT_DOUBLE_EQ(store.globalMarkup(), 0.0);
+    Param_Save(SectionCalc, QStringLiteral("GlobalNac"), QStringLiteral("4,5"));
+    EXPECT_DOUBLE_EQ(store.globalMarkup(), 4.5);
+    Param_SaveIn(QStringLiteral("Меню"), QStringLiteral("WindowState"), 2);
+    EXPECT_EQ(store.windowState(QStringLiteral("Меню")), 2);
+    Param_Del(SectionCalc, QStringLiteral("GlobalNac"));
+    EXPECT_DOUBLE_EQ(store.globalMarkup(), 0.0);
 }

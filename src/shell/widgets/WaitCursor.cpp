@@ -1,9 +1,9 @@
-#include "shell/WaitCursor.h"
+#include "shell/widgets/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace shell {
+namespace widgets {
 
 WaitCursor::WaitCursor()
 {
@@ -19,4 +19,4 @@ WaitCursor::~WaitCursor()
         QGuiApplication::restoreOverrideCursor();
 }
 
-} // namespace shell
+} // namespace widgets

@@ -9,12 +9,12 @@ class QWidget;
 
 namespace shell {
 
-class frmAbout : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
 
     // "Версия 1.0.0" and "Сборка 7" of this build.
     static QString versionText();

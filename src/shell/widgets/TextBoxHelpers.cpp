@@ -1,4 +1,5 @@
-// The text-box helpers of Helpers.h that need widgets.
+#include "shell/widgets/TextBoxHelpers.h"
+
 #include "shell/Helpers.h"
 
 #include <QApplication>
@@ -6,9 +7,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace shell {
+namespace widgets {
 
-void SelectAllText()
+void selectAllText()
 {
     QWidget *focused = QApplication::focusWidget();
     if (auto *line = qobject_cast<QLineEdit *>(focused))
@@ -19,4 +20,10 @@ void SelectAllText()
         rich->selectAll();
 }
 
-} // namespace shell
+} // namespace widgets
+
+// Transitional: the old name (shell/Helpers.h); remove when every area has moved.
+void shell::SelectAllText()
+{
+    widgets::selectAllText();
+}

@@ -67,10 +67,6 @@ private:
     QHash<QString, QPointer<QMdiSubWindow>> m_open;
 };
 
-// The main window of the running program (nullptr while there is none), for the windows that
-// place themselves relative to it.
-MainWindow *mainWindow();
-
 // The program icon.
 QIcon programIcon();
 

@@ -1,4 +1,4 @@
-#include "shell/TreeIcons.h"
+#include "shell/widgets/TreeIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace shell {
+namespace widgets {
 
 namespace {
 
@@ -121,4 +121,4 @@ QIcon treeIcon(int index)
     return icon;
 }
 
-} // namespace shell
+} // namespace widgets

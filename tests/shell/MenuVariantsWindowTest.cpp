@@ -1,9 +1,10 @@
+// The menu variants window: the stored names, add, rename and delete, each saved at once and
+// handed on as read back.
 #include "QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
-#include "shell/AppState.h"
-#include "shell/Settings.h"
-#include "shell/startup/frmRenameMenu.h"
+#include "shell/SettingsStore.h"
+#include "shell/ui/MenuVariantsWindow.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -16,38 +17,54 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class RenameMenu : public ::testing::Test
+class MenuVariants : public ::testing::Test
 {
 protected:
     void SetUp() override { testenv::resetProcess(); }
 
-    // Keys Menu<n> of section Calc that hold a value, in number order: "Menu1=A", ...
-    static QStringList storedVariants()
+    // Keys Menu<n> of section Calc that hold a value, in number order, as a later run reads
+    // them: "Menu1=A", ...
+    QStringList storedVariants() const
     {
+        const SettingsStore later(m_settings.fileName());
         QStringList out;
         for (int i = 1; i <= 101; ++i) {
-            const QString v = Param_Get(SectionCalc, u"Menu"_s + QString::number(i), u"<absent>"_s);
+            const QString v = later.text(u"Calc"_s, u"Menu"_s + QString::number(i), u"<absent>"_s);
             if (v != u"<absent>")
                 out << u"Menu%1=%2"_s.arg(i).arg(v);
         }
         return out;
     }
 
-    static void storeAB()
+    void storeAB()
     {
-        Param_Save(SectionCalc, u"Menu1"_s, u"A"_s);
-        Param_Save(SectionCalc, u"Menu3"_s, u"B"_s);
+        m_settings.setText(u"Calc"_s, u"Menu1"_s, u"A"_s);
+        m_settings.setText(u"Calc"_s, u"Menu3"_s, u"B"_s);
     }
 
-    static void key(frmRenameMenu &w, Qt::Key k) { QTest::keyClick(w.list(), k); }
+    // The window, with the names it hands on kept in m_saved.
+    std::unique_ptr<MenuVariantsWindow> window()
+    {
+        return std::make_unique<MenuVariantsWindow>(m_settings, [this](const QStringList &names) {
+            m_saved = names;
+            ++m_savings;
+        });
+    }
+
+    static void key(MenuVariantsWindow &w, Qt::Key k) { QTest::keyClick(w.list(), k); }
+
+    SettingsStore m_settings;
+    QStringList m_saved;
+    int m_savings = 0;
 };
 
 } // namespace
 
-TEST_F(RenameMenu, OpensWithTheStoredNamesAndTheFirstSelected)
+TEST_F(MenuVariants, OpensWithTheStoredNamesAndTheFirstSelected)
 {
     storeAB();
-    frmRenameMenu w;
+    auto window = this->window();
+    MenuVariantsWindow &w = *window;
     EXPECT_EQ(w.objectName(), u"frmRenameMenu");
     EXPECT_EQ(w.windowTitle(), u"Варианты меню");
     EXPECT_EQ(w.list()->objectName(), u"lMenu");
@@ -62,16 +79,18 @@ TEST_F(RenameMenu, OpensWithTheStoredNamesAndTheFirstSelected)
     EXPECT_EQ(del->toolTip(), u"Удалить выделенное");
 }
 
-TEST_F(RenameMenu, FreshStoreShowsTheDefaults)
+TEST_F(MenuVariants, FreshStoreShowsTheDefaults)
 {
-    frmRenameMenu w;
+    auto window = this->window();
+    MenuVariantsWindow &w = *window;
     EXPECT_EQ(w.names(), (QStringList{u"Основное меню"_s, u"Диетическое меню"_s, u"Банкетное меню"_s}));
 }
 
-TEST_F(RenameMenu, InsertKeyAppendsSelectsAndRewritesTheKeysInOrder)
+TEST_F(MenuVariants, InsertKeyAppendsSelectsAndRewritesTheKeysInOrder)
 {
     storeAB();
-    frmRenameMenu w;
+    auto window = this->window();
+    MenuVariantsWindow &w = *window;
     platform::ScopedRecordingDialogs dialogs;
     dialogs.inputAnswers = {u"C"_s};
     key(w, Qt::Key_Insert);
@@ -82,7 +101,8 @@ TEST_F(RenameMenu, InsertKeyAppendsSelectsAndRewritesTheKeysInOrder)
     EXPECT_EQ(w.names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     EXPECT_EQ(w.list()->currentRow(), 2);
     EXPECT_EQ(storedVariants(), (QStringList{u"Menu1=A"_s, u"Menu2=B"_s, u"Menu3=C"_s}));
-    EXPECT_EQ(appState().menuVariantNames, (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    EXPECT_EQ(m_saved, (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    EXPECT_EQ(m_savings, 1);
 
     // An empty answer or a cancel changes nothing.
     dialogs.inputAnswers = {QString(), std::nullopt};
@@ -92,10 +112,11 @@ TEST_F(RenameMenu, InsertKeyAppendsSelectsAndRewritesTheKeysInOrder)
     EXPECT_EQ(w.names().size(), 3);
 }
 
-TEST_F(RenameMenu, AnyChangeRewritesGappedKeysWithoutGaps)
+TEST_F(MenuVariants, AnyChangeRewritesGappedKeysWithoutGaps)
 {
     storeAB();
-    frmRenameMenu w;
+    auto window = this->window();
+    MenuVariantsWindow &w = *window;
     platform::ScopedRecordingDialogs dialogs;
     w.list()->setCurrentRow(1);
     dialogs.inputAnswers = {u"B"_s}; // renamed to the same text: saved all the same
@@ -105,11 +126,12 @@ TEST_F(RenameMenu, AnyChangeRewritesGappedKeysWithoutGaps)
     EXPECT_EQ(storedVariants(), (QStringList{u"Menu1=A"_s, u"Menu2=B"_s}));
 }
 
-TEST_F(RenameMenu, DeleteAndBackspaceAskBeforeRemoving)
+TEST_F(MenuVariants, DeleteAndBackspaceAskBeforeRemoving)
 {
     storeAB();
-    Param_Save(SectionCalc, u"Menu4"_s, u"D"_s);
-    frmRenameMenu w;
+    m_settings.setText(u"Calc"_s, u"Menu4"_s, u"D"_s);
+    auto window = this->window();
+    MenuVariantsWindow &w = *window;
     platform::ScopedRecordingDialogs dialogs;
 
     dialogs.answers = {platform::Answer::No};
@@ -141,10 +163,11 @@ TEST_F(RenameMenu, DeleteAndBackspaceAskBeforeRemoving)
     EXPECT_TRUE(dialogs.inputs.isEmpty());
 }
 
-TEST_F(RenameMenu, DeletingEveryLineBringsBackTheDefaultsInTheStoreOnly)
+TEST_F(MenuVariants, DeletingEveryLineBringsBackTheDefaultsInTheStoreOnly)
 {
     storeAB();
-    frmRenameMenu w;
+    auto window = this->window();
+    MenuVariantsWindow &w = *window;
     platform::ScopedRecordingDialogs dialogs;
     for (int i = 0; i < 2; ++i) {
         w.list()->setCurrentRow(0);
@@ -153,15 +176,16 @@ TEST_F(RenameMenu, DeletingEveryLineBringsBackTheDefaultsInTheStoreOnly)
     EXPECT_TRUE(w.names().isEmpty());
     EXPECT_EQ(storedVariants(), (QStringList{u"Menu1=Основное меню"_s, u"Menu2=Диетическое меню"_s,
                                              u"Menu3=Банкетное меню"_s}));
-    EXPECT_EQ(appState().menuVariantNames.size(), 3);
+    EXPECT_EQ(m_saved.size(), 3) << "the names read back are the defaults";
     key(w, Qt::Key_Delete); // nothing selected: nothing asked
     EXPECT_EQ(dialogs.messages.size(), 2);
 }
 
-TEST_F(RenameMenu, DoubleClickRenamesTheLine)
+TEST_F(MenuVariants, DoubleClickRenamesTheLine)
 {
     storeAB();
-    frmRenameMenu w;
+    auto window = this->window();
+    MenuVariantsWindow &w = *window;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     platform::ScopedRecordingDialogs dialogs;
@@ -180,12 +204,17 @@ TEST_F(RenameMenu, DoubleClickRenamesTheLine)
     EXPECT_EQ(w.names(), (QStringList{u"A"_s, u"Детское меню"_s}));
 }
 
-TEST_F(RenameMenu, AHundredAndFirstNameIsStoredButNotReadBack)
+TEST_F(MenuVariants, AHundredAndFirstNameIsStoredButNotReadBack)
 {
-    QStringList names;
-    for (int i = 1; i <= 101; ++i)
-        names << u"V%1"_s.arg(i);
-    saveMenuVariants(names);
-    EXPECT_EQ(Param_Get(SectionCalc, u"Menu101"_s), u"V101");
-    EXPECT_EQ(appState().menuVariantNames.size(), 100);
+    for (int i = 1; i <= 100; ++i)
+        m_settings.setText(u"Calc"_s, u"Menu"_s + QString::number(i), u"V%1"_s.arg(i));
+    auto window = this->window();
+    MenuVariantsWindow &w = *window;
+    ASSERT_EQ(w.names().size(), 100);
+    platform::ScopedRecordingDialogs dialogs;
+    dialogs.inputAnswers = {u"V101"_s};
+    key(w, Qt::Key_Insert);
+    EXPECT_EQ(w.names().size(), 101);
+    EXPECT_EQ(storedVariants().last(), u"Menu101=V101");
+    EXPECT_EQ(m_saved.size(), 100);
 }

@@ -1,8 +1,7 @@
-#include "shell/startup/frmRenameMenu.h"
+#include "shell/ui/MenuVariantsWindow.h"
 
 #include "platform/Dialogs.h"
-#include "shell/AppState.h"
-#include "shell/Settings.h"
+#include "shell/ProgramTitle.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,40 +13,21 @@ using namespace Qt::StringLiterals;
 
 namespace shell {
 
-namespace {
-constexpr int kMaxVariantKeys = 100;
-
-QString variantKey(int i)
-{
-    return u"Menu"_s + QString::number(i);
-}
-} // namespace
-
-void saveMenuVariants(const QStringList &names)
-{
-    for (int i = 1; i <= kMaxVariantKeys; ++i) {
-        if (!Param_Get(SectionCalc, variantKey(i), QString()).isEmpty())
-            Param_Del(SectionCalc, variantKey(i));
-    }
-    for (int i = 0; i < names.size(); ++i)
-        Param_Save(SectionCalc, variantKey(i + 1), names.at(i));
-    ReadMenuVariants();
-}
-
-frmRenameMenu::frmRenameMenu(QWidget *parent) : QWidget(parent)
+MenuVariantsWindow::MenuVariantsWindow(SettingsStore &settings, NamesSaved namesSaved, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_namesSaved(std::move(namesSaved))
 {
     setObjectName(u"frmRenameMenu"_s);
     setWindowTitle(u"Варианты меню"_s);
 
-    m_add = new QPushButton(u"+"_s, this);
-    m_add->setObjectName(u"cmdAdd"_s);
-    m_add->setToolTip(u"Добавить новую позицию"_s);
-    m_add->setFixedSize(24, 24);
-    m_del = new QPushButton(u"-"_s, this);
-    m_del->setObjectName(u"cmdDel"_s);
-    m_del->setToolTip(u"Удалить выделенное"_s);
-    m_del->setFixedSize(24, 24);
-    for (QPushButton *b : {m_add, m_del})
+    m_addButton = new QPushButton(u"+"_s, this);
+    m_addButton->setObjectName(u"cmdAdd"_s);
+    m_addButton->setToolTip(u"Добавить новую позицию"_s);
+    m_addButton->setFixedSize(24, 24);
+    m_deleteButton = new QPushButton(u"-"_s, this);
+    m_deleteButton->setObjectName(u"cmdDel"_s);
+    m_deleteButton->setToolTip(u"Удалить выделенное"_s);
+    m_deleteButton->setFixedSize(24, 24);
+    for (QPushButton *b : {m_addButton, m_deleteButton})
         b->setFocusPolicy(Qt::NoFocus); // the list keeps the keys
 
     m_list = new QListWidget(this);
@@ -58,8 +38,8 @@ frmRenameMenu::frmRenameMenu(QWidget *parent) : QWidget(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(2);
-    buttons->addWidget(m_add);
-    buttons->addWidget(m_del);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_deleteButton);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -67,19 +47,18 @@ frmRenameMenu::frmRenameMenu(QWidget *parent) : QWidget(parent)
     layout->addLayout(buttons);
     layout->addWidget(m_list, 1);
 
-    connect(m_add, &QPushButton::clicked, this, &frmRenameMenu::addVariant);
-    connect(m_del, &QPushButton::clicked, this, &frmRenameMenu::deleteSelected);
+    connect(m_addButton, &QPushButton::clicked, this, &MenuVariantsWindow::addVariant);
+    connect(m_deleteButton, &QPushButton::clicked, this, &MenuVariantsWindow::deleteSelected);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { renameSelected(); });
 
-    ReadMenuVariants();
-    m_list->addItems(appState().menuVariantNames);
+    m_list->addItems(m_settings.menuVariantNames());
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     resize(320, 240);
     setFocusProxy(m_list); // the keys of the window are the keys of its list
 }
 
-QStringList frmRenameMenu::names() const
+QStringList MenuVariantsWindow::names() const
 {
     QStringList out;
     for (int i = 0; i < m_list->count(); ++i)
@@ -87,12 +66,15 @@ QStringList frmRenameMenu::names() const
     return out;
 }
 
-void frmRenameMenu::save()
+void MenuVariantsWindow::save()
 {
-    saveMenuVariants(names());
+    m_settings.setMenuVariantNames(names());
+    const QStringList saved = m_settings.menuVariantNames();
+    if (m_namesSaved)
+        m_namesSaved(saved);
 }
 
-void frmRenameMenu::addVariant()
+void MenuVariantsWindow::addVariant()
 {
     const std::optional<QString> name =
         platform::dialogs().input(u"Меню"_s, u"Введите наименование:"_s, u"(наименование меню)"_s);
@@ -103,12 +85,12 @@ void frmRenameMenu::addVariant()
     save();
 }
 
-void frmRenameMenu::deleteSelected()
+void MenuVariantsWindow::deleteSelected()
 {
     QListWidgetItem *item = m_list->currentItem();
     if (!item || !item->isSelected())
         return;
-    if (!platform::askYesNo(u"Себестой"_s, u"Удалить - '"_s + item->text() + u"' ?"_s))
+    if (!platform::askYesNo(programTitle(), u"Удалить - '"_s + item->text() + u"' ?"_s))
         return;
     const int row = m_list->row(item);
     delete m_list->takeItem(row);
@@ -117,7 +99,7 @@ void frmRenameMenu::deleteSelected()
     save();
 }
 
-void frmRenameMenu::renameSelected()
+void MenuVariantsWindow::renameSelected()
 {
     QListWidgetItem *item = m_list->currentItem();
     if (!item)
@@ -130,7 +112,7 @@ void frmRenameMenu::renameSelected()
     save();
 }
 
-bool frmRenameMenu::eventFilter(QObject *watched, QEvent *event)
+bool MenuVariantsWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list && event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);

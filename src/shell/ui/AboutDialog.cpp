@@ -1,6 +1,6 @@
-#include "shell/startup/frmAbout.h"
+#include "shell/ui/AboutDialog.h"
 
-#include "shell/startup/MainWindow.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -39,17 +39,17 @@ const char16_t kCredits[] =
 
 } // namespace
 
-QString frmAbout::versionText()
+QString AboutDialog::versionText()
 {
     return u"Версия %1.%2.%3"_s.arg(SEBESTOY_VERSION_MAJOR).arg(SEBESTOY_VERSION_MINOR).arg(SEBESTOY_VERSION_PATCH);
 }
 
-QString frmAbout::buildText()
+QString AboutDialog::buildText()
 {
     return u"Сборка %1"_s.arg(SEBESTOY_BUILD_NUMBER);
 }
 
-frmAbout::frmAbout(QWidget *parent)
+AboutDialog::AboutDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(u"frmAbout"_s);
@@ -113,11 +113,11 @@ frmAbout::frmAbout(QWidget *parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(u"tmrCredits"_s);
     m_timer->setInterval(kTickMs);
-    connect(m_timer, &QTimer::timeout, this, &frmAbout::scrollCredits);
+    connect(m_timer, &QTimer::timeout, this, &AboutDialog::scrollCredits);
     m_timer->start();
 }
 
-void frmAbout::scrollCredits()
+void AboutDialog::scrollCredits()
 {
     int y = m_credits->y() - kStepPixels;
     // Gone past the top of its area (the lower edge of the header): again from the bottom.
@@ -126,7 +126,7 @@ void frmAbout::scrollCredits()
     m_credits->move(m_credits->x(), y);
 }
 
-void frmAbout::showEvent(QShowEvent *event)
+void AboutDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
