@@ -2,8 +2,9 @@
 
 #include "data/Cursor.h"
 #include "shell/AppState.h"
-#include "shell/Helpers.h"
 #include "shell/Numbers.h"
+#include "shell/RecipeText.h"
+#include "shell/TextHelpers.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -24,15 +25,15 @@ QString recipeOutputText(QSqlDatabase recipeList, const QString &baseName, const
     if (table.isEmpty())
         return QString();
 
-    const int offset = shell::installationOffset();
+    const int offset = shell::appState().codeOffset;
     QSqlQuery header(recipeList);
     header.prepare(QStringLiteral("SELECT l2 FROM %1 WHERE l1 = ? AND l13 = ? AND l2 IS NOT NULL AND l2 <> ''")
                        .arg(data::quoteIdent(table)));
-    header.addBindValue(shell::encodeText(dishName, offset));
-    header.addBindValue(shell::encodeText(QStringLiteral("0"), offset));
+    header.addBindValue(shell::encodeRecipeText(dishName, offset));
+    header.addBindValue(shell::encodeRecipeText(QStringLiteral("0"), offset));
     if (!header.exec() || !header.next())
         return QString();
-    return shell::decodeText(header.value(0).toString(), offset).value_or(QString()).trimmed();
+    return shell::decodeRecipeText(header.value(0).toString(), offset).value_or(QString()).trimmed();
 }
 
 QString printedOutput(const QString &menuOutput, const QString &recipeOutput)
@@ -41,7 +42,7 @@ QString printedOutput(const QString &menuOutput, const QString &recipeOutput)
         return menuOutput;
     bool ok = false;
     const double menu = shell::parseNumber(menuOutput, &ok);
-    const std::optional<double> recipe = shell::SumPartsChecked(recipeOutput);
+    const std::optional<double> recipe = shell::sumParts(recipeOutput);
     if (!ok || !recipe || std::fabs(menu - *recipe) > 1e-9 * std::max(1.0, std::fabs(menu)))
         return menuOutput;
     return recipeOutput;
