@@ -48,6 +48,10 @@ QMap<QString, QByteArray> tree(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // SQLite's shared-memory index of the write-ahead log changes with every transaction,
+        // also with one rolled back (a card number not kept): it holds no data.
+        if (path.endsWith(u"-shm"_s))
+            continue;
         QFile f(path);
         files[path.mid(folder.size())] = it.fileInfo().isDir() || !f.open(QIODevice::ReadOnly)
             ? QByteArray("<folder>")
