@@ -1,8 +1,8 @@
 #include "BenchEnv.h"
 
-#include "catalogue/fReal.h"
-#include "catalogue/frmPostavshiki.h"
-#include "catalogue/frmProdNew.h"
+#include "catalogue/PointsOfSaleWindow.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/SuppliersWindow.h"
 #include "costing/MenuCosting.h"
 #include "costing/frmFeat.h"
 #include "catalogue/UnitPriceLookup.h"
@@ -12,9 +12,9 @@
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
-#include "shell/startup/MainWindow.h"
-#include "shell/startup/Startup.h"
-#include "shell/startup/frmRenameMenu.h"
+#include "shell/ui/DesktopStartup.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MenuVariantsWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +56,8 @@ Env::Env()
     platform::setDialogs(&m_dialogs);
 }
 
+Env::~Env() = default;
+
 QString Env::rootPath(Scale s)
 {
     m_error.clear();
@@ -80,15 +82,13 @@ bool Env::startProgram(Scale s)
     shell::StartupOptions options;
     options.programFolder = m_scratch;
     options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
-    const bool ok = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
-    shell::releaseInstanceLock();
-    if (ok)
-        m_store = shell::openDataStore();
-    if (!m_store) {
+    std::optional<shell::StartupResult> started = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
+    if (!started) {
         m_error = u"start-up refused: "_s + takeMessages();
         return false;
     }
-    m_settings = std::make_unique<shell::SettingsStore>();
+    m_settings = std::move(started->settings);
+    m_store = std::move(started->store);
     m_prices = std::make_unique<catalogue::UnitPriceLookup>(m_store->deliveries(), m_store->markupRules(),
                                                             m_store->units(), *m_settings);
     m_scale = s;
@@ -126,12 +126,16 @@ void Env::shutdown()
 std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
 {
     auto window = std::make_unique<shell::MainWindow>();
-    window->registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
+    window->registerWindow(u"Rename_Menu"_s, [] {
+        static shell::SettingsStore settings;
+        return new shell::MenuVariantsWindow(settings);
+    });
     window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(*m_store, *m_settings); });
     window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
-    window->registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
-    window->registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
-    window->registerWindow(u"real"_s, [] { return new catalogue::fReal; });
+    window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
+    window->registerWindow(u"Поставщики"_s,
+                           [this] { return new catalogue::SuppliersWindow(m_store->suppliers(), *m_settings); });
+    window->registerWindow(u"real"_s, [this] { return new catalogue::PointsOfSaleWindow(m_store->pointsOfSale()); });
     window->showMaximized();
     return window;
 }

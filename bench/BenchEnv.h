@@ -68,6 +68,7 @@ public:
 
 private:
     Env();
+    ~Env();
 
     platform::RecordingDialogs m_dialogs;
     QString m_scratch;

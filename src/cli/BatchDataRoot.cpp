@@ -36,8 +36,13 @@ std::unique_ptr<data::DataStore> openDataRootForBatch(const QString &dataRoot, I
     }
     // The program's own opening: each file checked (the reason shown), then opened in order.
     std::unique_ptr<data::DataStore> store;
-    if (shell::openDatabases())
-        store = shell::openDataStore();
+    if (shell::openDatabases()) {
+        auto opened = data::DataStore::open(dataRootOfAppState());
+        if (opened)
+            store = std::move(opened.value());
+        else
+            io.err << u"Ошибка: "_s << opened.error().text << u'\n';
+    }
     if (!store) {
         io.err << u"Ошибка: базы данных корня %1 не открыты.\n"_s.arg(QDir::toNativeSeparators(st.dataRoot));
         return nullptr;

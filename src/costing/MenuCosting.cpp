@@ -4,6 +4,8 @@
 #include "costing/PriceCorrection.h"
 #include "menu/MenuWindow.h"
 
+#include <algorithm>
+
 namespace costing {
 
 MenuTreeView menuTreeView(menu::MenuWindow &w)
@@ -17,7 +19,10 @@ MenuExportContext exportContext(menu::MenuWindow &w)
     ctx.composition = &w.composition();
     ctx.tree = menuTreeView(w);
     ctx.menuDate = w.menuDate();
-    ctx.pointOfSale = w.pointOfSaleName();
+    if (w.hasChosenPointOfSale()) {
+        ctx.pointOfSale = w.pointOfSaleName();
+        ctx.pointOfSaleId = std::max(0, w.pointOfSaleId());
+    }
     return ctx;
 }
 
@@ -35,23 +40,25 @@ void attachCosting(menu::MenuWindow *w)
 {
     if (!w)
         return;
-    QObject::connect(w, &menu::MenuWindow::exportMenuWorkbookRequested, w, [w] {
+    // The tree shows the price the card prints.
+    w->composition().setPriceRule(cardPrice);
+    auto run = [w](QStringList (*command)(const MenuExportContext &), bool pdf) {
         ExportProgressDialog progress(w);
         MenuExportContext ctx = exportContext(*w);
         ctx.progress = &progress;
-        Preview_Menu(ctx);
-    });
-    QObject::connect(w, &menu::MenuWindow::exportSelectedCardsRequested, w, [w] {
-        ExportProgressDialog progress(w);
-        MenuExportContext ctx = exportContext(*w);
-        ctx.progress = &progress;
-        Calc_Prev(ctx);
-    });
-    QObject::connect(w, &menu::MenuWindow::exportAllCardsRequested, w, [w] {
-        ExportProgressDialog progress(w);
-        MenuExportContext ctx = exportContext(*w);
-        ctx.progress = &progress;
-        Calc_Prev_All(ctx);
+        ctx.pdf = pdf;
+        command(ctx);
+    };
+    QObject::connect(w, &menu::MenuWindow::exportMenuWorkbookRequested, w, [run] { run(Preview_Menu, false); });
+    QObject::connect(w, &menu::MenuWindow::exportSelectedCardsRequested, w, [run] { run(Calc_Prev, false); });
+    QObject::connect(w, &menu::MenuWindow::exportAllCardsRequested, w, [run] { run(Calc_Prev_All, false); });
+    QObject::connect(w, &menu::MenuWindow::pdfExportRequested, w, [run](int exportItem) {
+        switch (exportItem) {
+        case menu::MenuWindow::ExportMenuItem: run(Preview_Menu, true); break;
+        case menu::MenuWindow::ExportCardItem: run(Calc_Prev, true); break;
+        case menu::MenuWindow::ExportAllCardsItem: run(Calc_Prev_All, true); break;
+        default: break;
+        }
     });
     QObject::connect(w, &menu::MenuWindow::correctPriceRequested, w, [w] { CorPrice(*w); });
 }

@@ -2,7 +2,7 @@
 
 #include "data/RecipeRepository.h"
 #include "menu/RecipeTreeLayout.h"
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 
 using namespace Qt::StringLiterals;
@@ -47,7 +47,7 @@ std::optional<double> ownOutput(const QString &name, const QString &headerOutput
 {
     double output = 0;
     if (!headerOutput.trimmed().isEmpty()) {
-        const std::optional<double> sum = shell::SumPartsChecked(headerOutput);
+        const std::optional<double> sum = shell::sumParts(headerOutput);
         if (!sum) {
             notices.append(refusal(u"Выход рецептуры "_s + quoted(name) + u" не является числом: "_s
                                    + quoted(headerOutput)));
@@ -56,7 +56,7 @@ std::optional<double> ownOutput(const QString &name, const QString &headerOutput
         output = *sum;
     }
     if (output == 0)
-        output = shell::SumParts(nodeOutput);
+        output = shell::sumParts(nodeOutput).value_or(0.0);
     if (output == 0) {
         notices.append(errorBoxNotice(u"Невозможно определить выход данной рецептуры"_s, kWindowName, kProcedureName));
         return std::nullopt;

@@ -1,6 +1,6 @@
 #include "menu/KeyedTree.h"
 
-#include "shell/TreeIcons.h"
+#include "shell/widgets/TreeIcons.h"
 
 #include <QIcon>
 #include <QTreeWidget>
@@ -29,7 +29,7 @@ QTreeWidgetItem *newNode(const QString &key, const QString &text, const QIcon *i
 
 QTreeWidgetItem *KeyedTree::addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image)
 {
-    const QIcon icon = image >= 0 ? shell::treeIcon(image) : QIcon();
+    const QIcon icon = image >= 0 ? widgets::treeIcon(image) : QIcon();
     QTreeWidgetItem *item = newNode(key, text, image >= 0 ? &icon : nullptr);
     if (parent)
         parent->addChild(item);
@@ -41,7 +41,7 @@ QTreeWidgetItem *KeyedTree::addNode(QTreeWidgetItem *parent, const QString &key,
 
 void KeyedTree::addNodes(QTreeWidgetItem *parent, const QStringList &keys, const QStringList &texts, int image)
 {
-    const QIcon icon = image >= 0 ? shell::treeIcon(image) : QIcon();
+    const QIcon icon = image >= 0 ? widgets::treeIcon(image) : QIcon();
     QList<QTreeWidgetItem *> items;
     items.reserve(keys.size());
     for (qsizetype i = 0; i < keys.size(); ++i)

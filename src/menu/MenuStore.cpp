@@ -190,8 +190,10 @@ shell::Result<LoadedMenu> loadMenu(data::SavedMenuRepository &menus, model::Comp
     result.savedVariantNames = *names;
     if (names->size() == 1 && names->first().isEmpty())
         return result;
-    // Read whole before it replaces what the window holds.
-    model::Composition loaded(*names);
+    // Read whole before it replaces what the window holds; a copy keeps the composition's
+    // price rule.
+    model::Composition loaded = c;
+    loaded.reset(*names);
     for (const QString &name : std::as_const(*names)) {
         if (auto s = loadVariant(menus, loaded, date, pointOfSaleId, name, result.warnings); !s)
             return s.error();

@@ -11,10 +11,11 @@
 #include "menu/RecipeTreeLayout.h"
 #include "menu/TreeKeys.h"
 #include "platform/Dialogs.h"
-#include "shell/Helpers.h"
+#include "shell/ProgramTitle.h"
 #include "shell/SettingsStore.h"
-#include "shell/WaitCursor.h"
 #include "shell/widgets/PopupMenu.h"
+#include "shell/widgets/RecipeTextQuestion.h"
+#include "shell/widgets/WaitCursor.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -25,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,39 +41,25 @@ const QString kSection = u"Меню"_s;
 // Its size and position before the user chose one, in 1/1440 inch.
 constexpr shell::WindowPlacement kDefaultPlacement{4755, 5655, 0, 0};
 
-// Sizes in the settings and in the layout are in 1/1440 inch: 15 make one pixel.
-constexpr int kTwipsPerPixel = 15;
-
+// Layout figures are in 1/1440 inch too.
 constexpr int px(int twips)
 {
-    return twips / kTwipsPerPixel;
-}
-
-// A recipe text that does not decode: the user decides whether the program goes on (with an
-// empty text) or ends.
-bool goOnAfterBadText(int errorNumber)
-{
-    const QString question = u"Внутренняя ошибка"_s + u'\n' + u"Продолжить?"_s + u'\n' + u"Set_Str"_s + u'\n'
-        + QString::number(errorNumber);
-    if (platform::dialogs().message(u"Себестой"_s, question, platform::Icon::Error, platform::Buttons::YesNo)
-        == platform::Answer::Yes)
-        return true;
-    shell::endProgram(1);
-    return false;
+    return twips / shell::kTwipsPerPixel;
 }
 
 } // namespace
 
 MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, QWidget *parent)
     : QWidget(parent), m_store(store), m_settings(settings),
-      m_prices(store.deliveries(), store.markupRules(), store.units(), settings)
+      m_prices(store.deliveries(), store.markupRules(), store.units(), settings),
+      m_placement(settings, kSection, kDefaultPlacement, widgets::WindowPlacementKeeper::KeepsState::Yes)
 {
     setObjectName(u"frmMenu"_s);
     setWindowTitle(u"Меню"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     m_dateEdit->setDate(QDate::currentDate());
-    m_store.recipes().setBadTextHandler(&goOnAfterBadText);
+    m_store.recipes().setBadTextHandler(&widgets::askToGoOnAfterBadRecipeText);
 
     m_recipeTree = new RecipeTree(m_store.recipes(), m_recipeTreeWidget, m_searchLabel, this);
     m_menuTree = new MenuTree(m_menuTreeWidget, this);
@@ -256,6 +242,11 @@ QString MenuWindow::pointOfSaleName() const
     return m_pointOfSaleCombo->currentText();
 }
 
+bool MenuWindow::hasChosenPointOfSale() const
+{
+    return m_pointOfSaleCombo->currentIndex() >= 0;
+}
+
 void MenuWindow::fillPointsOfSale()
 {
     const auto names = pointOfSaleNames(m_store.pointsOfSale());
@@ -280,18 +271,22 @@ void MenuWindow::buildPopup()
     m_popup = new widgets::PopupMenu(m_menuTreeWidget, u"cPMenu"_s);
     const QString excel = u"&Excel"_s;
     const QString word = u"&Word"_s;
+    const QString pdf = u"Экспорт в &PDF"_s;
     m_popup->addItem(u"&Сохранить"_s, u"Сохранить меню в базу"_s, SaveItem);
     m_popup->addItem(u"&Экспорт меню"_s, u"Экспорт меню"_s, ExportMenuItem);
     m_popup->addItem(excel, u"в Excel"_s, ExportMenuExcelItem, ExportMenuItem);
     m_popup->addItem(word, u"в Word"_s, ExportMenuWordItem, ExportMenuItem, -1, false, false);
+    m_popup->addItem(pdf, u"в PDF"_s, ExportMenuPdfItem, ExportMenuItem);
     m_popup->addItem(u"&Очистить"_s, u"Очистить составленное меню"_s, ClearItem);
     m_popup->addItem(u"-"_s, QString(), 6);
     m_popup->addItem(u"&Экспорт калькуляции"_s, u"Экспорт меню"_s, ExportCardItem);
     m_popup->addItem(excel, u"в Excel"_s, ExportCardExcelItem, ExportCardItem);
     m_popup->addItem(word, u"в Word"_s, ExportCardWordItem, ExportCardItem, -1, false, false);
+    m_popup->addItem(pdf, u"в PDF"_s, ExportCardPdfItem, ExportCardItem);
     m_popup->addItem(u"Экспорт &всей калькуляции"_s, u"Экспорт меню"_s, ExportAllCardsItem);
     m_popup->addItem(excel, u"в Excel"_s, ExportAllCardsExcelItem, ExportAllCardsItem);
     m_popup->addItem(word, u"в Word"_s, ExportAllCardsWordItem, ExportAllCardsItem, -1, false, false);
+    m_popup->addItem(pdf, u"в PDF"_s, ExportAllCardsPdfItem, ExportAllCardsItem);
     m_popup->addItem(u"-"_s, QString(), 13);
     m_popup->addItem(u"Корректировка цены"_s, QString(), CorrectPriceItem, 0, -1, false, false, u"CorPrice"_s);
     const shell::PopupLook look = m_settings.windowPopupLook(kSection);
@@ -347,7 +342,7 @@ void MenuWindow::addSelectedRecipe()
     if (recipe && recipe != m_recipeTree->nodes().selected())
         m_recipeTree->nodes().select(recipe);
     if (!recipe) {
-        platform::showMessage(u"Себестой"_s, u"Добавлять можно только отдельные рецептуры"_s);
+        platform::showMessage(shell::programTitle(), u"Добавлять можно только отдельные рецептуры"_s);
         updatePointOfSaleBox();
         return;
     }
@@ -432,7 +427,7 @@ void MenuWindow::loadChosenMenu()
 void MenuWindow::saveMenu()
 {
     {
-        shell::WaitCursor wait;
+        widgets::WaitCursor wait;
         const auto askReplace = [](const QString &question) {
             return platform::askYesNo(u"Удаление меню"_s, question);
         };
@@ -476,6 +471,16 @@ void MenuWindow::runPopupItem(int item)
     case CorrectPriceItem: // the item with key "CorPrice"
         emit correctPriceRequested();
         break;
+    case ExportMenuPdfItem:
+        emit pdfExportRequested(ExportMenuItem);
+        updatePointOfSaleBox();
+        break;
+    case ExportCardPdfItem:
+        emit pdfExportRequested(ExportCardItem);
+        break;
+    case ExportAllCardsPdfItem:
+        emit pdfExportRequested(ExportAllCardsItem);
+        break;
     default:
         break;
     }
@@ -512,54 +517,14 @@ bool MenuWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QWidget *MenuWindow::placementTarget()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub;
-    return this;
-}
-
-void MenuWindow::restorePlacement()
-{
-    QWidget *target = placementTarget();
-    m_restoringPlacement = true;
-    if (m_settings.windowState(kSection) != 0) {
-        target->showMaximized();
-    } else {
-        const shell::WindowPlacement p = m_settings.placement(kSection, kDefaultPlacement);
-        if (target != this || !parentWidget()) {
-            target->move(p.left / kTwipsPerPixel, p.top / kTwipsPerPixel);
-            target->resize(p.width / kTwipsPerPixel, p.height / kTwipsPerPixel);
-        }
-    }
-    m_restoringPlacement = false;
-}
-
-void MenuWindow::savePlacement()
-{
-    if (m_restoringPlacement)
-        return;
-    QWidget *target = placementTarget();
-    int state = 0;
-    if (target->isMaximized())
-        state = 2;
-    else if (target->isMinimized())
-        state = 1;
-    m_settings.setWindowState(kSection, state);
-    if (state != 0)
-        return;
-    const QRect g = target->geometry();
-    m_settings.setPlacement(kSection, {g.height() * kTwipsPerPixel, g.width() * kTwipsPerPixel,
-                                       g.top() * kTwipsPerPixel, g.left() * kTwipsPerPixel});
-}
-
 void MenuWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        restorePlacement();
-        savePlacement();
+        QWidget *frame = widgets::WindowPlacementKeeper::frameOf(this);
+        m_placement.restore(frame);
+        m_placement.save(frame);
     }
 }
 
@@ -567,13 +532,13 @@ void MenuWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_placed)
-        savePlacement();
+        m_placement.save(widgets::WindowPlacementKeeper::frameOf(this));
 }
 
 void MenuWindow::closeEvent(QCloseEvent *event)
 {
     if (m_placed)
-        savePlacement();
+        m_placement.save(widgets::WindowPlacementKeeper::frameOf(this));
     QWidget::closeEvent(event);
 }
 

@@ -3,13 +3,14 @@
 // date and point of sale of the menu, loading a saved menu, adding and removing dishes, the
 // output box and the popup of the menu tree.
 //
-// The costing attaches to the signals below (the export items of the popup, "Корректировка
-// цены", Enter and a double click on the menu tree) and works on composition(), the plain view
+// The costing attaches to the signals below (the export items of the popup, the «Экспорт в PDF»
+// items, "Корректировка цены", Enter and a double click on the menu tree) and works on composition(), the plain view
 // of the menu tree (menuTreeNodes(), selectedMenuKey()), menuDate() and pointOfSaleName().
 
 #include "catalogue/UnitPriceLookup.h"
 #include "menu/TreeNode.h"
 #include "model/Composition.h"
+#include "shell/widgets/WindowPlacementKeeper.h"
 
 #include <QDate>
 #include <QStringList>
@@ -56,6 +57,9 @@ public:
         ExportAllCardsExcelItem = 11,
         ExportAllCardsWordItem = 12,
         CorrectPriceItem = 14,
+        ExportMenuPdfItem = 15,
+        ExportCardPdfItem = 16,
+        ExportAllCardsPdfItem = 17,
     };
 
     MenuWindow(data::DataStore &store, shell::SettingsStore &settings, QWidget *parent = nullptr);
@@ -79,8 +83,9 @@ public:
     QDate menuDate() const;
     // The point of sale chosen in cboReal: its ID, or kNoPointOfSale after a message.
     int pointOfSaleId();
-    // Its name as the list shows it.
+    // Its name as the list shows it; whether the list has one chosen.
     QString pointOfSaleName() const;
+    bool hasChosenPointOfSale() const;
 
     // Rebuilds the menu tree from the composition (leaves no node selected).
     void rebuildMenuTree();
@@ -105,6 +110,9 @@ signals:
     void exportSelectedCardsRequested();  // "&Excel" of "&Экспорт калькуляции"
     void exportAllCardsRequested();       // "&Excel" of "Экспорт &всей калькуляции"
     void correctPriceRequested();         // "Корректировка цены", Enter and a double click on trvMenu
+    // The «Экспорт в PDF» items: the export of item ExportMenuItem, ExportCardItem or
+    // ExportAllCardsItem with a PDF beside every workbook.
+    void pdfExportRequested(int exportItem);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -117,13 +125,11 @@ private:
     void buildPopup();
     void fillSavedDates();
     void fillPointsOfSale();
-    void restorePlacement();
-    void savePlacement();
-    QWidget *placementTarget();
 
     data::DataStore &m_store;
     shell::SettingsStore &m_settings;
     catalogue::UnitPriceLookup m_prices;
+    widgets::WindowPlacementKeeper m_placement;
 
     model::Composition m_composition;
     QStringList m_savedVariantNames{QString()};
@@ -148,7 +154,6 @@ private:
     RecipeTree *m_recipeTree = nullptr;
     MenuTree *m_menuTree = nullptr;
     bool m_placed = false;
-    bool m_restoringPlacement = false;
 };
 
 } // namespace menu

@@ -1,6 +1,7 @@
 #include "menu/Notice.h"
 
-#include "shell/ErrorBox.h"
+#include "shell/ErrorBoxText.h"
+#include "shell/ProgramTitle.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,12 +9,12 @@ namespace menu {
 
 Notice programNotice(const QString &text, platform::Icon icon)
 {
-    return {u"Себестой"_s, text, icon};
+    return {shell::programTitle(), text, icon};
 }
 
 Notice errorBoxNotice(const QString &text, const QString &window, const QString &procedure)
 {
-    return {u"Меновар"_s, shell::errorBoxText(text, window, procedure, 0), platform::Icon::Error};
+    return {shell::errorBoxTitle(), shell::errorBoxText(text, window, procedure, 0), platform::Icon::Error};
 }
 
 Notice dataNotice(const shell::Error &error)

@@ -4,6 +4,7 @@
 #include "menu/RecipeTreeLayout.h"
 #include "menu/TreeKeys.h"
 #include "menu/TypeAhead.h"
+#include "shell/TextHelpers.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,6 +73,9 @@ void RecipeTree::loadRecipes(QTreeWidgetItem *baseNode)
         return;
     }
     addNodes(baseNode, *nodes);
+    // A recipe beyond the four digits of a key cannot be told from the first ones.
+    if (const auto padded = shell::pad4(int(nodes->size())); !padded)
+        showNotice(programNotice(padded.error().text, platform::Icon::Error));
 }
 
 void RecipeTree::showProductLines()

@@ -1,6 +1,6 @@
 #include "menu/TreeKeys.h"
 
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,11 +8,13 @@ namespace menu {
 
 namespace {
 
+// A number beyond four digits cannot be keyed (the trees never give one, see kMaxSlots and the
+// recipe tree's check); it is written out whole rather than lost.
 QString key(const QString &prefix, std::initializer_list<int> groups)
 {
     QString k = prefix;
     for (int g : groups)
-        k += shell::Pad4(g);
+        k += shell::pad4(g).valueOr(QString::number(g));
     return k;
 }
 

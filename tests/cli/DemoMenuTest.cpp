@@ -11,7 +11,6 @@
 #include "shell/AppState.h"
 #include "shell/Helpers.h"
 #include "shell/SettingsStore.h"
-#include "shell/startup/Startup.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,7 +28,7 @@ TEST(DemoMenu, EveryDishIsAddedAndCostedInEveryMonthWithoutAMessage)
     const cli::WriteResult w = cli::createDemoDataRoot(root, cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
     ASSERT_TRUE(w.ok) << w.message.toStdString();
 
-    auto opened = data::DataStore::open(shell::currentDataRoot());
+    auto opened = data::DataStore::open(cli::dataRootOfAppState());
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
     ASSERT_EQ(store.recipes().codeOffset(), cli::demo::kDefaultCodeOffset);

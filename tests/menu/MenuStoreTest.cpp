@@ -342,3 +342,14 @@ TEST_F(MenuStoreTest, SavedDatesListRowsWithoutPointOfSaleOrDate)
     EXPECT_EQ(savedMenuDates(menus()).valueOr({}), (QStringList{QString(), QStringLiteral("01.01.2024"),
                                                                QStringLiteral("02.01.2024"), QStringLiteral("02.01.2024")}));
 }
+
+TEST_F(MenuStoreTest, ALoadedMenuKeepsTheCompositionsPriceRule)
+{
+    addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
+    ASSERT_TRUE(saved(save(comp, day, 1, 1)));
+    Composition c(menutest::kVariants);
+    c.setPriceRule([](const QList<model::DishLine> &lines, double) { return 100.0 * lines.size(); });
+    const auto l = load(c, day, 1);
+    ASSERT_TRUE(l.ok() && *l);
+    EXPECT_DOUBLE_EQ(c.dishPrice(c.dishes(1).first()), 300.0);
+}

@@ -19,7 +19,7 @@
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
 #include "shell/Settings.h"
-#include "shell/startup/Startup.h"
+#include "shell/ui/DesktopStartup.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,10 +70,10 @@ TEST(DataRootPath, SpacesAndCyrillicFromTheCommandLineToTheCostingCard)
     shell::StartupOptions o;
     o.programFolder = scratch.path();
     o.lockFilePath = lockDir.filePath(u"sebestoy.lock"_s);
-    ASSERT_TRUE(shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root + u'/'}, o)) << messagesOf(dialogs);
+    std::optional<shell::StartupResult> started = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root + u'/'}, o);
+    ASSERT_TRUE(started) << messagesOf(dialogs);
     EXPECT_EQ(shell::appState().dataRoot, root);
-    const std::unique_ptr<data::DataStore> store = shell::openDataStore();
-    ASSERT_TRUE(store) << messagesOf(dialogs);
+    data::DataStore *store = started->store.get();
     MenuCalls menuCalls(*store);
     const QList<data::RecipeBase> bases = store->recipes().bases().valueOr({});
     ASSERT_FALSE(bases.isEmpty());
@@ -99,7 +99,6 @@ TEST(DataRootPath, SpacesAndCyrillicFromTheCommandLineToTheCostingCard)
     ASSERT_TRUE(card.open(written[0], &error)) << error.toStdString();
     EXPECT_EQ(card.cellText(u"F4"), recipes[0].name);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
-    shell::releaseInstanceLock();
     data::DB_Init();
 }
 

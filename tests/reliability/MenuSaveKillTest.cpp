@@ -9,7 +9,7 @@
 #include "menu/MenuStore.h"
 #include "model/Composition.h"
 #include "platform/Dialogs.h"
-#include "shell/startup/Startup.h"
+#include "cli/CliPaths.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -123,7 +123,7 @@ TEST(MenuSaveKill, ChildSaves)
         GTEST_SKIP() << "runs only as the child of the kill tests";
     shell::AppState &st = shell::appState();
     st.dataRoot = root;
-    auto opened = data::DataStore::open(shell::currentDataRoot());
+    auto opened = data::DataStore::open(cli::dataRootOfAppState());
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
     auto save = [&](const model::Composition &c) {
