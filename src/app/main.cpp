@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     window.registerWindow(u"Rename_Menu"_s, [&settings, &started] {
         return new shell::MenuVariantsWindow(settings, [&started](const QStringList &names) {
             started->menuVariantNames = names;
-            shell::updateLegacyMenuVariantNames(names); // transitional: the menu window still reads them there
+            shell::updateLegacyMenuVariantNames(names); // transitional: for code that still reads them there
         });
     });
     data::DataStore &store = *started->store;
