@@ -203,7 +203,7 @@ void FirstStartDialog::importOldFiles()
     if (m_offset->value() != kDetectOffset)
         request.codeOffset = m_offset->value();
 
-    ImportProgressWindow window(request.sourceFolder, this);
+    ImportProgressWindow window(request.sourceFolder, m_here.root.folder, this);
     emit importStarted(&window);
     const Result<QString> imported = window.run([this, &request](const std::function<void(const QString &)> &progress) {
         OldFilesImport withProgress = request;

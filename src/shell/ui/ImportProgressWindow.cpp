@@ -19,8 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace shell {
 
-ImportProgressWindow::ImportProgressWindow(const QString &sourceFolder, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+ImportProgressWindow::ImportProgressWindow(const QString &sourceFolder, const QString &dataRoot, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_sourceFolder(sourceFolder), m_dataRoot(dataRoot)
 {
     setObjectName(u"frmImportProgress"_s);
     setWindowTitle(programTitle() + u" — перенос старых баз"_s);
@@ -43,8 +44,7 @@ ImportProgressWindow::ImportProgressWindow(const QString &sourceFolder, QWidget 
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(u"txtReport"_s);
     m_log->setReadOnly(true);
-    m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_log->setMinimumSize(560, 240);
+    m_log->setMinimumSize(720, 320);
 
     m_note = new QLabel(u"Импорт нельзя прервать. Старые файлы только читаются; пока импорт не закончен, "
                         u"корень данных не меняется, а при ошибке остаётся прежним."_s,
@@ -112,8 +112,11 @@ void ImportProgressWindow::showReport(const QString &report)
     m_bar->setValue(1);
     m_bar->hide();
     m_log->setPlainText(report);
-    m_note->setText(u"Проверьте в окне меню, что названия блюд читаются. Если русский текст искажён, "
-                    u"повторите импорт из командной строки с параметрами, которые названы выше."_s);
+    m_note->setText(u"Проверьте в окне меню, что названия блюд читаются. Если русский текст искажён, повторите "
+                    u"перенос из командной строки с параметром, который назван в замечаниях выше (например, "
+                    u"--codepage 1251):\nsebestoy-cli import \"%1\" \"%2\" --force"_s.arg(
+                        QDir::toNativeSeparators(m_sourceFolder), QDir::toNativeSeparators(m_dataRoot)));
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_continue->show();
     m_continue->setFocus();
 }

@@ -24,7 +24,7 @@ public:
     // Gets the function that reports each line of progress; may call it from its own thread.
     using ImportWork = std::function<Result<QString>(const std::function<void(const QString &)> &progress)>;
 
-    explicit ImportProgressWindow(const QString &sourceFolder, QWidget *parent = nullptr);
+    ImportProgressWindow(const QString &sourceFolder, const QString &dataRoot, QWidget *parent = nullptr);
 
     // Runs `work` on a thread while the window shows its progress. On success the window then
     // shows the report and returns once the user goes on; on failure it closes at once.
@@ -50,6 +50,8 @@ private:
     QPlainTextEdit *m_log = nullptr;
     QLabel *m_note = nullptr;
     QPushButton *m_continue = nullptr;
+    QString m_sourceFolder;
+    QString m_dataRoot;
     QStringList m_lines;
     bool m_running = false;
 };
