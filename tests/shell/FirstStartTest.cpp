@@ -130,12 +130,15 @@ TEST_F(FirstStart, OnlyARootWithNoneOfItsFilesIsOffered)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
         EXPECT_EQ(findDatabases(root), c.found) << c.what;
-        EXPECT_EQ(offersFirstStart(findDatabases(root)), c.found == DatabaseSet::None) << c.what;
+        EXPECT_EQ(offersFirstStart(root), c.found == DatabaseSet::None) << c.what;
     }
     // Something else in a file's place is no missing file: nothing offered could go there.
     QDir(root.folder).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(db + u"/db101.sqlite"_s));
     EXPECT_EQ(findDatabases(root), DatabaseSet::Incomplete);
+    // Data/Dir_book stored empty names no folder to create.
+    root.folder.clear();
+    EXPECT_FALSE(offersFirstStart(root));
 }
 
 TEST_F(FirstStart, TheNewRootIsStoredUnlessItIsTheDefaultOrStoredAlready)

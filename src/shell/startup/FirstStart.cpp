@@ -109,6 +109,11 @@ DatabaseSet findDatabases(const data::DataRoot &root)
     return there == 0 ? DatabaseSet::None : there == 3 ? DatabaseSet::Complete : DatabaseSet::Incomplete;
 }
 
+bool offersFirstStart(const data::DataRoot &root)
+{
+    return !root.folder.isEmpty() && findDatabases(root) == DatabaseSet::None;
+}
+
 // The writers of sebestoy-cli take the names in force from the app state, filled from the
 // settings exactly as for the command.
 Status createEmptyRoot(const data::DataRoot &root)

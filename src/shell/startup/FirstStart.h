@@ -22,11 +22,9 @@ DatabaseSet findDatabases(const data::DataRoot &root);
 
 // Only a root with none of its files is offered to be created. A root with some of them is left
 // to the user to mend (the error box of the start-up): every offer would refuse to write there,
-// and a fresh root beside a file that went missing would hide the loss.
-inline bool offersFirstStart(DatabaseSet found)
-{
-    return found == DatabaseSet::None;
-}
+// and a fresh root beside a file that went missing would hide the loss. A root without a folder
+// (Data/Dir_book stored empty) is a setting to mend as well.
+bool offersFirstStart(const data::DataRoot &root);
 
 // `sebestoy-cli init`: the three files with their tables and the default templates. The folder,
 // file and table names are those of the settings, as the start-up reads them. Nothing is changed

@@ -22,11 +22,11 @@ bool userWantsASecondCopy()
 }
 
 // A root without any database file: the offer to create it. False when the user quits it.
-bool offerFirstStart(const QStringList &words, const QString &programFolder, const StartupOptions &options)
+bool askFirstStart(const QStringList &words, const QString &programFolder, const StartupOptions &options)
 {
     SettingsStore settings;
     const DataRootInForce here = dataRootInForce(settings, words, programFolder);
-    if (!offersFirstStart(findDatabases(here.root)))
+    if (!offersFirstStart(here.root))
         return true; // the start-up sees for itself what is there and what is not
     FirstStartDialog dialog(here, isDefaultDataRoot(here.root.folder, programFolder));
     dialog.setFolderChooser(options.chooseOldFilesFolder);
@@ -48,7 +48,7 @@ std::optional<StartupResult> runStartup(const QStringList &arguments, const Star
         return std::nullopt;
 
     const QStringList words = arguments.mid(1);
-    if (!offerFirstStart(words, programFolder, options))
+    if (!askFirstStart(words, programFolder, options))
         return std::nullopt;
     Result<StartupResult> started = startProgram(std::make_unique<SettingsStore>(), words, programFolder);
     if (!started) {
