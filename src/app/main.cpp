@@ -1,9 +1,9 @@
 // The desktop program: start-up, the main window and the windows each menu item opens.
-#include "catalogue/fReal.h"
+#include "catalogue/PointsOfSaleWindow.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/SuppliersWindow.h"
 #include "costing/MenuCosting.h"
 #include "costing/frmFeat.h"
-#include "catalogue/frmPostavshiki.h"
-#include "catalogue/frmProdNew.h"
 #include "menu/frmMenu.h"
 #include "platform/ui/QtDialogs.h"
 #include "shell/SettingsStore.h"
@@ -55,9 +55,10 @@ int main(int argc, char **argv)
     });
     window.registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
     window.registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
-    window.registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
-    window.registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
-    window.registerWindow(u"real"_s, [] { return new catalogue::fReal; });
+    data::DataStore &store = *started->store;
+    window.registerWindow(u"base_prod"_s, [&] { return new catalogue::ProductCardWindow(store, settings); });
+    window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store.suppliers(), settings); });
+    window.registerWindow(u"real"_s, [&] { return new catalogue::PointsOfSaleWindow(store.pointsOfSale()); });
 
     window.showMaximized();
     const int code = app.exec();

@@ -17,7 +17,8 @@ namespace data {
 namespace {
 
 // Version 1: the tables as first created, plus the dish number of the menu table.
-constexpr int kSchemaVersion = 1;
+// Version 2: the numbers of the costing cards (main file).
+constexpr int kSchemaVersion = 2;
 
 const QString kAutoKey = u"INTEGER PRIMARY KEY AUTOINCREMENT"_s;
 const QString kInteger = u"INTEGER"_s;
@@ -135,6 +136,19 @@ bool migration1(QSqlDatabase &db, DbFile file, const TableNames &names, QString 
     return true;
 }
 
+// Migration 2: every costing card keeps the number it was given the first time it was written:
+// one row per dish, output, point of sale and date; its ID is the number.
+bool migration2(QSqlDatabase &db, DbFile file, QString *error)
+{
+    if (file != DbFile::Main)
+        return true;
+    const QString t = quoteIdent(cardNumbersTable());
+    return exec(db, u"CREATE TABLE IF NOT EXISTS %1 (\"ID\" %2, \"Date\" TEXT, \"ID_Real\" INTEGER, \"NameBl\" TEXT, \"Out\" TEXT)"_s
+                        .arg(t, kAutoKey), error)
+        && exec(db, u"CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (\"Date\", \"ID_Real\", \"NameBl\", \"Out\")"_s
+                        .arg(quoteIdent(u"ux_"_s + cardNumbersTable()), t), error);
+}
+
 // A recipe table's index: every recipe query looks a dish up by its name (l1); with the row
 // kind (l15) and the output (l2) the dish list of a base is read from the index alone, in order.
 IndexDef recipeIndex(const QString &table)
@@ -212,6 +226,11 @@ QStringList recipeColumns()
 QString installTable()
 {
     return u"Install"_s;
+}
+
+QString cardNumbersTable()
+{
+    return u"CardNumbers"_s;
 }
 
 TableDef recipeTableDef(const QString &table)
@@ -315,7 +334,7 @@ bool createSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QStrin
         if (file == DbFile::BlList
             && !exec(db, u"INSERT INTO %1 (\"CodeOffset\") VALUES (0)"_s.arg(quoteIdent(installTable())), err))
             return false;
-        return setUserVersion(db, kSchemaVersion, err);
+        return migration2(db, file, err) && setUserVersion(db, kSchemaVersion, err);
     });
 }
 
@@ -344,6 +363,9 @@ bool migrateSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QStri
             switch (v) {
             case 1:
                 ok = migration1(db, file, names, err);
+                break;
+            case 2:
+                ok = migration2(db, file, err);
                 break;
             default:
                 break;

@@ -129,6 +129,14 @@ public:
     PopupLook windowPopupLook(const QString &section) const; // Popup_Meh_XP, Popup_Meh_GradientHighlight
     PopupLook userInterfacePopupLook() const;                // section UserInterface
 
+    // --- The product card's grids (section "Продукты") and the suppliers window ("Поставщики").
+    enum class CardGrid { Deliveries, MarkupRules, ProcessingLosses }; // keys col<n>, ncl<n>, pcl<n>
+    int cardColumnWidth(CardGrid grid, int column, int fallback) const;
+    void setCardColumnWidth(CardGrid grid, int column, int width);
+    void setMarkupRulesColumnOrder(const QList<int> &displayPositions); // sgrNacCol<n>Order
+    int supplierColumnWidth(int column, int fallback) const;           // col<n>
+    int supplierColumnOrder(int column) const;                          // Col<n>Order, "1" each
+
     // --- Low level, for the keys above and the tests.
     QString text(const QString &section, const QString &key, const QString &fallback) const;
     void setText(const QString &section, const QString &key, const QString &value);

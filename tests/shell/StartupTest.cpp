@@ -222,6 +222,29 @@ TEST_F(Startup, MissingFileEndsTheStartWithTheErrorBox)
     EXPECT_EQ(data::DB_ConnectionCount(), 0);
 }
 
+TEST_F(Startup, AnImportRunningOnTheDataRootStopsTheStartAndTheProgramHoldsTheRootWhileItRuns)
+{
+    testenv::TempDataRoot root;
+    {
+        DataRootLock import;
+        ASSERT_EQ(import.tryLock(root.path(), DataRootLock::Mode::Exclusive), DataRootLock::Outcome::Held);
+        platform::ScopedRecordingDialogs dialogs;
+        EXPECT_FALSE(start(root.path()));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.lastText().startsWith(u"Идёт импорт данных в корень данных"_s)) << dialogs.lastText().toStdString();
+        data::DB_Init();
+    }
+    platform::ScopedRecordingDialogs dialogs;
+    std::optional<StartupResult> started = start(root.path());
+    ASSERT_TRUE(started);
+    DataRootLock import;
+    EXPECT_EQ(import.tryLock(root.path(), DataRootLock::Mode::Exclusive), DataRootLock::Outcome::Busy);
+    started.reset();
+    data::DB_Init();
+    releaseDataRoot();
+    EXPECT_EQ(import.tryLock(root.path(), DataRootLock::Mode::Exclusive), DataRootLock::Outcome::Held);
+}
+
 TEST_F(Startup, FileThatCannotBeOpenedIsNamedWithTheReason)
 {
     struct Case { const char *what; QByteArray bytes; const char16_t *says; };

@@ -61,9 +61,25 @@ void updateLegacyMenuVariantNames(const QStringList &names)
     appState().menuVariantNames = names;
 }
 
+namespace {
+std::unique_ptr<DataRootLock> g_dataRootHold;
+}
+
+void releaseDataRoot()
+{
+    g_dataRootHold.reset();
+}
+
 bool openDatabases()
 {
     const AppState &s = appState();
+    g_dataRootHold.reset();
+    auto hold = holdDataRoot(s.dataRoot);
+    if (!hold) {
+        ShowErr(hold.error().text, u"Start_UP"_s, u"Main"_s, 0);
+        return false;
+    }
+    g_dataRootHold = std::move(hold.value());
     for (const QString &path : {s.mainBasePath(), s.prodBasePath(), s.blBasePath()}) {
         const data::ProbeResult probe = data::probeDatabaseFile(path);
         if (!probe.ok) {

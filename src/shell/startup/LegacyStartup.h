@@ -19,8 +19,12 @@ void updateLegacyMenuVariantNames(const QStringList &names);
 
 // For sebestoy-cli, which fills appState() itself: each of the three files of appState() is
 // first checked (a damaged, locked or foreign file gives the error box naming the file and the
-// reason), then the cursor's connections are opened and the installation offset read.
+// reason), then the cursor's connections are opened and the installation offset read. The data
+// root is held shared until the process ends (or releaseDataRoot); an import running on it stops
+// the opening with the error box.
 bool openDatabases();
+// Lets go of the data root that openDatabases holds (a test that imports into a root it opened).
+void releaseDataRoot();
 // The six menu-workbook layout keys into appState().layout.
 void ReadLayoutParams();
 

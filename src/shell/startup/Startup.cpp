@@ -126,6 +126,10 @@ Result<StartupResult> startProgram(std::unique_ptr<SettingsStore> settings, cons
     if (Status present = checkDatabases(root); !present)
         return present.error();
     StartupResult started;
+    auto hold = holdDataRoot(root.folder);
+    if (!hold)
+        return hold.error();
+    started.dataRootLock = std::move(hold.value());
     started.layout = readLayout(*settings);
     auto store = data::DataStore::open(root);
     if (!store)

@@ -7,6 +7,7 @@
 #include "data/DataRoot.h"
 #include "data/DataStore.h"
 #include "shell/MenuLayout.h"
+#include "shell/DataRootLock.h"
 #include "shell/Result.h"
 #include "shell/SettingsStore.h"
 
@@ -76,6 +77,7 @@ struct StartupResult
     MenuLayout layout;
     QStringList menuVariantNames;
     std::unique_ptr<QLockFile> instanceLock; // nullptr when a second copy was asked for
+    std::unique_ptr<DataRootLock> dataRootLock; // shared: no import replaces the databases meanwhile
 
     const data::DataRoot &dataRoot() const { return store->root(); }
 };
@@ -83,7 +85,8 @@ struct StartupResult
 // The start-up after the second-copy question: dataRootInForce (`words` without the program
 // name), checkDatabases, readLayout, the opening of the three files in the order main,
 // products, recipe-base list (a damaged, locked or foreign file, an old Access file among them,
-// gives the error naming it; nothing stays open), readMenuVariants.
+// gives the error naming it; nothing stays open; an import running on the data root stops the
+// start), readMenuVariants.
 Result<StartupResult> startProgram(std::unique_ptr<SettingsStore> settings, const QStringList &words,
                                    const QString &programFolder);
 
