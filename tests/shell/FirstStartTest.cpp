@@ -208,7 +208,20 @@ TEST_F(FirstStart, OldFilesAreImportedWithTheProgressShownThenTheProgramStarts)
         chooserStarts << startFolder;
         return chooserStarts.size() == 1 ? QString() : old; // the first time the user cancels
     };
-    QStringList progress;
+    // The fixtures are readable Access files but hold none of the program's tables, so the real
+    // import refuses them; a root the import accepts is stood in for by an empty one.
+    QList<OldFilesImport> asked;
+    m_options.importOldFiles = [&](const data::DataRoot &target, const OldFilesImport &request) -> Result<QString> {
+        asked.append(request);
+        if (asked.size() == 1)
+            return importOldFiles(target, request);
+        request.progress(u"Чтение bl_base.mdb…"_s);
+        if (const Status made = createEmptyRoot(target); !made)
+            return made.error();
+        return u"Импорт завершён: %1/DB"_s.arg(target.folder);
+    };
+
+    QList<QStringList> progress; // of each import
     bool progressWindowShown = true;
     QString report;
     platform::ScopedRecordingDialogs dialogs;
@@ -216,10 +229,12 @@ TEST_F(FirstStart, OldFilesAreImportedWithTheProgressShownThenTheProgramStarts)
         QObject::connect(&offer, &FirstStartDialog::importStarted, &offer, [&](QWidget *window) {
             auto *progressWindow = qobject_cast<ImportProgressWindow *>(window);
             ASSERT_NE(progressWindow, nullptr);
-            QObject::connect(progressWindow, &ImportProgressWindow::progressShown, progressWindow, [&, progressWindow](const QString &line) {
-                progress << line;
-                progressWindowShown = progressWindowShown && progressWindow->isVisible();
-            });
+            progress.append(QStringList());
+            QObject::connect(progressWindow, &ImportProgressWindow::progressShown, progressWindow,
+                             [&, progressWindow](const QString &line) {
+                                 progress.last() << line;
+                                 progressWindowShown = progressWindowShown && progressWindow->isVisible();
+                             });
             // Once done, the window shows the report until the user goes on.
             auto *poll = new QTimer(progressWindow);
             QObject::connect(poll, &QTimer::timeout, progressWindow, [progressWindow, &report] {
@@ -234,37 +249,62 @@ TEST_F(FirstStart, OldFilesAreImportedWithTheProgressShownThenTheProgramStarts)
 
         click(offer, u"cmdImport"_s); // cancelled in the folder dialog: nothing happens
         EXPECT_TRUE(dialogs.messages.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(root));
+        EXPECT_TRUE(asked.isEmpty());
 
-        // These files have no recipe header rows to tell the offset: refused, the offer stays.
+        // The real import of the fixtures: refused, the reason told, the offer stays.
+        offer.findChild<QSpinBox *>(u"spnOffset"_s)->setValue(3);
         click(offer, u"cmdImport"_s);
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].title, u"Себестой");
         EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
-        EXPECT_TRUE(dialogs.lastText().startsWith(u"Данные не перенесены.\n\nСмещение кодировки рецептур не определено"_s))
+        EXPECT_TRUE(dialogs.lastText().startsWith(
+            u"Данные не перенесены.\n\nВ файле bl_base.mdb нет таблицы списка баз рецептур «Base_ID»"_s))
             << dialogs.lastText().toStdString();
         EXPECT_FALSE(dialogs.lastText().contains(u"Чтение"_s)) << "no progress lines in the reason";
         EXPECT_FALSE(QFileInfo::exists(root + u"/DB"_s));
         EXPECT_TRUE(offer.isVisible());
+        EXPECT_TRUE(report.isEmpty()) << "no report after a refusal";
 
-        progress.clear();
-        offer.findChild<QSpinBox *>(u"spnOffset"_s)->setValue(3);
+        offer.findChild<QSpinBox *>(u"spnOffset"_s)->setValue(-1); // back to "find it in the recipes"
         click(offer, u"cmdImport"_s);
     });
     ASSERT_TRUE(started);
     EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.lastText().toStdString();
-    EXPECT_EQ(chooserStarts.size(), 3);
-    EXPECT_TRUE(progress.contains(u"Чтение DB101.MDB…"_s)) << progress.join(u'|').toStdString();
+    EXPECT_EQ(chooserStarts, QStringList(3, QDir::homePath()));
+    ASSERT_EQ(progress.size(), 2);
+    EXPECT_TRUE(progress[0].contains(u"Чтение bl_base.mdb…"_s)) << progress[0].join(u'|').toStdString();
+    EXPECT_EQ(progress[1], QStringList{u"Чтение bl_base.mdb…"_s});
     EXPECT_TRUE(progressWindowShown);
-    EXPECT_TRUE(report.contains(u"DB101.MDB (Jet 3 (Access 97)) → db101.sqlite"_s)) << report.toStdString();
-    EXPECT_TRUE(report.contains(u"Смещение кодировки рецептур: 3"_s)) << report.toStdString();
-    EXPECT_FALSE(report.contains(u"sebestoy-cli init"_s)) << "the templates were added: " << report.toStdString();
+    EXPECT_EQ(report, u"Импорт завершён: %1/DB"_s.arg(root));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].sourceFolder, old);
+    EXPECT_EQ(asked[0].codeOffset, 3);
+    EXPECT_FALSE(asked[1].codeOffset);
 
     EXPECT_EQ(started->dataRoot().folder, root);
-    EXPECT_EQ(started->store->recipes().codeOffset(), 3);
-    EXPECT_TRUE(allThere(root + u"/Шаблоны"_s, kTemplates));
     EXPECT_EQ(QDir(old).entryList(QDir::Files).size(), 3) << "the old files are only read";
     EXPECT_EQ(storedRoot(), root);
+}
+
+TEST_F(FirstStart, TheImportIsThatOfTheCommandLine)
+{
+    const QString old = oldFiles();
+    SettingsStore settings;
+    data::DataRoot root = readPaths(settings, m_program);
+    root.folder = m_dir.path() + u"/root"_s;
+    QStringList progress;
+    OldFilesImport request{old, 3, [&](const QString &line) { progress << line; }};
+    const Result<QString> imported = importOldFiles(root, request);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().subject, old);
+    EXPECT_TRUE(imported.error().text.startsWith(u"В файле bl_base.mdb нет таблицы"_s)) << imported.error().text.toStdString();
+    EXPECT_TRUE(progress.contains(u"Чтение bl_base.mdb…"_s)) << progress.join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(root.folder));
+
+    request.sourceFolder = m_dir.path() + u"/nowhere"_s;
+    const Result<QString> missing = importOldFiles(root, request);
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().text.contains(u"nowhere"_s)) << missing.error().text.toStdString();
 }
 
 TEST_F(FirstStart, QuittingTheOfferEndsTheProgramWithoutAnotherBox)

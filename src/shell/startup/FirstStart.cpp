@@ -2,17 +2,14 @@
 
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
-#include "cli/DefaultTemplates.h"
 #include "cli/DemoContent.h"
 #include "importer/ImportCommand.h"
-#include "platform/WorkbookTemplates.h"
 #include "shell/AppState.h"
 #include "shell/startup/Startup.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -71,27 +68,6 @@ QString refusalText(const QStringList &lines)
     return lines.join(u'\n').trimmed();
 }
 
-// The default templates that `folder` lacks, each written whole beside it and then moved in;
-// the ones there are left as they are.
-Status addMissingTemplates(const QString &folder)
-{
-    if (!QDir().mkpath(folder))
-        return Error(u"Не удалось создать папку %1"_s.arg(QDir::toNativeSeparators(folder)), folder);
-    QTemporaryDir stage(folder + u"/.sebestoy-templates-XXXXXX"_s);
-    if (!stage.isValid())
-        return Error(u"Не удалось создать временную папку в %1: %2"_s.arg(QDir::toNativeSeparators(folder), stage.errorString()),
-                     folder);
-    QString error;
-    if (!cli::writeDefaultTemplates(stage.path(), &error))
-        return Error(error, folder);
-    for (const QString &name : platform::defaultTemplateNames()) {
-        const QString target = folder + u'/' + name;
-        if (!taken(target) && !QDir().rename(stage.path() + u'/' + name, target))
-            return Error(u"Не удалось записать шаблон %1"_s.arg(QDir::toNativeSeparators(target)), target);
-    }
-    return {};
-}
-
 Status fromWriteResult(const cli::WriteResult &written, const data::DataRoot &root)
 {
     if (!written.ok)
@@ -142,15 +118,7 @@ Result<QString> importOldFiles(const data::DataRoot &root, const OldFilesImport 
     err.flush();
     if (code != 0)
         return Error(refusalText(progress.lines()), import.sourceFolder);
-
-    // The command says that the templates are still missing; they are not any more.
-    const QString templates = root.templatesPath();
-    const Status added = addMissingTemplates(templates);
-    QStringList lines = report.trimmed().split(u'\n');
-    lines.removeIf([&](const QString &line) { return line.contains(QDir::toNativeSeparators(templates)); });
-    if (!added)
-        lines << u"Шаблоны документов не записаны: %1"_s.arg(added.error().text);
-    return lines.join(u'\n');
+    return report.trimmed();
 }
 
 bool isDefaultDataRoot(const QString &folder, const QString &programFolder)

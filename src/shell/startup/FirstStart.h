@@ -41,10 +41,12 @@ struct OldFilesImport
     std::function<void(const QString &line)> progress;
 };
 
-// `sebestoy-cli import sourceFolder root`, then the default templates that the root lacks (an
-// imported root can print at once). The report of the import on success; the importer's reason
-// on failure, with the root as it was. Blocks until done; it cannot be stopped half-way.
+// `sebestoy-cli import sourceFolder root` (which adds the default templates the root lacks). The
+// report of the import on success; the importer's reason on failure, with the root as it was.
+// Blocks until done; it cannot be stopped half-way.
 Result<QString> importOldFiles(const data::DataRoot &root, const OldFilesImport &import);
+// importOldFiles, or another import in its place.
+using OldFilesImporter = std::function<Result<QString>(const data::DataRoot &root, const OldFilesImport &import)>;
 
 // `folder` is the root the program takes when neither the settings nor "/DIR:" name one.
 bool isDefaultDataRoot(const QString &folder, const QString &programFolder);

@@ -1,7 +1,6 @@
 #include "shell/ui/DesktopStartup.h"
 
 #include "platform/Dialogs.h"
-#include "shell/startup/FirstStart.h"
 #include "shell/startup/LegacyStartup.h"
 #include "shell/ui/FirstStartDialog.h"
 #include "shell/widgets/ErrorBox.h"
@@ -30,6 +29,7 @@ bool askFirstStart(const QStringList &words, const QString &programFolder, const
         return true; // the start-up sees for itself what is there and what is not
     FirstStartDialog dialog(here, isDefaultDataRoot(here.root.folder, programFolder));
     dialog.setFolderChooser(options.chooseOldFilesFolder);
+    dialog.setImporter(options.importOldFiles);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     rememberDataRoot(settings, here.root.folder, programFolder);

@@ -3,6 +3,7 @@
 // offer of a first start when the data root has no databases, then shell::startProgram, with the
 // error box when it cannot go on.
 
+#include "shell/startup/FirstStart.h"
 #include "shell/startup/Startup.h"
 
 #include <functional>
@@ -18,6 +19,8 @@ struct StartupOptions
     QString lockFilePath;  // empty: defaultLockFilePath()
     // The folder dialog of the import of old files (an empty text: cancelled); empty: the desktop's.
     std::function<QString(QWidget *parent, const QString &startFolder)> chooseOldFilesFolder;
+    // The import of old files; empty: importOldFiles.
+    OldFilesImporter importOldFiles;
 };
 
 // `arguments` is the whole command line, the program name first. When the data root has none of

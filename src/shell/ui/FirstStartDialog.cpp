@@ -2,7 +2,6 @@
 
 #include "platform/Dialogs.h"
 #include "shell/ProgramTitle.h"
-#include "shell/startup/FirstStart.h"
 #include "shell/ui/ImportProgressWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/widgets/WaitCursor.h"
@@ -66,7 +65,7 @@ QCommandLinkButton *choiceButton(const QString &name, const QString &text, const
 
 FirstStartDialog::FirstStartDialog(const DataRootInForce &here, bool isDefaultRoot, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_here(here), m_chooseFolder(&chooseWithDesktopDialog)
+      m_here(here), m_chooseFolder(&chooseWithDesktopDialog), m_import(&shell::importOldFiles)
 {
     setObjectName(u"frmFirstStart"_s);
     setWindowTitle(programTitle() + u" — первый запуск"_s);
@@ -181,6 +180,11 @@ void FirstStartDialog::setFolderChooser(FolderChooser chooser)
     m_chooseFolder = chooser ? std::move(chooser) : FolderChooser(&chooseWithDesktopDialog);
 }
 
+void FirstStartDialog::setImporter(OldFilesImporter importer)
+{
+    m_import = importer ? std::move(importer) : OldFilesImporter(&shell::importOldFiles);
+}
+
 void FirstStartDialog::createEmpty()
 {
     const widgets::WaitCursor wait;
@@ -208,7 +212,7 @@ void FirstStartDialog::importOldFiles()
     const Result<QString> imported = window.run([this, &request](const std::function<void(const QString &)> &progress) {
         OldFilesImport withProgress = request;
         withProgress.progress = progress;
-        return shell::importOldFiles(m_here.root, withProgress);
+        return m_import(m_here.root, withProgress);
     });
     finish(imported ? Status() : Status(imported.error()), u"Данные не перенесены."_s);
 }

@@ -4,6 +4,7 @@
 // fails is told with its reason and the offer stays; one that succeeds closes the dialog
 // (accepted), and the start-up goes on with the new root. Quitting rejects it.
 
+#include "shell/startup/FirstStart.h"
 #include "shell/startup/Startup.h"
 
 #include <QDialog>
@@ -27,6 +28,8 @@ public:
 
     // The folder dialog in force; empty: the desktop's folder dialog.
     void setFolderChooser(FolderChooser chooser);
+    // The import of old files; empty: shell::importOldFiles. It runs on a thread of its own.
+    void setImporter(OldFilesImporter importer);
 
 signals:
     // Before the import of old files begins, with the window that shows its progress.
@@ -41,6 +44,7 @@ private:
 
     DataRootInForce m_here;
     FolderChooser m_chooseFolder;
+    OldFilesImporter m_import;
     QSpinBox *m_offset = nullptr;
 };
 
