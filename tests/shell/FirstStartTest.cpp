@@ -165,7 +165,7 @@ TEST_F(FirstStart, AnEmptyRootIsCreatedWhereTheProgramLookedAndTheProgramStartsO
         EXPECT_TRUE(question.contains(root)) << question.toStdString();
         const QString missing = offer.findChild<QLabel *>(u"lblMissing"_s)->text();
         EXPECT_TRUE(missing.contains(root + u"/DB"_s)) << missing.toStdString();
-        EXPECT_TRUE(missing.contains(u"/DIR:"_s)) << missing.toStdString();
+        EXPECT_TRUE(missing.contains(u"командной строке"_s)) << missing.toStdString();
         EXPECT_TRUE(offer.findChild<QLabel *>(u"lblRemember"_s)->isVisibleTo(&offer));
         click(offer, u"cmdCreateEmpty"_s);
     });

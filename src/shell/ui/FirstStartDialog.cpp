@@ -24,13 +24,18 @@ namespace shell {
 namespace {
 
 constexpr int kDetectOffset = -1;
+// The key as it is typed; the word joiner keeps a line from breaking after its slash.
+QString dirKey()
+{
+    return u"«/\u2060DIR:»"_s;
+}
 
 QString originText(DataRootInForce::Origin origin)
 {
     switch (origin) {
     case DataRootInForce::Origin::CommandLine:
-        return u"Корень данных задан ключом «/DIR:» в командной строке; если путь набран с ошибкой, выйдите "
-               u"и запустите программу снова с верным путём."_s;
+        return u"Корень данных задан ключом %1 в командной строке; если путь набран с ошибкой, выйдите "
+               u"и запустите программу снова с верным путём."_s.arg(dirKey());
     case DataRootInForce::Origin::Settings:
         return u"Корень данных задан в настройках программы (раздел Data, ключ Dir_book); если базы лежат в "
                u"другой папке, выйдите и исправьте эту настройку."_s;
@@ -137,7 +142,8 @@ FirstStartDialog::FirstStartDialog(const DataRootInForce &here, bool isDefaultRo
     offsetBlock->addWidget(offsetHint);
 
     const bool remembered = !isDefaultRoot && m_here.origin != DataRootInForce::Origin::Settings;
-    auto *remember = wrappedLabel(remembered ? u"Новый корень данных будет записан в настройки: программа откроет его и без ключа «/DIR:»."_s
+    auto *remember = wrappedLabel(remembered ? u"Новый корень данных будет записан в настройки: программа откроет его "
+                                               u"и без ключа %1."_s.arg(dirKey())
                                              : QString(),
                                   u"lblRemember"_s, this);
     remember->setVisible(remembered);
