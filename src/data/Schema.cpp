@@ -35,6 +35,14 @@ IndexDef indexOn(const QString &table, const QStringList &columns)
 bool exec(Database &db, const QString &sql, QString *error, const QVariantList &binds = {})
 {
     QSqlQuery q(db.connection());
+    // The server prepares only queries and row changes; DDL takes no values anyway.
+    if (binds.isEmpty()) {
+        if (q.exec(sql))
+            return true;
+        if (error)
+            *error = db.sharedConnection()->reason(q.lastError(), sql);
+        return false;
+    }
     if (!q.prepare(sql)) {
         if (error)
             *error = db.sharedConnection()->reason(q.lastError(), sql);

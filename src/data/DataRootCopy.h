@@ -1,0 +1,31 @@
+#pragma once
+// A whole data root copied between a folder and a server, in either direction: every table of
+// the three databases with every row in stored order (tables and columns the program does not
+// know included), the installation offset, the templates, and the auto-number counters
+// continued, so that no key given out before is given out again.
+
+#include "data/DataRoot.h"
+#include "shell/Result.h"
+
+#include <functional>
+
+namespace data {
+
+class DataStore;
+
+// Called after each table: its name, the rows copied, and how many tables of how many are done.
+using CopyProgress = std::function<void(const QString &table, qint64 rows, int done, int total)>;
+
+// Copies the data root on disk opened as `source` onto the server data root `target`, in one
+// transaction: into a database that holds none of the program's schemas, or into one whose
+// schemas hold no rows yet (made by createServerDataRoot, its roles granted). A database that
+// already holds data, and a value the server's column cannot take (a text in a number column
+// of an old file), refuse the copy; nothing stays on the server then.
+shell::Status pushDataRoot(DataStore &source, const DataRoot &target, const CopyProgress &progress = {});
+
+// Copies the server data root opened as `source`, as it is at one moment, into the data root on
+// disk `target`: a folder that does not exist yet or is empty. It is written beside the target
+// and put in place only when whole.
+shell::Status pullDataRoot(DataStore &source, const DataRoot &target, const CopyProgress &progress = {});
+
+} // namespace data
