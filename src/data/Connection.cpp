@@ -37,11 +37,15 @@ QString serverText(const QSqlError &e)
     return text.isEmpty() ? engineText(e) : text;
 }
 
-QString lostText()
+} // namespace
+
+QString Connection::lostLinkText()
 {
     return u"Связь с сервером базы данных прервана. Незаконченная работа не сохранена, сохранённые ранее "
            "данные не изменены; при следующем действии программа подключится к серверу заново."_s;
 }
+
+namespace {
 
 // A statement whose repetition after a lost link changes nothing.
 bool isRead(const QString &sql)
@@ -145,8 +149,20 @@ std::shared_ptr<Connection> Connection::adopt(const QSqlDatabase &db, const QStr
 
 void Connection::clearStatements()
 {
+    if (!m_lost) {
+        qDeleteAll(m_statements);
+        m_statements.clear();
+        return;
+    }
+    // Each statement of a lost link tries to free itself on the server and warns that it cannot.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (!text.startsWith(u"Unable to free statement"_s) && previous)
+            previous(type, context, text);
+    });
     qDeleteAll(m_statements);
     m_statements.clear();
+    qInstallMessageHandler(previous);
 }
 
 QSqlQuery *Connection::prepared(const QString &sql, QString *error)
@@ -191,7 +207,7 @@ bool Connection::ensureOpen(QString *error)
     if (!m_lost)
         return true;
     if (transactionDepth > 0) {
-        *error = lostText();
+        *error = lostLinkText();
         return false;
     }
     return reopen(error);
@@ -236,7 +252,7 @@ QString Connection::reason(const QSqlError &error, const QString &sql)
         return engineText(error);
     if (linkLost()) {
         m_lost = true;
-        return lostText();
+        return lostLinkText();
     }
     const QString code = error.nativeErrorCode();
     if (code == u"42501")
@@ -278,7 +294,7 @@ QString Connection::refusalText(const QString &sql) const
     }
     if (granted && rights->rowSecurity)
         return u"Сервер базы данных отказал: роль «%1» может составлять, сохранять, загружать и удалять только "
-               "меню своих точек продаж. Ничего не изменено."_s.arg(m_role);
+               "меню своих точек реализации. Ничего не изменено."_s.arg(m_role);
     const QString caption = m_captions.value(key);
     QString text = u"Сервер базы данных отказал: у роли «%1» нет права %2 «%3»"_s.arg(m_role, right, table);
     if (!caption.isEmpty())

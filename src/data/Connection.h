@@ -62,6 +62,8 @@ public:
     // Marks the connection lost when the engine lost its link.
     QString reason(const QSqlError &error, const QString &sql = QString());
     bool lost() const { return m_lost; }
+    // What the user reads when the link to the server went in the middle of the work.
+    static QString lostLinkText();
 
     // The privileges of the connected role on the tables of `schemas`, read again.
     void readPrivileges(const QStringList &schemas);

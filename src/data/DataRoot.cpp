@@ -1,7 +1,5 @@
 #include "data/DataRoot.h"
 
-#include "data/ServerAddress.h"
-
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;

@@ -7,6 +7,7 @@
 // are then three schemas of that database and the templates are stored on the server.
 
 #include "data/Schema.h"
+#include "data/ServerAddress.h"
 
 #include <QString>
 

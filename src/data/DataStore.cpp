@@ -44,7 +44,7 @@ void describeTables(Connection &connection, const TableNames &t)
     const QString main = serverSchema(DbFile::Main);
     connection.setCaption(main, t.suppliers, u"поставщики"_s);
     connection.setCaption(main, t.price, u"цены и наценки"_s);
-    connection.setCaption(main, t.real, u"точки продаж"_s);
+    connection.setCaption(main, t.real, u"точки реализации"_s);
     connection.setCaption(main, t.nakl, u"накладные"_s);
     connection.setCaption(main, t.edi, u"единицы измерения"_s);
     connection.setCaption(main, t.menu, u"сохранённые меню"_s);

@@ -364,6 +364,12 @@ shell::Status Transaction::commit()
     --m_connection.transactionDepth;
     if (!m_outer)
         return {};
+    if (m_connection.lost()) {
+        // The server has rolled the work back itself when the link went.
+        m_connection.rollbackOnly = false;
+        m_error = m_db.failure(Connection::lostLinkText());
+        return m_error;
+    }
     if (m_connection.rollbackOnly) {
         m_connection.db().rollback();
         m_connection.rollbackOnly = false;
@@ -372,7 +378,8 @@ shell::Status Transaction::commit()
     }
     if (!m_connection.db().commit()) {
         m_error = m_db.failure(m_connection.reason(m_connection.db().lastError()));
-        m_connection.db().rollback();
+        if (!m_connection.lost())
+            m_connection.db().rollback();
         return m_error;
     }
     return {};

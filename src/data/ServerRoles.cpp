@@ -34,7 +34,7 @@ shell::Result<QList<int>> pointIds(DataStore &store, const QStringList &names)
         if (!id)
             return id.error();
         if (!*id)
-            return shell::Error(u"Точки продаж «%1» нет в данных «%2»."_s.arg(name, store.root().location()), name);
+            return shell::Error(u"Точки реализации «%1» нет в данных «%2»."_s.arg(name, store.root().location()), name);
         if (!ids.contains(**id))
             ids << **id;
     }
@@ -52,7 +52,7 @@ shell::Status grantRole(DataStore &store, const QString &role, const RoleGrant &
         return shell::Error(u"Не задано имя роли."_s);
     const bool kitchen = grant.kind == RoleGrant::Kind::Kitchen;
     if (kitchen && grant.pointsOfSale.isEmpty())
-        return shell::Error(u"Для роли кухни нужна хотя бы одна точка продаж."_s);
+        return shell::Error(u"Для роли кухни нужна хотя бы одна точка реализации."_s);
     auto points = pointIds(store, grant.pointsOfSale);
     if (!points)
         return points.error();
