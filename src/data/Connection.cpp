@@ -233,17 +233,87 @@ bool Connection::reopen(QString *error)
     return true;
 }
 
+PGconn *Connection::pgConnection() const
+{
+    if (!m_dialect.isServer() || !m_db.isOpen())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    // The driver hands out its PGconn* (the type registered under its struct's name).
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 bool Connection::linkLost() const
 {
     if (!m_dialect.isServer())
         return false;
-    if (!m_db.isOpen())
-        return true;
-    const QVariant handle = m_db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
-    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *pg = pgConnection();
     return !pg || PQstatus(pg) != CONNECTION_OK;
+}
+
+QString Connection::copyFailure(const QString &fallback)
+{
+    if (linkLost()) {
+        m_lost = true;
+        return lostLinkText();
+    }
+    const QString text = QString::fromUtf8(PQerrorMessage(pgConnection())).trimmed();
+    static const QRegularExpression level(u"^(ERROR|FATAL|ОШИБКА|ВАЖНО):\\s*"_s);
+    return text.isEmpty() ? fallback : QString(text).remove(level);
+}
+
+bool Connection::beginCopy(const QString &sql, QString *error)
+{
+    if (!ensureOpen(error))
+        return false;
+    PGconn *pg = pgConnection();
+    if (!pg) {
+        *error = u"нет соединения с сервером"_s;
+        return false;
+    }
+    PGresult *r = PQexec(pg, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
+    if (!ok)
+        *error = copyFailure(QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
+    PQclear(r);
+    return ok;
+}
+
+bool Connection::putCopyData(const QByteArray &lines, QString *error)
+{
+    if (PQputCopyData(pgConnection(), lines.constData(), int(lines.size())) == 1)
+        return true;
+    *error = copyFailure(u"сервер не принял данные"_s);
+    return false;
+}
+
+void Connection::abortCopy()
+{
+    PGconn *pg = pgConnection();
+    if (!pg)
+        return;
+    PQputCopyEnd(pg, "cancelled");
+    while (PGresult *r = PQgetResult(pg))
+        PQclear(r);
+}
+
+bool Connection::endCopy(QString *error)
+{
+    PGconn *pg = pgConnection();
+    if (PQputCopyEnd(pg, nullptr) != 1) {
+        *error = copyFailure(u"сервер не принял данные"_s);
+        return false;
+    }
+    bool ok = true;
+    while (PGresult *r = PQgetResult(pg)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            ok = false;
+            *error = copyFailure(QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
+        }
+        PQclear(r);
+    }
+    return ok;
 }
 
 QString Connection::reason(const QSqlError &error, const QString &sql)

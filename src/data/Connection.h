@@ -17,6 +17,7 @@
 #include <optional>
 
 class QSqlQuery;
+struct pg_conn;
 
 namespace data {
 
@@ -65,6 +66,14 @@ public:
     // What the user reads when the link to the server went in the middle of the work.
     static QString lostLinkText();
 
+    // Bulk loading of a server table: COPY ... FROM STDIN in the text format, fed in chunks of
+    // lines. A failure leaves the transaction to be rolled back.
+    bool beginCopy(const QString &sql, QString *error);
+    bool putCopyData(const QByteArray &lines, QString *error);
+    bool endCopy(QString *error);
+    // Ends a COPY that is not to be finished (the transaction fails anyway).
+    void abortCopy();
+
     // The privileges of the connected role on the tables of `schemas`, read again.
     void readPrivileges(const QStringList &schemas);
     std::optional<TablePrivileges> privileges(const QString &schema, const QString &table) const;
@@ -79,6 +88,8 @@ private:
     Connection(const QSqlDatabase &db, QString label, bool owned);
     bool reopen(QString *error);
     bool linkLost() const;
+    ::pg_conn *pgConnection() const;
+    QString copyFailure(const QString &fallback);
     QString refusalText(const QString &sql) const;
     void clearStatements();
 

@@ -210,8 +210,17 @@ shell::Result<QVariant> serverValue(const QVariant &v, ValueKind kind, const Tab
     return QVariant(v.toString());
 }
 
-// Rows written many to a statement.
-class BatchInsert
+// Where the rows of one table go.
+class RowWriter
+{
+public:
+    virtual ~RowWriter() = default;
+    virtual shell::Status add(const QVariantList &row) = 0;
+    virtual shell::Status finish() = 0;
+};
+
+// Rows written many to a statement (an SQLite file).
+class BatchInsert : public RowWriter
 {
 public:
     BatchInsert(Database &db, const TablePlan &plan)
@@ -227,15 +236,15 @@ public:
         m_tuple = u'(' + marks.join(u", "_s) + u')';
     }
 
-    shell::Status add(const QVariantList &row)
+    shell::Status add(const QVariantList &row) override
     {
         m_values << row;
         if (++m_rows == m_rowsPerStatement)
-            return flush();
+            return finish();
         return {};
     }
 
-    shell::Status flush()
+    shell::Status finish() override
     {
         if (m_rows == 0)
             return {};
@@ -259,8 +268,111 @@ private:
     int m_rows = 0;
 };
 
-// Every row of the plan's table, a page at a time in stored order.
-shell::Result<qint64> copyRows(Database &source, Database &target, const TablePlan &plan)
+// Rows streamed to a server table by COPY, many times faster than statements.
+class ServerCopy : public RowWriter
+{
+public:
+    ServerCopy(Database &db, const TablePlan &plan) : m_db(db)
+    {
+        QStringList cols;
+        for (const QString &c : plan.targetColumns)
+            cols << quoteIdent(c);
+        m_sql = u"COPY %1 (%2) FROM STDIN"_s.arg(db.table(plan.target), cols.join(u", "_s));
+    }
+    ~ServerCopy() override
+    {
+        if (m_started)
+            m_db.sharedConnection()->abortCopy();
+    }
+
+    shell::Status add(const QVariantList &row) override
+    {
+        if (!m_started) {
+            QString error;
+            if (!m_db.sharedConnection()->beginCopy(m_sql, &error))
+                return m_db.failure(error);
+            m_started = true;
+        }
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                m_lines += '\t';
+            append(row.at(i));
+        }
+        m_lines += '\n';
+        if (m_lines.size() >= kChunkBytes)
+            return send();
+        return {};
+    }
+
+    shell::Status finish() override
+    {
+        if (!m_started)
+            return {};
+        if (auto s = send(); !s)
+            return s;
+        m_started = false;
+        QString error;
+        if (!m_db.sharedConnection()->endCopy(&error))
+            return m_db.failure(error);
+        return {};
+    }
+
+private:
+    static constexpr qsizetype kChunkBytes = 1 << 20;
+
+    shell::Status send()
+    {
+        QString error;
+        const bool sent = m_db.sharedConnection()->putCopyData(m_lines, &error);
+        m_lines.clear();
+        if (!sent)
+            return m_db.failure(error);
+        return {};
+    }
+
+    // One value in COPY's text format: \N for Null, backslash escapes in texts.
+    void append(const QVariant &v)
+    {
+        if (v.isNull() || !v.isValid()) {
+            m_lines += "\\N";
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            m_lines += QByteArray::number(v.toLongLong());
+            return;
+        case QMetaType::Double:
+            m_lines += QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+            return;
+        case QMetaType::QByteArray:
+            m_lines += "\\\\x" + v.toByteArray().toHex();
+            return;
+        default:
+            break;
+        }
+        const QByteArray text = v.toString().toUtf8();
+        for (char c : text) {
+            switch (c) {
+            case '\\': m_lines += "\\\\"; break;
+            case '\n': m_lines += "\\n"; break;
+            case '\r': m_lines += "\\r"; break;
+            case '\t': m_lines += "\\t"; break;
+            default: m_lines += c;
+            }
+        }
+    }
+
+    Database &m_db;
+    QString m_sql;
+    QByteArray m_lines;
+    bool m_started = false;
+};
+
+// Every row of the plan's table, a page at a time in stored order; `page` is told the rows
+// copied so far after each one.
+shell::Result<qint64> copyRows(Database &source, Database &target, const TablePlan &plan,
+                               const std::function<void(qint64)> &pageDone)
 {
     QStringList cols{source.storedOrder()};
     for (const QString &c : plan.sourceColumns)
@@ -268,7 +380,11 @@ shell::Result<qint64> copyRows(Database &source, Database &target, const TablePl
     const QString page = u"SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3 LIMIT %4"_s.arg(
         cols.join(u", "_s), source.table(plan.source), source.storedOrder(), QString::number(kPageRows));
     const bool typed = target.dialect().isServer();
-    BatchInsert insert(target, plan);
+    std::unique_ptr<RowWriter> insert;
+    if (typed)
+        insert = std::make_unique<ServerCopy>(target, plan);
+    else
+        insert = std::make_unique<BatchInsert>(target, plan);
     qint64 last = std::numeric_limits<qint64>::min();
     qint64 copied = 0;
     for (;;) {
@@ -294,7 +410,7 @@ shell::Result<qint64> copyRows(Database &source, Database &target, const TablePl
                 }
                 row << *converted;
             }
-            failed = insert.add(row);
+            failed = insert->add(row);
         });
         if (!s)
             return s.error();
@@ -303,8 +419,10 @@ shell::Result<qint64> copyRows(Database &source, Database &target, const TablePl
         copied += read;
         if (read < kPageRows)
             break;
+        if (pageDone)
+            pageDone(copied);
     }
-    if (auto s = insert.flush(); !s)
+    if (auto s = insert->finish(); !s)
         return s.error();
     return copied;
 }
@@ -348,8 +466,8 @@ shell::Status continueCounter(Database &target, const QString &table, const QStr
     return {};
 }
 
-// Copies every table of one database; `skipEmptyCheck` tables may hold rows in the target
-// (the one-row installation offset a new schema is made with): they are emptied first.
+// Copies every table of one database. The one-row installation offset a new schema is made
+// with is replaced by the source's.
 shell::Status copyDatabase(Database &source, Database &target, DbFile file, const TableNames &names,
                            const CopyProgress &progress, int *done, int total)
 {
@@ -362,7 +480,10 @@ shell::Status copyDatabase(Database &source, Database &target, DbFile file, cons
             if (auto n = target.exec(u"DELETE FROM "_s + target.table(plan->target)); !n)
                 return n.error();
         }
-        auto rows = copyRows(source, target, *plan);
+        auto rows = copyRows(source, target, *plan, [&](qint64 copied) {
+            if (progress)
+                progress(plan->target, copied, *done, total);
+        });
         if (!rows)
             return rows.error();
         for (const QString &key : std::as_const(plan->autoKeys)) {
@@ -429,7 +550,8 @@ shell::Result<bool> holdsNoRows(Database &db)
 
 } // namespace
 
-shell::Status pushDataRoot(DataStore &source, const DataRoot &target, const CopyProgress &progress)
+shell::Status pushDataRoot(DataStore &source, const DataRoot &target, const TemplateFiles &defaultTemplates,
+                           const CopyProgress &progress)
 {
     if (source.isServer() || !target.isServer())
         return shell::Error(u"Перенос на сервер копирует корень данных с диска в базу данных на сервере."_s);
@@ -445,6 +567,10 @@ shell::Status pushDataRoot(DataStore &source, const DataRoot &target, const Copy
     auto templates = readTemplates(source.templates());
     if (!templates)
         return templates.error();
+    for (auto it = defaultTemplates.cbegin(); it != defaultTemplates.cend(); ++it) {
+        if (!templates->contains(it.key()))
+            templates->insert(it.key(), it.value());
+    }
 
     auto program = programDatabase(*connection, target);
     std::unique_ptr<Database> schemas[3];

@@ -257,7 +257,7 @@ protected:
         local = std::make_unique<testenv::TempDataRoot>(23);
         auto store = local->openStore();
         ASSERT_TRUE(store);
-        for (const QString &name : {u"Молокозавод"_s, u"Хлебозавод"_s, u"Овощебаза"_s})
+        for (const QString &name : {u"Молокозавод"_s, u"Хлебозавод\t№1 \\ цех\nвторой"_s, u"Овощебаза"_s})
             ASSERT_TRUE(*store->suppliers().setName(*store->suppliers().addEmpty(), name));
         ASSERT_TRUE(*store->suppliers().remove(3));
         for (int code : {30, 10, 20})
@@ -268,8 +268,8 @@ protected:
         data::Database &main = store->mainDatabase();
         ASSERT_TRUE(main.run(u"ALTER TABLE \"dt101\" ADD COLUMN \"Телефон\" TEXT"_s));
         ASSERT_TRUE(main.exec(u"UPDATE \"dt101\" SET \"Телефон\" = '+7 900' WHERE \"ID\" = 1"_s));
-        ASSERT_TRUE(main.run(u"CREATE TABLE \"Заметки\" (\"Текст\" TEXT, \"Число\" INTEGER)"_s));
-        ASSERT_TRUE(main.exec(u"INSERT INTO \"Заметки\" VALUES ('первая', 1), ('вторая', NULL)"_s));
+        ASSERT_TRUE(main.run(u"CREATE TABLE \"Заметки\" (\"Текст\" TEXT, \"Число\" INTEGER, \"Данные\" BLOB)"_s));
+        ASSERT_TRUE(main.exec(u"INSERT INTO \"Заметки\" VALUES ('первая', 1, x'005cff'), ('вторая', NULL, NULL)"_s));
         ASSERT_TRUE(store->savedMenus().replace({QDate(2026, 3, 5), 1, u"Основное меню"_s},
                                                 {line(u"Щи"_s), line(u"Щи"_s), line(u"Каша"_s)}));
         store.reset();
@@ -303,10 +303,11 @@ protected:
         out << u"смещение %1"_s.arg(store.recipes().codeOffset());
         out << u"шаблон "_s + QString::fromUtf8(*store.templates().read(u"calc.xltx"_s));
         data::Database &main = store.mainDatabase();
-        EXPECT_TRUE(main.select(u"SELECT \"Текст\", \"Число\" FROM %1 ORDER BY %2"_s.arg(main.table(u"Заметки"_s),
-                                                                                       main.storedOrder()),
+        EXPECT_TRUE(main.select(u"SELECT \"Текст\", \"Число\", \"Данные\" FROM %1 ORDER BY %2"_s.arg(
+                                    main.table(u"Заметки"_s), main.storedOrder()),
                                 {}, [&](const data::Database::Row &r) {
-                                    out << u"заметка %1 %2"_s.arg(r.text(0), r.isNull(1) ? u"-"_s : r.text(1));
+                                    out << u"заметка %1 %2 %3"_s.arg(r.text(0), r.isNull(1) ? u"-"_s : r.text(1),
+                                                                   QString::fromLatin1(r.value(2).toByteArray().toHex()));
                                 }));
         out << u"телефон "_s
                 + main.scalar(u"SELECT \"Телефон\" FROM %1 WHERE \"ID\" = 1"_s.arg(main.table(u"dt101"_s)))->toString();
@@ -324,7 +325,7 @@ TEST_F(CopyTest, ARootGoesToTheServerAndBackWithEveryRowAndItsCounters)
         ASSERT_TRUE(store);
         before = contents(*store);
         QStringList tables;
-        const auto pushed = data::pushDataRoot(*store, root, [&](const QString &table, qint64, int done, int total) {
+        const auto pushed = data::pushDataRoot(*store, root, {}, [&](const QString &table, qint64, int done, int total) {
             tables << table;
             EXPECT_LE(done, total);
         });
