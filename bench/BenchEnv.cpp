@@ -1,17 +1,19 @@
 #include "BenchEnv.h"
 
-#include "catalogue/fReal.h"
-#include "catalogue/frmPostavshiki.h"
-#include "catalogue/frmProdNew.h"
+#include "catalogue/PointsOfSaleWindow.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/SuppliersWindow.h"
 #include "costing/MenuCosting.h"
 #include "costing/frmFeat.h"
 #include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "menu/frmMenu.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
-#include "shell/startup/MainWindow.h"
-#include "shell/startup/Startup.h"
-#include "shell/startup/frmRenameMenu.h"
+#include "shell/SettingsStore.h"
+#include "shell/ui/DesktopStartup.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MenuVariantsWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +55,8 @@ Env::Env()
     platform::setDialogs(&m_dialogs);
 }
 
+Env::~Env() = default;
+
 QString Env::rootPath(Scale s)
 {
     m_error.clear();
@@ -70,17 +74,19 @@ bool Env::startProgram(Scale s)
     closeChildren();
     m_main.reset();
     m_running = false;
+    m_store.reset();
     data::DB_Init();
     shell::resetAppState();
     shell::StartupOptions options;
     options.programFolder = m_scratch;
     options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
-    const bool ok = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
-    shell::releaseInstanceLock();
-    if (!ok) {
+    std::optional<shell::StartupResult> started = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
+    if (!started) {
         m_error = u"start-up refused: "_s + takeMessages();
         return false;
     }
+    m_settings = std::move(started->settings);
+    m_store = std::move(started->store);
     m_scale = s;
     m_facts = std::make_unique<RootFacts>(sizesOf(s));
     return true;
@@ -107,6 +113,7 @@ void Env::forget()
 void Env::shutdown()
 {
     forget();
+    m_store.reset();
     data::DB_Init();
     platform::setDialogs(nullptr);
 }
@@ -114,12 +121,16 @@ void Env::shutdown()
 std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
 {
     auto window = std::make_unique<shell::MainWindow>();
-    window->registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
+    window->registerWindow(u"Rename_Menu"_s, [] {
+        static shell::SettingsStore settings;
+        return new shell::MenuVariantsWindow(settings);
+    });
     window->registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
     window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
-    window->registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
-    window->registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
-    window->registerWindow(u"real"_s, [] { return new catalogue::fReal; });
+    window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
+    window->registerWindow(u"Поставщики"_s,
+                           [this] { return new catalogue::SuppliersWindow(m_store->suppliers(), *m_settings); });
+    window->registerWindow(u"real"_s, [this] { return new catalogue::PointsOfSaleWindow(m_store->pointsOfSale()); });
     window->showMaximized();
     return window;
 }

@@ -11,8 +11,13 @@
 
 #include <memory>
 
+namespace data {
+class DataStore;
+}
+
 namespace shell {
 class MainWindow;
+class SettingsStore;
 }
 
 namespace bench {
@@ -57,6 +62,7 @@ public:
 
 private:
     Env();
+    ~Env();
 
     platform::RecordingDialogs m_dialogs;
     QString m_scratch;
@@ -65,6 +71,8 @@ private:
     bool m_running = false;
     Scale m_scale = Scale::Full;
     std::unique_ptr<RootFacts> m_facts;
+    std::unique_ptr<shell::SettingsStore> m_settings;
+    std::unique_ptr<data::DataStore> m_store;
     std::unique_ptr<shell::MainWindow> m_main;
 };
 

@@ -4,9 +4,9 @@
 #include "BenchOps.h"
 
 #include "BenchEnv.h"
-#include "catalogue/ProductStore.h"
-#include "catalogue/cboProd.h"
-#include "catalogue/frmProdNew.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/ProductNavigator.h"
+#include "catalogue/ProductPicker.h"
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
@@ -19,7 +19,7 @@
 #include "shell/AppState.h"
 #include "shell/Helpers.h"
 #include "shell/Numbers.h"
-#include "shell/startup/MainWindow.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -136,9 +136,9 @@ menu::frmMenu *openMenuWindow()
     return qobject_cast<menu::frmMenu *>(Env::get().mainWindow().openWindow(u"menu"_s));
 }
 
-catalogue::frmProdNew *openProductCard()
+catalogue::ProductCardWindow *openProductCard()
 {
-    return qobject_cast<catalogue::frmProdNew *>(Env::get().mainWindow().openWindow(u"base_prod"_s));
+    return qobject_cast<catalogue::ProductCardWindow *>(Env::get().mainWindow().openWindow(u"base_prod"_s));
 }
 
 // ---- start-up ----
@@ -529,20 +529,20 @@ void nextProductProgram(benchmark::State &state)
 {
     if (!ready(state, Scale::Full))
         return;
-    catalogue::frmProdNew *card = openProductCard();
+    catalogue::ProductCardWindow *card = openProductCard();
     settle();
     const int count = Env::get().facts().sizes().products;
     for (auto _ : state) {
-        if (card->Show_Kod_Act_Prod() >= count) {
+        if (card->currentProductCode() >= count) {
             state.PauseTiming();
             card->moveTo(catalogue::ProductMove::First);
             settle();
             state.ResumeTiming();
         }
-        const int before = card->Show_Kod_Act_Prod();
+        const int before = card->currentProductCode();
         card->moveTo(catalogue::ProductMove::Next);
         settle();
-        if (card->Show_Kod_Act_Prod() == before) {
+        if (card->currentProductCode() == before) {
             state.SkipWithError("the card did not move");
             break;
         }
@@ -580,13 +580,13 @@ void pickerProgram(benchmark::State &state)
 {
     if (!ready(state, Scale::Full))
         return;
-    catalogue::frmProdNew *card = openProductCard();
+    catalogue::ProductCardWindow *card = openProductCard();
     settle();
     for (auto _ : state) {
         card->openPicker();
         settle();
         state.PauseTiming();
-        catalogue::cboProd *picker = card->picker();
+        catalogue::ProductPicker *picker = card->picker();
         const bool whole = picker && picker->findChild<QWidget *>(u"lstProd"_s);
         if (picker)
             picker->abandon();
@@ -713,7 +713,7 @@ int peakMemoryRun(double budgetMiB)
     env.clearOutputFolder();
     step("180 costing cards");
 
-    catalogue::frmProdNew *card = openProductCard();
+    catalogue::ProductCardWindow *card = openProductCard();
     if (!card)
         return fail("product card");
     settle();

@@ -1,11 +1,10 @@
-// The command lines: the desktop program's words (ParseCommandLine, "/DIR:") and the argument
+// The command lines: the desktop program's words (parseCommandLine, "/DIR:") and the argument
 // parsing and dispatch of sebestoy-cli. The input is the command line, one word per line.
 // sebestoy-cli's commands are stood in for by ones that only parse (with the options the real
 // commands take), so that no input can make the fuzzer write files.
 #include "FuzzSupport.h"
 
 #include "cli/CliCommand.h"
-#include "shell/AppState.h"
 #include "shell/startup/Startup.h"
 
 #include <QDir>
@@ -80,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The desktop program: the last "/DIR:" word with a path wins; others change nothing.
     for (const QString &folder : {u"/opt/Себестой"_s, u"/"_s, u"/opt/prog/"_s}) {
-        const std::optional<QString> root = shell::dataRootFromWords(words, folder);
+        const std::optional<QString> root = shell::parseCommandLine(words, folder).dataRoot;
         bool anyDir = false;
         for (const QString &w : words)
             anyDir = anyDir || (w.size() > 5 && w.startsWith(u"/DIR:"_s, Qt::CaseInsensitive));
@@ -88,10 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (root) {
             FUZZ_CHECK(QDir::isAbsolutePath(*root), "the data root is absolute");
         }
-        shell::appState().programFolder = folder;
-        shell::appState().dataRoot = u"/unchanged"_s;
-        shell::ParseCommandLine(words);
-        FUZZ_CHECK(shell::appState().dataRoot == root.value_or(u"/unchanged"_s), "ParseCommandLine applies it");
     }
 
     // sebestoy-cli: the program name first, as the process gets it.

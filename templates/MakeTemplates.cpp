@@ -2,10 +2,11 @@
 // card) and menucalc.xltx (the menu) into OUTDIR, and DefaultTemplatesData.cpp, which embeds
 // them in the program. The output is the same byte for byte on every run.
 //
-// The program writes into fixed cells of these sheets; everything here stays clear of them:
-//   calc.xltx: F4 (dish), C5 (day), E5 (month), H5 (year) and, from row 8 down, columns A, B,
-//              I, J and L (lines, totals, output, signatures); rows from 8 hold no content at all,
-//              because the number of lines moves the rows below them.
+// The program writes into fixed cells of these sheets and into the places their defined names
+// mark; everything here stays clear of them:
+//   calc.xltx: F4 (dish), C5 (day), E5 (month), H5 (year) and, from row 8 down, the lines,
+//              totals, output and signatures; rows from 8 hold no content at all, because the
+//              number of lines moves the rows below them (row 8 carries the lines' formats).
 //   menucalc.xltx: from row 10 down (the first row of the layout settings) nothing at all.
 
 #include "platform/WorkbookAddress.h"
@@ -431,74 +432,141 @@ bool writePackage(const TemplateParts &t, QByteArray *out, QString *error)
 
 // --- the costing card ----------------------------------------------------------------------
 
+// The unified form ОП-1 (ОКУД 0330501). Rows 1 to 7 are the head of the form; the program
+// writes F4 (dish), C5 (day), E5 (month), H5 (year) and, from row 8, the lines and everything
+// below them. The defined names mark the other places it fills:
+//   CardOrganization, CardOKPO, CardPoint    organisation, its ОКПО code, the point of sale
+//   CardNumber, CardApproval                 document number; «УТВЕРЖДАЮ» with head and name
+//   CardNormHeader, CardPriceHeader          the headings that name the unit of norm and price
+//   CardLine                                 the formats every line row takes (row 8)
+//   CardCode                                 the column of the product code
+//   CardSignLine, CardSignName               the columns of a signature line and of its name
 TemplateParts costingCard()
 {
     Styles st;
     std::vector<std::string> strings;
     SheetBuilder sh(st, strings);
     const Font normal{10, false, false};
+    const Font small{8, false, false};
+    const Font tiny{7, false, false};
     const Font bold{10, true, false};
+    const Edges underline{nullptr, nullptr, "thin", nullptr};
 
-    // A № | B product (text runs on over C..H) | I norm | J price | K gap | L sum.
-    sh.column(1, 1, 5);
-    // Indented a little, so that the product name keeps its distance from the line number.
-    sh.column(2, 2, 30, st.xf(normal, {}, {}, Align{"left", nullptr, false, 1}));
+    // A № | B..G product name (merged per line) | H code | I norm | J..K price | L sum. The
+    // widths add up to the width of an A4 page in portrait at 100 %.
+    sh.column(1, 1, 4.5);
+    sh.column(2, 2, 14);
     sh.column(3, 3, 5);
-    sh.column(4, 4, 2.5);
+    sh.column(4, 4, 2);
     sh.column(5, 5, 11);
-    sh.column(6, 7, 3);
-    sh.column(8, 8, 9);
-    // Right-aligned, so that the output text under the quantities lines up with them. Grams of
-    // 100 portions need no fixed decimals: 8880, 1250,5.
-    sh.column(9, 9, 12, st.xf(normal, {}, {}, Align{"right"}));
-    sh.column(10, 10, 11, st.xf(normal, {}, "0.00##"));
-    sh.column(11, 11, 2);
-    // Sums keep off the frame on their right.
-    sh.column(12, 12, 12, st.xf(normal, {}, "0.00", Align{"right", nullptr, false, 1}));
+    sh.column(6, 6, 3);
+    sh.column(7, 7, 7);
+    sh.column(8, 8, 8.5, st.xf(normal, {}, {}, Align{"center"}));
+    // The output under the norms is right-aligned with them.
+    sh.column(9, 9, 10, st.xf(normal, {}, "0.000", Align{"right"}));
+    sh.column(10, 10, 10, st.xf(normal, {}, "0.00", Align{"right"}));
+    sh.column(11, 11, 1.5);
+    sh.column(12, 12, 11, st.xf(normal, {}, "0.00", Align{"right"}));
 
-    sh.text("L1", "Унифицированная форма № ОП-1", st.xf(Font{8, false, true}, {}, {}, Align{"right"}));
-    sh.text("A2", "Организация", 0);
-    sh.style("C2:L2", st.xf(normal, Edges{nullptr, nullptr, "thin", nullptr}));
-    sh.merge("A3:L3");
-    sh.text("A3", "КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № ______", st.xf(Font{12, true, false}, {}, {}, Align{"center", "center"}));
-    sh.height(3, 24);
+    // Organisation and point of sale, the form's note and its codes.
+    const int label = st.xf(small, {}, {}, Align{"left", "bottom", true});
+    const int value = st.xf(bold, underline, {}, Align{"left", "bottom", true});
+    sh.merge("A1:B1");
+    sh.text("A1", "Организация", label);
+    sh.merge("C1:G1");
+    sh.style("C1:G1", value);
+    sh.merge("A2:B2");
+    sh.text("A2", "Структурное подразделение", label);
+    sh.merge("C2:G2");
+    sh.style("C2:G2", value);
+    sh.merge("H1:K1");
+    sh.text("H1",
+            "Унифицированная форма № ОП-1\nУтверждена постановлением Госкомстата\nРоссии от 25.12.98 № 132\n"
+            "Форма по ОКУД",
+            st.xf(tiny, {}, {}, Align{"right", "bottom", true, 1}));
+    sh.merge("H2:K2");
+    sh.text("H2", "по ОКПО", st.xf(tiny, {}, {}, Align{"right", "bottom", false, 1}));
+    sh.text("L1", "0330501", st.xf(normal, Edges{"medium", "medium", "thin", "medium"}, {}, Align{"center", "bottom"}));
+    sh.style(2, 12, st.xf(normal, Edges{"medium", "thin", "medium", "medium"}, {}, Align{"center", "bottom", true}));
+    sh.height(1, 38);
+    sh.height(2, 22);
 
-    sh.merge("B4:E4");
-    sh.text("B4", "Наименование блюда:", st.xf(normal, {}, {}, Align{"right", "bottom"}));
+    // The title with the number, and the approval.
+    sh.merge("A3:F3");
+    sh.text("A3", "КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА №", st.xf(Font{12, true, false}, {}, {}, Align{"right", "center"}));
+    sh.style(3, 7, st.xf(Font{12, true, false}, {}, {}, Align{"left", "center", false, 1}));
+    sh.merge("H3:L3");
+    sh.text("H3", "УТВЕРЖДАЮ\nРуководитель\n_________________  _________________\n«____» _______________ 20___ г.",
+            st.xf(Font{9, false, false}, {}, {}, Align{"left", "center", true, 2}));
+    sh.height(3, 64);
+
+    // Dish and date of drawing up; the recipe number is written by hand.
+    sh.merge("A4:E4");
+    sh.text("A4", "Наименование блюда:", st.xf(normal, {}, {}, Align{"right", "bottom"}));
     sh.merge("F4:L4");
-    sh.style("F4:L4", st.xf(Font{11, true, false}, Edges{nullptr, nullptr, "thin", nullptr}, {},
-                            Align{"left", "bottom"}));
-    sh.height(4, 18);
+    sh.style("F4:L4", st.xf(Font{11, true, false}, underline, {}, Align{"left", "bottom", true}));
+    sh.height(4, 20);
     sh.activeCell("F4");
-
-    sh.text("B5", "Дата составления:", st.xf(normal, {}, {}, Align{"right"}));
-    sh.style(5, 3, st.xf(normal, {}, "\"«\"@\"»\"", Align{"center"}));
+    sh.merge("A5:B5");
+    sh.text("A5", "Дата составления:", st.xf(normal, {}, {}, Align{"right", "bottom"}));
+    sh.style(5, 3, st.xf(normal, {}, "\"«\"@\"»\"", Align{"center", "bottom"}));
     sh.merge("E5:G5");
-    sh.style("E5:G5", st.xf(normal, Edges{nullptr, nullptr, "thin", nullptr}, {}, Align{"center"}));
-    sh.style(5, 8, st.xf(normal, {}, {}, Align{"left"}));
-    sh.height(5, 18);
+    sh.style("E5:G5", st.xf(normal, underline, {}, Align{"center", "bottom"}));
+    sh.style(5, 8, st.xf(normal, {}, {}, Align{"left", "bottom"}));
+    // The table's frame runs right under row 5, so the blank is drawn, not underlined.
+    sh.merge("I5:L5");
+    sh.text("I5", "№ по сборнику рецептур ________", st.xf(small, {}, {}, Align{"right", "bottom"}));
+    sh.height(5, 20);
 
+    // The table head, repeated on every page.
     sh.headings("A6:L7",
-                {{"A6:A7", "№"},
-                 {"B6:H7", "Наименование продукта"},
-                 {"I6:I7", "Норма на 100 блюд, г"},
-                 {"J6:K7", "Цена, руб."},
-                 {"L6:L7", "Сумма, руб."}},
-                bold);
-    sh.height(6, 20);
-    sh.height(7, 20);
+                {{"A6:A7", "№\nп/п"},
+                 {"B6:H6", "Продукты"},
+                 {"B7:G7", "наименование"},
+                 {"H7", "код"},
+                 {"I6:L6", "Расчёт на 100 блюд"},
+                 {"I7", "норма, г"},
+                 {"J7:K7", "цена за 1 г, руб."},
+                 {"L7", "сумма, руб."}},
+                Font{9, true, false});
+    sh.height(6, 15);
+    sh.height(7, 24);
+
+    // Row 8: the formats of a line. Thin lines between the columns; the program draws the
+    // frame and the lines between the rows.
+    const Edges sides{"thin", nullptr, nullptr, "thin"};
+    sh.style(8, 1, st.xf(normal, sides, {}, Align{"center", "center"}));
+    sh.merge("B8:G8");
+    sh.style(8, 2, st.xf(normal, Edges{"thin", nullptr, nullptr, nullptr}, {}, Align{"left", "center", true}));
+    sh.style("C8:F8", st.xf(normal, {}, {}, Align{"left", "center", true}));
+    sh.style(8, 7, st.xf(normal, Edges{nullptr, nullptr, nullptr, "thin"}, {}, Align{"left", "center", true}));
+    sh.style(8, 8, st.xf(normal, sides, {}, Align{"center", "center"}));
+    sh.style(8, 9, st.xf(normal, sides, "0.000", Align{"right", "center"}));
+    sh.merge("J8:K8");
+    sh.style(8, 10, st.xf(normal, Edges{"thin", nullptr, nullptr, nullptr}, "0.00", Align{"right", "center"}));
+    sh.style(8, 11, st.xf(normal, Edges{nullptr, nullptr, nullptr, "thin"}, {}, Align{"right", "center"}));
+    sh.style(8, 12, st.xf(normal, sides, "0.00", Align{"right", "center"}));
 
     TemplateParts t;
-    t.title = "Калькуляционная карточка";
+    t.title = "Калькуляционная карточка (форма № ОП-1)";
     t.sheetName = "Калькуляция";
     t.sheetXml = sh.xml("<printOptions horizontalCentered=\"1\"/>"
-                        "<pageMargins left=\"0.6\" right=\"0.4\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" footer=\"0.3\"/>"
-                        "<pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\" fitToHeight=\"1\"/>",
+                        "<pageMargins left=\"0.6\" right=\"0.4\" top=\"0.5\" bottom=\"0.5\" header=\"0.3\" footer=\"0.3\"/>"
+                        "<pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\" fitToHeight=\"0\"/>",
                         12.75, true);
     t.stylesXml = st.xml();
     t.strings = strings;
     t.stringCells = sh.stringCells();
-    t.definedNames = "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">'Калькуляция'!$A$1:$L$45</definedName>";
+    const char *names[][2] = {
+        {"CardApproval", "$H$3"},     {"CardCode", "$H:$H"},          {"CardLine", "$A$8:$L$8"},
+        {"CardNormHeader", "$I$7"},   {"CardNumber", "$G$3"},         {"CardOKPO", "$L$2"},
+        {"CardOrganization", "$C$1"}, {"CardPoint", "$C$2"},          {"CardPriceHeader", "$J$7"},
+        {"CardSignLine", "$E:$G"},    {"CardSignName", "$I:$L"},
+    };
+    for (const auto &[name, ref] : names)
+        t.definedNames += std::string("<definedName name=\"") + name + "\">'Калькуляция'!" + ref + "</definedName>";
+    t.definedNames += "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">'Калькуляция'!$A$1:$L$45</definedName>"
+                      "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">'Калькуляция'!$6:$7</definedName>";
     return t;
 }
 
@@ -519,11 +587,17 @@ TemplateParts menu()
     sh.column(9, 9, 12, st.xf(normal, {}, {}, Align{"center"}));
     sh.column(10, 10, 12, st.xf(normal, {}, {}, Align{"right"}));
 
-    sh.text("A1", "Организация", st.xf(normal, {}, {}, Align{"left"}));
-    sh.style("C1:J1", st.xf(normal, Edges{nullptr, nullptr, "thin", nullptr}));
+    sh.merge("A1:B1");
+    sh.text("A1", "Организация:", st.xf(normal, {}, {}, Align{"right", "bottom"}));
+    sh.merge("C1:J1");
+    sh.style("C1:J1", st.xf(bold, Edges{nullptr, nullptr, "thin", nullptr}, {}, Align{"left", "bottom"}));
+    sh.height(1, 18);
     sh.merge("A3:J3");
     sh.text("A3", "МЕНЮ", st.xf(Font{14, true, false}, {}, {}, Align{"center", "center"}));
     sh.height(3, 24);
+    sh.merge("A4:J4");
+    sh.style("A4:J4", st.xf(Font{11, true, false}, {}, {}, Align{"center", "center"}));
+    sh.height(4, 18);
 
     const int label = st.xf(normal, {}, {}, Align{"right", "bottom"});
     const int blank = st.xf(normal, Edges{nullptr, nullptr, "thin", nullptr}, {}, Align{"left", "bottom"});
@@ -556,10 +630,13 @@ TemplateParts menu()
     t.stylesXml = st.xml();
     t.strings = strings;
     t.stringCells = sh.stringCells();
-    // MenuDate and MenuPoint mark where the menu's date and point of sale go; a user's template
-    // without these names gets neither.
+    // MenuOrganization, MenuVariant, MenuDate and MenuPoint mark where the organisation, the
+    // menu variant, the menu's date and point of sale go; a user's template without these names
+    // gets none of them.
     t.definedNames = "<definedName name=\"MenuDate\">'Меню'!$C$5</definedName>"
+                     "<definedName name=\"MenuOrganization\">'Меню'!$C$1</definedName>"
                      "<definedName name=\"MenuPoint\">'Меню'!$C$6</definedName>"
+                     "<definedName name=\"MenuVariant\">'Меню'!$A$4</definedName>"
                      "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">'Меню'!$8:$9</definedName>";
     return t;
 }

@@ -1,17 +1,16 @@
 // The desktop program: start-up, the main window and the windows each menu item opens.
-#include "catalogue/fReal.h"
+#include "catalogue/PointsOfSaleWindow.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/SuppliersWindow.h"
 #include "costing/MenuCosting.h"
 #include "costing/frmFeat.h"
-#include "catalogue/frmPostavshiki.h"
-#include "catalogue/frmProdNew.h"
 #include "menu/frmMenu.h"
-#include "platform/QtDialogs.h"
-#include "data/DataStore.h"
-#include "shell/Settings.h"
+#include "platform/ui/QtDialogs.h"
 #include "shell/SettingsStore.h"
-#include "shell/startup/MainWindow.h"
-#include "shell/startup/Startup.h"
-#include "shell/startup/frmRenameMenu.h"
+#include "shell/startup/LegacyStartup.h"
+#include "shell/ui/DesktopStartup.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MenuVariantsWindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -38,23 +37,28 @@ int main(int argc, char **argv)
     // Another settings folder for this run (a second installation, a demo, the tests).
     const QString configDir = qEnvironmentVariable("SEBESTOY_CONFIG_DIR");
     if (!configDir.isEmpty())
-        shell::setSettingsFolder(configDir);
+        shell::SettingsStore::useFolder(configDir);
 
-    if (!shell::runStartup(QCoreApplication::arguments()))
+    // What the windows work on: the settings, the data root's repositories, the menu workbook's
+    // layout and the menu-variant names.
+    std::optional<shell::StartupResult> started = shell::runStartup(QCoreApplication::arguments());
+    if (!started)
         return 1;
-    // What the windows work on: the settings and the data root's repositories.
-    shell::SettingsStore settings;
-    const std::unique_ptr<data::DataStore> store = shell::openDataStore();
-    if (!store)
-        return 1;
+    shell::SettingsStore &settings = *started->settings;
 
     shell::MainWindow window;
-    window.registerWindow(u"Rename_Menu"_s, [] { return new shell::frmRenameMenu; });
+    window.registerWindow(u"Rename_Menu"_s, [&settings, &started] {
+        return new shell::MenuVariantsWindow(settings, [&started](const QStringList &names) {
+            started->menuVariantNames = names;
+            shell::updateLegacyMenuVariantNames(names); // transitional: the menu window still reads them there
+        });
+    });
     window.registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
     window.registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
-    window.registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
-    window.registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
-    window.registerWindow(u"real"_s, [] { return new catalogue::fReal; });
+    data::DataStore &store = *started->store;
+    window.registerWindow(u"base_prod"_s, [&] { return new catalogue::ProductCardWindow(store, settings); });
+    window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store.suppliers(), settings); });
+    window.registerWindow(u"real"_s, [&] { return new catalogue::PointsOfSaleWindow(store.pointsOfSale()); });
 
     window.showMaximized();
     const int code = app.exec();

@@ -4,6 +4,7 @@
 #include "cli/BatchCommands.h"
 #include "cli/BatchDataRoot.h"
 #include "cli/StreamDialogs.h"
+#include "costing/CostingCommands.h"
 #include "menu/AddDish.h"
 #include "menu/MenuStore.h"
 #include "menu/RecipeSource.h"
@@ -173,6 +174,7 @@ int runCompose(const QStringList &args, Io &io)
 
     // As the menu window opens: the program's variants, empty.
     model::Composition c(shell::appState().menuVariantNames);
+    c.setPriceRule(costing::cardPrice); // the prices printed are those of the cards
     const QList<menu::RecipeBaseRow> bases = menu::readRecipeBases();
     const QDate today = QDate::currentDate();
     for (const VariantRequest &v : variants) {

@@ -6,6 +6,7 @@
 #include "shell/AppState.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +22,9 @@ CommandDef initDef()
     return {u"init"_s,
             u"Создаёт пустой корень данных: три файла баз с таблицами в DB/ и шаблоны в Шаблоны/."_s,
             u"Имена папок, файлов и таблиц берутся из настроек программы (как при её запуске).\n"
-            u"Существующие файлы баз не перезаписываются; существующие шаблоны остаются как есть."_s,
+            u"Существующие файлы баз не перезаписываются; существующие шаблоны остаются как есть.\n"
+            u"В корень данных, где все три файла баз уже есть (например, после импорта), добавляются\n"
+            u"только недостающие шаблоны; базы при этом не трогаются."_s,
             {kDirArgument},
             {}};
 }
@@ -59,6 +62,15 @@ QString summary(const QString &title, const QString &root)
         QDir::toNativeSeparators(root + u'/' + st.templatesFolder));
 }
 
+bool hasAllDatabases(const QString &root)
+{
+    for (const QString &path : databasePaths(root)) {
+        if (!QFileInfo(path).isFile())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 WriteResult createEmptyDataRoot(const QString &dataRoot)
@@ -94,6 +106,14 @@ int runInit(const QStringList &args, Io &io)
 
     readPathsForCli(dir);
     const QString root = shell::appState().dataRoot;
+    if (hasAllDatabases(root)) {
+        const WriteResult r = addMissingTemplatesToDataRoot(root);
+        QString done = u"В корне данных %1 уже есть файлы баз; они не тронуты. Добавлены недостающие шаблоны:\n"_s.arg(
+            QDir::toNativeSeparators(root));
+        for (const QString &t : r.addedTemplates)
+            done += u"  %1\n"_s.arg(QDir::toNativeSeparators(t));
+        return report(r, done, io);
+    }
     return report(createEmptyDataRoot(root), summary(u"Создан пустой корень данных"_s, root), io);
 }
 

@@ -41,12 +41,13 @@ public:
     StageFile(const StageFile &) = delete;
     StageFile &operator=(const StageFile &) = delete;
 
-    bool open(const QString &path, QString *error)
+    // `shown`: the file as the user will find it (not the temporary folder it is built in).
+    bool open(const QString &path, const QString &shown, QString *error)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            *error = u"Не удалось создать файл базы данных %1: %2"_s.arg(QDir::toNativeSeparators(path),
+            *error = u"Не удалось создать файл базы данных %1: %2"_s.arg(QDir::toNativeSeparators(shown),
                                                                          db.lastError().text());
             return false;
         }
@@ -139,14 +140,17 @@ WriteResult failure(const QString &message)
     return r;
 }
 
-// Creates the three files with their tables in `dbFolder` and fills them.
-bool buildDatabases(const QString &dbFolder, int codeOffset, const FillFn &fill, QString *error)
+// Creates the three files with their tables in `dbFolder` and fills them; `shownFolder` is the
+// database folder they are meant for.
+bool buildDatabases(const QString &dbFolder, const QString &shownFolder, int codeOffset, const FillFn &fill,
+                    QString *error)
 {
     const shell::AppState &st = shell::appState();
     StageFile mainFile, prodFile, blFile;
-    if (!mainFile.open(dbFolder + u'/' + st.mainBaseFile, error)
-        || !prodFile.open(dbFolder + u'/' + st.prodBaseFile, error)
-        || !blFile.open(dbFolder + u'/' + st.blBaseFile, error))
+    auto open = [&](StageFile &f, const QString &name) {
+        return f.open(dbFolder + u'/' + name, shownFolder + u'/' + name, error);
+    };
+    if (!open(mainFile, st.mainBaseFile) || !open(prodFile, st.prodBaseFile) || !open(blFile, st.blBaseFile))
         return false;
 
     StageDatabases dbs{mainFile.db(), prodFile.db(), blFile.db(), data::TableNames::fromAppState(st), codeOffset};
@@ -186,6 +190,24 @@ QStringList databasePaths(const QString &dataRoot)
     return {folder + u'/' + st.mainBaseFile, folder + u'/' + st.prodBaseFile, folder + u'/' + st.blBaseFile};
 }
 
+WriteResult addMissingTemplatesToDataRoot(const QString &dataRoot)
+{
+    for (const QString &t : databasePaths(dataRoot)) {
+        if (!QFileInfo(t).isFile())
+            return refusal(u"Нет файла базы данных %1: корень данных не полон, шаблоны не добавлены."_s.arg(
+                QDir::toNativeSeparators(t)));
+    }
+    WriteResult r;
+    QString error;
+    if (!addMissingTemplates(dataRoot + u'/' + shell::appState().templatesFolder, &r.addedTemplates, &error))
+        return failure(error + u"\nФайлы баз не тронуты."_s);
+    if (r.addedTemplates.isEmpty())
+        return refusal(u"Корень данных %1 уже создан: файлы баз и шаблоны на месте. Ничего не изменено."_s.arg(
+            QDir::toNativeSeparators(dataRoot)));
+    r.ok = true;
+    return r;
+}
+
 WriteResult writeDataRoot(const QString &dataRoot, int codeOffset, const FillFn &fill)
 {
     const shell::AppState &st = shell::appState();
@@ -222,7 +244,7 @@ WriteResult writeDataRoot(const QString &dataRoot, int codeOffset, const FillFn 
         return failure(u"Не удалось создать папки во временной папке %1"_s.arg(QDir::toNativeSeparators(stage.path())));
 
     QString error;
-    if (!buildDatabases(stageDb, codeOffset, fill, &error))
+    if (!buildDatabases(stageDb, dataRoot + u'/' + st.dbSubfolder, codeOffset, fill, &error))
         return failure(error);
     if (!writeDefaultTemplates(stageTemplates, &error))
         return failure(error);

@@ -33,7 +33,8 @@ struct WriteResult
     // A refusal found before anything was written (a database file exists, the root is a file).
     bool refused = false;
     QString message;
-    QStringList keptTemplates; // templates that were already there and were left alone
+    QStringList keptTemplates;  // templates that were already there and were left alone
+    QStringList addedTemplates; // templates added to a data root that had its databases
 };
 
 // Builds the data root `dataRoot` (absolute) with the folder, file and table names of
@@ -42,5 +43,9 @@ WriteResult writeDataRoot(const QString &dataRoot, int codeOffset, const FillFn 
 
 // The full paths of the three database files under `dataRoot`, in connection order.
 QStringList databasePaths(const QString &dataRoot);
+
+// A data root whose three database files are all there (an import, or an older init, made it)
+// gets the default templates it lacks; nothing else is touched. Refused when none is missing.
+WriteResult addMissingTemplatesToDataRoot(const QString &dataRoot);
 
 } // namespace cli

@@ -5,6 +5,7 @@
 // program run from its build folder, comes from the copy built into the program.
 
 #include <QString>
+#include <QStringList>
 
 namespace cli {
 
@@ -14,5 +15,10 @@ QString installedTemplatesFolder(const QString &programFolder);
 // Writes both templates into `folder` (which exists), each whole or not at all. programFolder
 // is the running program's folder unless given. False with a message on failure.
 bool writeDefaultTemplates(const QString &folder, QString *error, const QString &programFolder = {});
+
+// Writes into `folder` (created when missing) the default templates it lacks, from the same
+// places, each whole or not at all; a template that is there stays as it is. *added: the paths
+// written.
+bool addMissingTemplates(const QString &folder, QStringList *added, QString *error, const QString &programFolder = {});
 
 } // namespace cli

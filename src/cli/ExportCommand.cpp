@@ -27,17 +27,22 @@ CommandDef exportDef()
             u"Меню загружается, как кнопкой «Загрузить меню», для даты и точки реализации (номер в\n"
             u"списке с 1 или точное название). --cards: калькуляция каждого блюда в порядке дерева меню\n"
             u"(«Экспорт всей калькуляции»); --menu: книга меню на каждый вариант с блюдами («Экспорт\n"
-            u"меню»); без этих флагов — и то, и другое. Каждый записанный файл печатается отдельной\n"
-            u"строкой; существующие файлы не перезаписываются (к имени добавляется « (2)»), ничего не\n"
-            u"открывается.\n\n"
+            u"меню»); без этих флагов — и то, и другое. --one-book: все калькуляции в одной книге\n"
+            u"«Калькуляции - <точка> - <дата>.xlsx», по листу на блюдо (так же при OneBook=True в разделе\n"
+            u"Documents настроек). --pdf: рядом с каждой книгой её PDF через LibreOffice (soffice); без\n"
+            u"LibreOffice книги всё равно записываются, а команда сообщает об этом и завершается с кодом 1.\n"
+            u"Каждый записанный файл печатается отдельной строкой; существующие файлы не перезаписываются\n"
+            u"(к имени добавляется « (2)»), ничего не открывается.\n\n"
             u"Пример:\n"
-            u"  sebestoy-cli export ~/демо --date 05.03.2026 --real 1 --to ~/Калькуляции --cards"_s,
+            u"  sebestoy-cli export ~/демо --date 05.03.2026 --real 1 --to ~/Калькуляции --cards --one-book --pdf"_s,
             {{u"КАТАЛОГ"_s, u"корень данных (папка с DB/ и Шаблоны/)"_s}},
             {{u"date"_s, u"ДД.ММ.ГГГГ"_s, u"дата сохранённого меню (обязательно)"_s},
              {u"real"_s, u"ТОЧКА"_s, u"точка реализации: номер в списке или название (обязательно)"_s},
              {u"to"_s, u"ПАПКА"_s, u"куда записать книги; создаётся, если её нет (обязательно)"_s},
              {u"cards"_s, QString(), u"калькуляции блюд"_s},
-             {u"menu"_s, QString(), u"книги меню по вариантам"_s}}};
+             {u"menu"_s, QString(), u"книги меню по вариантам"_s},
+             {u"one-book"_s, QString(), u"все калькуляции в одной книге, по листу на блюдо"_s},
+             {u"pdf"_s, QString(), u"PDF рядом с каждой книгой (нужен LibreOffice)"_s}}};
 }
 
 // The export writes into `folder` and opens nothing while the object lives.
@@ -106,14 +111,18 @@ int runExport(const QStringList &args, Io &io)
         ctx.tree.selectedKey = ctx.tree.nodes.first().key;
     ctx.menuDate = date;
     ctx.pointOfSale = point.name;
+    ctx.pointOfSaleId = point.id;
     ctx.layout = shell::appState().layout;
+    ctx.oneBook = ctx.oneBook || parsed.isSet(u"one-book"_s);
+    ctx.pdf = parsed.isSet(u"pdf"_s);
 
     int expected = 0;
     QStringList written;
     {
         ScopedBatchOutput output(folder);
         if (cards) {
-            expected += int(costing::cardsOfTree(c, ctx.tree).size());
+            const int n = int(costing::cardsOfTree(c, ctx.tree).size());
+            expected += ctx.oneBook && n > 1 ? 1 : n;
             written += costing::Calc_Prev_All(ctx);
         }
         if (menus) {
@@ -122,6 +131,8 @@ int runExport(const QStringList &args, Io &io)
             written += costing::Preview_Menu(ctx);
         }
     }
+    if (ctx.pdf)
+        expected *= 2; // a PDF beside every workbook
     for (const QString &path : written)
         io.out << QDir::toNativeSeparators(path) << u'\n';
     if (written.size() != expected) {

@@ -1,7 +1,10 @@
 #pragma once
-// The costing card of one dish, filled into a workbook made from the costing template: the
-// dish and date in the header, one row per product line from row 8, the framed block of those
-// rows, the totals, the mark-up, the selling price, the output and the signature captions.
+// The costing card of one dish (unified form ОП-1), filled into a workbook made from the
+// costing template: the dish and date in the header, one row per product line from row 8, the
+// framed block of those rows, the totals, the mark-up, the selling price, the output and the
+// signatures. Where the template marks a place by a defined name (organisation, ОКПО, point of
+// sale, number, approval, the unit headings, the format of a line, the product code, the
+// signature lines) that is filled too; a template without the names is filled as before.
 // Takes everything as arguments, so that the menu window, the command line and the tests fill
 // cards the same way.
 
@@ -13,6 +16,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
+namespace platform {
+class Workbook;
+}
+
 namespace costing {
 
 struct CardInput
@@ -20,17 +30,34 @@ struct CardInput
     QList<model::DishLine> lines;           // the product lines of the dish's slot, in order
     QDate date;                             // the menu date
     double dDopNac = 0;                     // the dish's own mark-up SV
-    QString pointOfSale;                    // the menu's point of sale; the card has no cell for it
+    QString pointOfSale;                    // the menu's point of sale
+    QString dishName;                       // names the sheet of a book; empty: the header's
+    QString output;                         // the output as printed; empty: the first line's
+    std::optional<int> number;              // the document number; none: a line to fill in
     CardSettings settings;
 };
 
 // "Возникла ошибка: " + why, error icon, title "Себестой".
 void reportCardError(const QString &why);
 
-// Fills the card and saves it at outputPath. A step that fails is reported with reportCardError
-// and skipped, and filling goes on; its description is also appended to *errors. False when no
-// workbook could be opened from the template or the workbook could not be saved (reported too).
+// Fills the card into the active sheet of `wb`. A step that fails is reported with
+// reportCardError and skipped, and filling goes on; its description is also appended to
+// *errors.
+void fillCostingSheet(platform::Workbook &wb, const CardInput &in, QStringList *errors = nullptr);
+
+// Fills the card and saves it at outputPath. False when no workbook could be opened from the
+// template or the workbook could not be saved (reported too).
 bool fillCostingCard(const CardInput &in, const QString &templatePath, const QString &outputPath,
                      QStringList *errors = nullptr);
+
+// Every card on a sheet of its own in one workbook made from the template's sheet, the sheets
+// named after the dishes (made unique, at most 31 characters). `beforeCard(i)` runs before card
+// i is filled; when it returns false no further card is filled and nothing is saved. False
+// when nothing was saved (reported, except after a stop).
+bool fillCostingBook(const QList<CardInput> &cards, const QString &templatePath, const QString &outputPath,
+                     QStringList *errors = nullptr, const std::function<bool(int)> &beforeCard = {});
+
+// The dish name the header shows: that of the first line; empty for a slot without lines.
+QString cardDishName(const CardInput &in);
 
 } // namespace costing

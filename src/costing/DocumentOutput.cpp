@@ -135,6 +135,12 @@ QString menuFileName(const QString &variant, const QDate &date)
                       QStringLiteral(" - ") + datePart(date) + QStringLiteral(".xlsx"));
 }
 
+QString cardsBookFileName(const QString &pointOfSale, const QDate &date)
+{
+    return fittedName(QStringLiteral("Калькуляции - "), safeFileNamePart(pointOfSale),
+                      QStringLiteral(" - ") + datePart(date) + QStringLiteral(".xlsx"));
+}
+
 QString uniqueFilePath(const QString &folder, const QString &fileName, const QStringList &taken)
 {
     const QDir dir(folder);
@@ -165,6 +171,8 @@ bool ExportSession::begin()
     m_active = false;
     m_reserved.clear();
     m_written.clear();
+    m_toOpen.clear();
+    m_reported.clear();
     m_folder = outputFolder();
     if (!QDir().mkpath(m_folder)) {
         platform::showMessage(QStringLiteral("Себестой"),
@@ -183,10 +191,18 @@ QString ExportSession::reservePath(const QString &fileName)
     return path;
 }
 
+bool ExportSession::firstReport(const QString &problem)
+{
+    if (m_reported.contains(problem))
+        return false;
+    m_reported << problem;
+    return true;
+}
+
 void ExportSession::finish()
 {
     if (m_active && openingEnabled()) {
-        const OpenPlan plan = planOpening(m_written, m_folder);
+        const OpenPlan plan = planOpening(m_toOpen.isEmpty() ? m_written : m_toOpen, m_folder);
         if (!plan.folder.isEmpty())
             opener()(plan.folder);
         for (const QString &f : plan.files)

@@ -31,9 +31,11 @@ bool openingEnabled();
 // systems refuse, no control characters, no leading or trailing blanks or dots, at most
 // 120 characters; "_" when nothing is left.
 QString safeFileNamePart(const QString &text);
-// "Калькуляция - <dish> - <dd.mm.yyyy>.xlsx" and "Меню - <variant> - <dd.mm.yyyy>.xlsx".
+// "Калькуляция - <dish> - <dd.mm.yyyy>.xlsx", "Меню - <variant> - <dd.mm.yyyy>.xlsx" and, for
+// all cards in one workbook, "Калькуляции - <point of sale> - <dd.mm.yyyy>.xlsx".
 QString cardFileName(const QString &dish, const QDate &date);
 QString menuFileName(const QString &variant, const QDate &date);
+QString cardsBookFileName(const QString &pointOfSale, const QDate &date);
 // folder/fileName, or with " (2)", " (3)", ... before the extension when that file exists or
 // its name is in `taken`.
 QString uniqueFilePath(const QString &folder, const QString &fileName, const QStringList &taken = {});
@@ -60,6 +62,10 @@ public:
     QString reservePath(const QString &fileName);
     void addWritten(const QString &path) { m_written << path; }
     const QStringList &written() const { return m_written; }
+    // What finish() opens instead of everything written (the PDFs of a PDF export).
+    void openInstead(const QStringList &files) { m_toOpen = files; }
+    // True the first time `problem` is named in this session: a command says a thing once.
+    bool firstReport(const QString &problem);
 
     // Opens what was written as planOpening says (when opening is enabled) and ends the session;
     // written() stays readable until the next begin().
@@ -70,6 +76,8 @@ private:
     QString m_folder;
     QStringList m_reserved;
     QStringList m_written;
+    QStringList m_toOpen;
+    QStringList m_reported;
 };
 
 // The program-wide session, replaced by every StartExcel.

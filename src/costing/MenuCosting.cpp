@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 namespace costing {
 
 MenuTreeView menuTreeView(menu::frmMenu &w)
@@ -33,8 +35,10 @@ MenuExportContext exportContext(menu::frmMenu &w)
     ctx.composition = &w.composition();
     ctx.tree = menuTreeView(w);
     ctx.menuDate = w.menuDate();
-    if (auto *real = w.findChild<QComboBox *>(QStringLiteral("cboReal")))
+    if (auto *real = w.findChild<QComboBox *>(QStringLiteral("cboReal")); real && real->currentIndex() >= 0) {
         ctx.pointOfSale = real->currentText();
+        ctx.pointOfSaleId = std::max(0, w.currentKodReal());
+    }
     return ctx;
 }
 
@@ -52,23 +56,25 @@ void attachCosting(menu::frmMenu *w)
 {
     if (!w)
         return;
-    QObject::connect(w, &menu::frmMenu::previewMenuRequested, w, [w] {
+    // The tree shows the price the card prints.
+    w->composition().setPriceRule(cardPrice);
+    auto run = [w](QStringList (*command)(const MenuExportContext &), bool pdf) {
         ExportProgressDialog progress(w);
         MenuExportContext ctx = exportContext(*w);
         ctx.progress = &progress;
-        Preview_Menu(ctx);
-    });
-    QObject::connect(w, &menu::frmMenu::calcPrevRequested, w, [w] {
-        ExportProgressDialog progress(w);
-        MenuExportContext ctx = exportContext(*w);
-        ctx.progress = &progress;
-        Calc_Prev(ctx);
-    });
-    QObject::connect(w, &menu::frmMenu::calcPrevAllRequested, w, [w] {
-        ExportProgressDialog progress(w);
-        MenuExportContext ctx = exportContext(*w);
-        ctx.progress = &progress;
-        Calc_Prev_All(ctx);
+        ctx.pdf = pdf;
+        command(ctx);
+    };
+    QObject::connect(w, &menu::frmMenu::previewMenuRequested, w, [run] { run(Preview_Menu, false); });
+    QObject::connect(w, &menu::frmMenu::calcPrevRequested, w, [run] { run(Calc_Prev, false); });
+    QObject::connect(w, &menu::frmMenu::calcPrevAllRequested, w, [run] { run(Calc_Prev_All, false); });
+    QObject::connect(w, &menu::frmMenu::pdfExportRequested, w, [run](int exportItem) {
+        switch (exportItem) {
+        case menu::frmMenu::ItemExportMenu: run(Preview_Menu, true); break;
+        case menu::frmMenu::ItemExportCalc: run(Calc_Prev, true); break;
+        case menu::frmMenu::ItemExportAllCalc: run(Calc_Prev_All, true); break;
+        default: break;
+        }
     });
     QObject::connect(w, &menu::frmMenu::corPriceRequested, w, [w] { CorPrice(*w); });
 }

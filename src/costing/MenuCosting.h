@@ -1,7 +1,7 @@
 #pragma once
-// The costing commands of the menu window: its popup items "&Excel" of "&Экспорт меню",
-// "&Экспорт калькуляции" and "Экспорт &всей калькуляции", "Корректировка цены", and Enter or a
-// double click on the menu tree.
+// The costing commands of the menu window: its popup items "&Excel" and «Экспорт в PDF» of
+// "&Экспорт меню", "&Экспорт калькуляции" and "Экспорт &всей калькуляции", "Корректировка
+// цены", and Enter or a double click on the menu tree; and the price the tree shows.
 
 #include "costing/CostingCommands.h"
 

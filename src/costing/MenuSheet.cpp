@@ -1,7 +1,5 @@
 #include "costing/MenuSheet.h"
 
-#include "costing/CostFigures.h"
-
 #include <algorithm>
 
 namespace costing {
@@ -20,7 +18,8 @@ QList<GroupCount> groupTable(const model::Composition &c, int m)
     return groups;
 }
 
-QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::LayoutParams &layout)
+QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::LayoutParams &layout,
+                                    const CardUnit &unit)
 {
     QList<MenuSheetLine> lines;
     const QList<GroupCount> groups = groupTable(c, m);
@@ -43,9 +42,10 @@ QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const sh
             MenuSheetLine line;
             line.row = row++;
             line.name = dish.name;
+            line.group = g.name;
             line.numberText = QString::number(g.count) + u'/' + QString::number(j);
             line.out = dish.output;
-            line.price = formatPrice(c.dishPrice(dish));
+            line.price = cardFigures(c.lines(dish.slot), dish.markupPercent, unit).R;
             lines << line;
         }
     }

@@ -2,6 +2,7 @@
 // What the menu workbook of one variant holds, computed from the composition without any
 // workbook: the group lines and the dish lines with their cells.
 
+#include "costing/CardFigures.h"
 #include "model/Composition.h"
 #include "shell/AppState.h"
 
@@ -25,12 +26,14 @@ struct MenuSheetLine
     int row = 0;
     QString name;       // group name or dish name, in the name column
     // Dish lines only:
+    QString group;      // the group's name (the recipe base)
     QString numberText; // count/j, shown by a text formula in the first column
     QString out;        // output text
-    QString price;      // selling price "0.00"
+    double price = 0;   // selling price of one dish as its card prints it in `unit`
 };
 // The lines of variant m from layout.firstRow on; none when the variant's only group has an
 // empty name.
-QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::LayoutParams &layout);
+QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::LayoutParams &layout,
+                                    const CardUnit &unit = CardUnit::grams());
 
 } // namespace costing

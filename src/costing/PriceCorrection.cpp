@@ -1,6 +1,8 @@
 #include "costing/PriceCorrection.h"
 
+#include "costing/CardSettings.h"
 #include "costing/CostFigures.h"
+#include "data/Cursor.h"
 #include "menu/TreeKeys.h"
 #include "platform/Dialogs.h"
 #include "shell/ErrorBox.h"
@@ -17,6 +19,11 @@ std::optional<double> markupForPrice(double price, double cost)
 }
 
 bool CorPrice(model::Composition &c, const MenuTreeView &tree)
+{
+    return CorPrice(c, tree, readCardUnit(data::DB_Database(data::kConnMain)));
+}
+
+bool CorPrice(model::Composition &c, const MenuTreeView &tree, const CardUnit &unit)
 {
     const QString key = tree.selectedKey;
     if (key.isEmpty() || !menu::isBl(key))
@@ -36,8 +43,11 @@ bool CorPrice(model::Composition &c, const MenuTreeView &tree)
         return false;
     }
 
+    // The card's own figures: the price proposed is the one it prints, and the mark-up found
+    // makes it print the typed price.
     const model::MenuDish &dish = dishes[position - 1];
-    const double cost = c.dishCost(dish.slot);
+    const CardFigures f = cardFigures(c.lines(dish.slot), dish.markupPercent, unit);
+    const double cost = f.T / 100;
     if (cost == 0) {
         platform::showMessage(QStringLiteral("Корректировка цены"),
                               QStringLiteral("Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой.")
@@ -45,8 +55,6 @@ bool CorPrice(model::Composition &c, const MenuTreeView &tree)
                               platform::Icon::Information);
         return false;
     }
-    const DishFigures f = dishFigures(cost, dish.markupPercent);
-
     const std::optional<QString> answer =
         platform::dialogs().input(QStringLiteral("Корректировка цены"),
                                   QStringLiteral("Введите стоимость готового изделия:"), formatPrice(f.R));

@@ -1,6 +1,7 @@
 #include "costing/frmFeat.h"
 
 #include "costing/CardSettings.h"
+#include "costing/CostingCommands.h"
 #include "costing/UpDown.h"
 #include "data/Cursor.h"
 #include "shell/AppState.h"
@@ -113,6 +114,7 @@ frmFeat::frmFeat(QWidget *parent) : QWidget(parent)
     recalcRow->addWidget(m_chkReCalc);
     recalcRow->addWidget(m_cEDI, 1);
     layout->addLayout(recalcRow);
+    layout->addWidget(buildDocumentBox());
     layout->addStretch(1);
 
     connect(m_chkBrutto, &QCheckBox::toggled, this, [this] { chkBrutto_Click(); });
@@ -123,6 +125,44 @@ frmFeat::frmFeat(QWidget *parent) : QWidget(parent)
     m_globalNac->installEventFilter(this);
 
     Form_Load();
+}
+
+QGroupBox *frmFeat::buildDocumentBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("Реквизиты документов"), this);
+    box->setObjectName(QStringLiteral("fraDoc"));
+    auto *grid = new QGridLayout(box);
+    const struct { const char *key; QString label; } fields[] = {
+        {"OrgName", QStringLiteral("Орган&изация:")},
+        {"OrgOKPO", QStringLiteral("Код по О&КПО:")},
+        {"DirName", QStringLiteral("&Руководитель (Ф. И. О.):")},
+        {"ZavName", QStringLiteral("Зав. производс&твом (Ф. И. О.):")},
+        {"EconName", QStringLiteral("Эконо&мист по ценам (Ф. И. О.):")},
+    };
+    int row = 0;
+    for (const auto &f : fields) {
+        const QString key = QString::fromLatin1(f.key);
+        auto *lbl = new QLabel(f.label, box);
+        lbl->setObjectName(QStringLiteral("lbl") + key);
+        auto *edit = new QLineEdit(box);
+        edit->setObjectName(QStringLiteral("txt") + key);
+        edit->setProperty("settingsKey", key);
+        lbl->setBuddy(edit);
+        grid->addWidget(lbl, row, 0);
+        grid->addWidget(edit, row++, 1);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { SaveParam(edit); });
+        m_requisites << edit;
+    }
+    m_chkOneBook = new QCheckBox(QStringLiteral("Все калькуляции — в одн&у книгу (лист на блюдо)"), box);
+    m_chkOneBook->setObjectName(QStringLiteral("chkOneBook"));
+    m_chkOneBook->setToolTip(QStringLiteral("«Экспорт всей калькуляции» пишет одну книгу «Калькуляции - <точка> - <дата>.xlsx»"));
+    grid->addWidget(m_chkOneBook, row, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    connect(m_chkOneBook, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading)
+            shell::Param_Save(shell::SectionDocuments, oneBookKey(), on ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    return box;
 }
 
 QPlainTextEdit *frmFeat::addCaptionBox(const QString &name, const QString &label, int row)
@@ -151,12 +191,15 @@ void frmFeat::Form_Load()
     for (QPlainTextEdit *box : std::as_const(m_captions))
         box->setPlainText(calcValue(box->objectName(), defaults.defaultFor(box->objectName())));
     m_globalNac->setText(shell::formatAmount(shell::GetGlobalNac()));
+    for (QLineEdit *edit : std::as_const(m_requisites))
+        edit->setText(calcValue(edit->property("settingsKey").toString(), QString()));
+    m_chkOneBook->setChecked(oneBookSetting());
     m_loading = false;
 }
 
 void frmFeat::Form_Activate()
 {
-    m_chkReCalc->setChecked(wholeNumber(calcValue(QStringLiteral("bReCalcPrice"), QStringLiteral("0"))) != 0);
+    m_chkReCalc->setChecked(wholeNumber(recalcFlagText()) != 0);
 }
 
 bool frmFeat::event(QEvent *e)
@@ -193,11 +236,14 @@ void frmFeat::chkBrutto_Click()
 void frmFeat::chkReCalc_Click()
 {
     const bool on = m_chkReCalc->isChecked();
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    // Only a change is stored: a fresh store keeps its defaults until the user chooses.
+    const QString flag = on ? QStringLiteral("1") : QStringLiteral("0");
+    if ((wholeNumber(recalcFlagText()) != 0) != on)
+        shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), flag);
     m_cEDI->setEnabled(on);
     if (!on)
         return;
-    m_cEDI->setProperty(kTag, calcValue(QStringLiteral("lCodeReCalc"), QStringLiteral("0")));
+    m_cEDI->setProperty(kTag, recalcUnitText(data::DB_Database(data::kConnMain)));
     Show_EDI(m_cEDI, true);
 }
 
@@ -256,8 +302,9 @@ void frmFeat::SaveParam(QWidget *box)
 {
     if (m_loading || !box)
         return;
-    const QString name = box->objectName();
-    if (name.startsWith(u"chk", Qt::CaseInsensitive))
+    const QString name = box->property("settingsKey").isValid() ? box->property("settingsKey").toString()
+                                                                 : box->objectName();
+    if (box->objectName().startsWith(u"chk", Qt::CaseInsensitive))
         return;
     QString text;
     if (auto *plain = qobject_cast<QPlainTextEdit *>(box))

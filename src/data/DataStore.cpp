@@ -48,6 +48,7 @@ void describeTables(Connection &connection, const TableNames &t)
     connection.setCaption(main, t.nakl, u"накладные"_s);
     connection.setCaption(main, t.edi, u"единицы измерения"_s);
     connection.setCaption(main, t.menu, u"сохранённые меню"_s);
+    connection.setCaption(main, cardNumbersTable(), u"номера калькуляционных карточек"_s);
     connection.setCaption(serverSchema(DbFile::Products), t.products, u"продукты и потери"_s);
     connection.setCaption(serverSchema(DbFile::BlList), t.blBases, u"список баз рецептур"_s);
     connection.setCaption(programSchema(), serverTables::kTemplates, u"шаблоны документов"_s);

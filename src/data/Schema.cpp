@@ -17,7 +17,8 @@ namespace data {
 namespace {
 
 // Version 1: the tables as first created, plus the dish number of the menu table.
-constexpr int kSchemaVersion = 1;
+// Version 2: the numbers of the costing cards (main file).
+constexpr int kSchemaVersion = 2;
 
 const QString kAutoKey = u"INTEGER PRIMARY KEY AUTOINCREMENT"_s;
 const QString kInteger = u"INTEGER"_s;
@@ -185,6 +186,27 @@ bool migration1(Database &db, DbFile file, const TableNames &names, QString *err
     return true;
 }
 
+// Migration 2: every costing card keeps the number it was given the first time it was written:
+// one row per dish, output, point of sale and date; its ID is the number.
+bool migration2(Database &db, DbFile file, QString *error)
+{
+    if (file != DbFile::Main)
+        return true;
+    const QString t = db.table(cardNumbersTable());
+    const QString index = u"CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (\"Date\", \"ID_Real\", \"NameBl\", \"Out\")"_s.arg(
+        quoteIdent(u"ux_"_s + cardNumbersTable()), t);
+    if (db.dialect().isServer()) {
+        const TableDef numbers{cardNumbersTable(),
+                               {{u"ID"_s, kAutoKey}, {u"Date"_s, kText}, {u"ID_Real"_s, kInteger}, {u"NameBl"_s, kText},
+                                {u"Out"_s, kText}},
+                               {}};
+        return (db.tableExists(numbers.name) || createTable(db, numbers, error)) && exec(db, index, error);
+    }
+    return exec(db, u"CREATE TABLE IF NOT EXISTS %1 (\"ID\" %2, \"Date\" TEXT, \"ID_Real\" INTEGER, \"NameBl\" TEXT, \"Out\" TEXT)"_s
+                        .arg(t, kAutoKey), error)
+        && exec(db, index, error);
+}
+
 // A recipe table's index: every recipe query looks a dish up by its name (l1); with the row
 // kind (l15) and the output (l2) the dish list of a base is read from the index alone, in order.
 IndexDef recipeIndex(const QString &table)
@@ -244,7 +266,7 @@ bool createSchema(Database &db, DbFile file, const TableNames &names, QString *e
         if (file == DbFile::BlList
             && !exec(db, u"INSERT INTO %1 (\"CodeOffset\") VALUES (0)"_s.arg(db.table(installTable())), err))
             return false;
-        return setUserVersion(db, kSchemaVersion, err);
+        return migration2(db, file, err) && setUserVersion(db, kSchemaVersion, err);
     });
 }
 
@@ -261,6 +283,9 @@ bool migrateSchema(Database &db, DbFile file, const TableNames &names, QString *
             switch (v) {
             case 1:
                 ok = migration1(db, file, names, err);
+                break;
+            case 2:
+                ok = migration2(db, file, err);
                 break;
             default:
                 break;
@@ -318,6 +343,11 @@ QStringList recipeColumns()
 QString installTable()
 {
     return u"Install"_s;
+}
+
+QString cardNumbersTable()
+{
+    return u"CardNumbers"_s;
 }
 
 TableDef recipeTableDef(const QString &table)

@@ -40,6 +40,8 @@ QStringList recipeColumns();
 
 // Name of the one-row table with the installation offset (recipe-base list file).
 QString installTable();
+// Name of the table of costing-card numbers (main file; ID, Date, ID_Real, NameBl, Out).
+QString cardNumbersTable();
 
 // The definition the files are created from.
 struct ColumnDef

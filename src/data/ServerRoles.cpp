@@ -80,7 +80,9 @@ shell::Status grantRole(DataStore &store, const QString &role, const RoleGrant &
             return s;
         if (auto n = program->exec(u"DELETE FROM %1 WHERE role_name = ?"_s.arg(kitchenPoints), {role}); !n)
             return n.error();
-        QStringList statements;
+        // Whoever writes a costing card gives it its number.
+        QStringList statements{u"GRANT INSERT ON %1 TO %2"_s.arg(
+            store.mainDatabase().table(cardNumbersTable()), r)};
         if (kitchen) {
             statements << u"GRANT INSERT, UPDATE, DELETE ON %1 TO %2"_s.arg(menu, r)
                        << u"ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2"_s.arg(recipes, r);
@@ -88,6 +90,7 @@ shell::Status grantRole(DataStore &store, const QString &role, const RoleGrant &
             // Recipe tables added later (an import by the owner) are the economist's as well.
             statements << u"GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2"_s.arg(dataSchemas(), r)
                        << u"REVOKE INSERT, UPDATE, DELETE ON %1 FROM %2"_s.arg(menu, r)
+                       << u"REVOKE UPDATE, DELETE ON %1 FROM %2"_s.arg(store.mainDatabase().table(cardNumbersTable()), r)
                        << u"GRANT INSERT, UPDATE, DELETE ON %1 TO %2"_s.arg(program->table(serverTables::kTemplates), r)
                        << u"ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %2"_s
                               .arg(recipes, r);

@@ -22,12 +22,15 @@ cli::CommandDef importSpec()
     return {u"import"_s,
             u"Переносит данные из старых файлов Access (.mdb) в файлы баз программы."_s,
             u"Читает основную базу, базу продуктов и список баз рецептур с их таблицами рецептур и пишет\n"
-            u"три файла баз в КОРЕНЬ_ДАННЫХ/DB (имена папок, файлов и таблиц — из настроек программы).\n"
-            u"Исходные файлы только читаются. Файлы баз, которые уже есть, не заменяются без --force.\n"
-            u"Всё пишется во временную папку рядом и переносится на место, только когда готово целиком."_s,
+            u"три файла баз в КОРЕНЬ_ДАННЫХ/DB (имена папок, файлов и таблиц — из настроек программы), а\n"
+            u"недостающие шаблоны документов — в папку шаблонов. Исходные файлы только читаются.\n"
+            u"Папка баз пишется целиком рядом и встаёт на место одним шагом. Файлы баз, которые уже есть,\n"
+            u"не заменяются без --force; с ним прежняя папка баз сохраняется рядом как DB.до-импорта-<дата>.\n"
+            u"Пока в корне данных работает программа или другая команда, импорт не выполняется."_s,
             {{u"КАТАЛОГ_MDB"_s, u"папка со старыми файлами (db101.mdb, db011.MDB, bl_base.mdb; регистр букв любой)"_s},
              {u"КОРЕНЬ_ДАННЫХ"_s, u"корень данных программы; создаётся, если его нет"_s}},
-            {{u"force"_s, QString(), u"заменить файлы баз, которые уже есть в КОРЕНЬ_ДАННЫХ/DB"_s},
+            {{u"force"_s, QString(),
+              u"заменить файлы баз, которые уже есть в КОРЕНЬ_ДАННЫХ/DB (прежние сохраняются в папке рядом)"_s},
              {u"offset"_s, u"K"_s, u"смещение кодировки рецептур, 0…999, когда его не удаётся определить по рецептурам"_s},
              {u"codepage"_s, u"N"_s,
               u"кодовая страница текста файлов Access 97 (Jet 3), например 1251; по умолчанию определяется"_s},
@@ -90,6 +93,10 @@ void printReport(const ImportReport &report, const ImportTarget &target, const Q
             out << u"    %1: %2\n"_s.arg(t.name, rowsText(t.rows));
     }
     out << u"Смещение кодировки рецептур: %1 (%2)\n"_s.arg(report.offset).arg(report.offsetText);
+    if (!report.backupFolder.isEmpty())
+        out << u"Прежние базы сохранены в папке %1\n"_s.arg(report.backupFolder);
+    for (const QString &t : report.addedTemplates)
+        out << u"Добавлен шаблон: %1\n"_s.arg(QDir::toNativeSeparators(t));
     if (!report.skipped.isEmpty()) {
         out << u"Пропущено:\n"_s;
         for (const QString &s : report.skipped)
@@ -112,6 +119,25 @@ cli::Command importCommand()
 QString importCommandSyntax()
 {
     return u"sebestoy-cli import КАТАЛОГ_MDB КОРЕНЬ_ДАННЫХ"_s;
+}
+
+MdbReadOptions sourceReadOptions(data::DbFile file, const data::TableNames &n, const MdbReadOptions &common)
+{
+    MdbReadOptions o = common;
+    switch (file) {
+    case data::DbFile::Main:
+        o.sampleTables = {n.suppliers, n.price, n.real, n.nakl, n.edi, n.menu};
+        break;
+    case data::DbFile::Products:
+        o.sampleTables = {n.products};
+        break;
+    case data::DbFile::BlList:
+        // The list's text and the recipe tables it names, not the other tables of the file.
+        o.sampleTables = {n.blBases};
+        o.sampleListColumn = u"BD_Table"_s;
+        break;
+    }
+    return o;
 }
 
 int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -163,6 +189,7 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     target.mainFile = st.mainBaseFile;
     target.productsFile = st.prodBaseFile;
     target.blFile = st.blBaseFile;
+    target.templatesSubfolder = st.templatesFolder;
     target.tables = data::TableNames::fromAppState(st);
 
     // The sources are never written: refuse a target that would be one of them.
@@ -177,14 +204,9 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     MdbReadOptions read;
     read.codePage = codePage.value_or(0);
     read.silenceLimitMs = timeLimit.value_or(kDefaultTimeLimit) * 1000;
-    const data::TableNames &n = target.tables;
-    MdbReadOptions mainRead = read;
-    mainRead.sampleTables = {n.suppliers, n.price, n.real, n.nakl, n.edi, n.menu};
-    MdbReadOptions productsRead = read;
-    productsRead.sampleTables = {n.products};
-    MdbSource mainSource(wanted.at(0).path, mainRead);
-    MdbSource productsSource(wanted.at(1).path, productsRead);
-    MdbSource blSource(wanted.at(2).path, read);
+    MdbSource mainSource(wanted.at(0).path, sourceReadOptions(data::DbFile::Main, target.tables, read));
+    MdbSource productsSource(wanted.at(1).path, sourceReadOptions(data::DbFile::Products, target.tables, read));
+    MdbSource blSource(wanted.at(2).path, sourceReadOptions(data::DbFile::BlList, target.tables, read));
 
     ImportOptions options;
     options.force = parsed.isSet(u"force"_s);
@@ -199,11 +221,6 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         return refuse(error);
 
     printReport(report, target, {&mainSource, &productsSource, &blSource}, out);
-    const QString templates = st.templatesPath();
-    if (!QFileInfo(templates).isDir()) {
-        out << u"Шаблонов документов (%1) ещё нет: их создаст команда sebestoy-cli init %2 (файлы баз она не тронет).\n"_s
-                   .arg(QDir::toNativeSeparators(templates), QDir::toNativeSeparators(st.dataRoot));
-    }
     out.flush();
     return cli::ExitDone;
 }

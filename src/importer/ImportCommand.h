@@ -3,6 +3,8 @@
 // program's database files in DATA_ROOT/DB.
 
 #include "cli/CliCommand.h"
+#include "data/Schema.h"
+#include "importer/MdbSource.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,5 +21,10 @@ cli::Command importCommand();
 
 // The command line as users type it, for messages that send them here.
 QString importCommandSyntax();
+
+// How the command reads each of the three files: `common` with the tables whose text decides the
+// code page of a Jet 3 file (the program's tables; for the recipe-base list, the list and the
+// recipe tables it names).
+MdbReadOptions sourceReadOptions(data::DbFile file, const data::TableNames &names, const MdbReadOptions &common);
 
 } // namespace importer

@@ -1,8 +1,11 @@
 #include "importer/Importer.h"
 
 #include "data/Cursor.h"
+#include "cli/DefaultTemplates.h"
 #include "importer/OffsetDetector.h"
+#include "importer/Reasons.h"
 #include "importer/Staging.h"
+#include "shell/DataRootLock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,10 +13,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -130,6 +133,12 @@ public:
     {
     }
 
+    struct ListedTable
+    {
+        QString table; // BD_Table
+        QString base;  // BD_Name
+    };
+
     void expect(const QList<Planned> &plan)
     {
         m_plan = plan;
@@ -137,7 +146,7 @@ public:
     }
 
     OffsetDetector detector;
-    QStringList recipeTables; // BD_Table of the recipe-base list, in order
+    QList<ListedTable> recipeTables; // the recipe-base list's rows that name a table, in order
 
     bool beginTable(const SourceTable &table, QString *error) override
     {
@@ -151,7 +160,7 @@ public:
         m_timesDropped = 0;
         if (m_current.kind == Kind::Recipe && !tableExists(m_db, m_current.target)
             && !data::createRecipeTable(m_db, m_current.target, error)) {
-            *error = where(table.name) + *error;
+            *error = where(table.name) + u"таблица не создана в %1: "_s.arg(m_file.target) + sqlReason(*error);
             return false;
         }
 
@@ -184,7 +193,8 @@ public:
                 QSqlQuery q(m_db);
                 if (!q.exec(u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(data::quoteIdent(m_current.target),
                                                                      data::quoteIdent(c.name), sqlType(c.type)))) {
-                    *error = where(table.name) + q.lastError().text();
+                    *error = where(table.name) + u"столбец «%1» не добавлен в %2: "_s.arg(c.name, m_file.target)
+                        + sqlReason(q.lastError());
                     return false;
                 }
                 extra << c.name;
@@ -209,13 +219,14 @@ public:
                 m_source.displayName(), table.name, missing.join(u", "_s));
         }
 
-        m_l2 = m_l13 = m_l15 = m_bdTable = -1;
+        m_l2 = m_l13 = m_l15 = m_bdTable = m_bdName = -1;
         if (m_current.kind == Kind::Recipe) {
             m_l2 = findColumn(table.columns, u"l2"_s);
             m_l13 = findColumn(table.columns, u"l13"_s);
             m_l15 = findColumn(table.columns, u"l15"_s);
         } else if (m_current.kind == Kind::BlBases) {
             m_bdTable = findColumn(table.columns, u"BD_Table"_s);
+            m_bdName = findColumn(table.columns, u"BD_Name"_s);
         }
 
         m_insert = QSqlQuery(m_db);
@@ -227,7 +238,8 @@ public:
             : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(data::quoteIdent(m_current.target), names.join(u", "_s),
                                                         marks.join(u", "_s));
         if (!m_insert.prepare(sql)) {
-            *error = where(table.name) + m_insert.lastError().text();
+            *error = where(table.name) + u"строки не записываются в %1: "_s.arg(m_file.target)
+                + sqlReason(m_insert.lastError());
             return false;
         }
         if (m_options.progress && table.declaredRows > m_options.progressStep)
@@ -253,7 +265,8 @@ public:
             }
         }
         if (!m_insert.exec()) {
-            *error = where(m_table.name) + u"строка %1: %2"_s.arg(m_rows + 1).arg(m_insert.lastError().text());
+            *error = where(m_table.name) + u"строка %1 не записана в %2: %3"_s.arg(m_rows + 1)
+                                                 .arg(m_file.target, sqlReason(m_insert.lastError()));
             return false;
         }
         if (m_current.kind == Kind::Recipe && m_l2 >= 0 && m_l13 >= 0)
@@ -261,7 +274,7 @@ public:
         if (m_bdTable >= 0) {
             const QString name = values.at(m_bdTable).toString();
             if (!name.trimmed().isEmpty())
-                recipeTables << name;
+                recipeTables.append({name, m_bdName >= 0 ? values.at(m_bdName).toString() : QString()});
         }
         ++m_rows;
         if (m_options.progress && m_options.progressStep > 0 && m_rows % m_options.progressStep == 0
@@ -277,7 +290,7 @@ public:
         m_insert = QSqlQuery();
         if (m_autoKeyColumn >= 0 && m_table.lastAutoNumber > 0 && hasAutoIncrement(m_db, m_current.target)
             && !keepNextKey(error)) {
-            *error = where(m_table.name) + *error;
+            *error = where(m_table.name) + u"следующий номер записи не сохранён в %1: "_s.arg(m_file.target) + *error;
             return false;
         }
         if (m_timesDropped > 0) {
@@ -307,7 +320,7 @@ private:
         q.prepare(u"SELECT seq FROM sqlite_sequence WHERE name = ?"_s);
         q.addBindValue(m_current.target);
         if (!q.exec()) {
-            *error = q.lastError().text();
+            *error = sqlReason(q.lastError());
             return false;
         }
         const bool present = q.next();
@@ -319,7 +332,7 @@ private:
         w.addBindValue(m_table.lastAutoNumber);
         w.addBindValue(m_current.target);
         if (!w.exec()) {
-            *error = w.lastError().text();
+            *error = sqlReason(w.lastError());
             return false;
         }
         return true;
@@ -340,15 +353,119 @@ private:
     qint64 m_rows = 0;
     qint64 m_timesDropped = 0;
     qsizetype m_autoKeyColumn = -1;
-    qsizetype m_l2 = -1, m_l13 = -1, m_l15 = -1, m_bdTable = -1;
+    qsizetype m_l2 = -1, m_l13 = -1, m_l15 = -1, m_bdTable = -1, m_bdName = -1;
 };
+
+// A table the program reads, with whether a file may lack it.
+struct ProgramTable
+{
+    QString name;
+    // The program never reads its rows: a file without it loses nothing.
+    bool mayBeMissing = false;
+};
+
+// What a source file is to the program, for messages.
+struct FileRole
+{
+    QString what;   // "основная база"
+    QString option; // the command-line option that names another file
+};
+
+QString quotedList(const QStringList &names)
+{
+    QStringList q;
+    for (const QString &n : names)
+        q << u"«%1»"_s.arg(n);
+    return q.join(u", "_s);
+}
+
+QString unreadableText(const TableSource &source, const SourceTable &t)
+{
+    return u"В файле %1 таблица «%2» не читается (%3)."_s.arg(source.displayName(), t.name, t.unreadable);
+}
+
+// The program's tables of one source file, found before anything is written.
+struct FilePlan
+{
+    QList<Planned> tables;
+    QStringList createdEmpty; // tables the file lacks that the program can do without
+};
+
+// Every table the program needs must be in the file; a file that holds none of them is not the
+// file the program asks for.
+bool planProgramTables(const TableSource &source, const QList<ProgramTable> &wanted, const FileRole &role,
+                       FilePlan *plan, QString *error)
+{
+    const QList<SourceTable> tables = source.tables();
+    QStringList missing;
+    QStringList all;
+    bool any = false;
+    for (const ProgramTable &w : wanted) {
+        all << w.name;
+        const qsizetype i = findTable(tables, w.name);
+        if (i < 0) {
+            if (w.mayBeMissing)
+                plan->createdEmpty << w.name;
+            else
+                missing << w.name;
+            continue;
+        }
+        any = true;
+        if (!tables.at(i).unreadable.isEmpty()) {
+            *error = unreadableText(source, tables.at(i));
+            return false;
+        }
+        plan->tables.append({tables.at(i).name, w.name, Kind::Program});
+    }
+    if (!any) {
+        *error = u"Файл %1 — не %2 старой программы: в нём нет %3 %4. Укажите нужный файл (параметр --%5); "
+                 u"имена таблиц берутся из настроек программы."_s.arg(source.displayName(), role.what,
+                                                                       all.size() == 1 ? u"её таблицы"_s
+                                                                                       : u"ни одной из её таблиц"_s,
+                                                                       quotedList(all), role.option);
+        return false;
+    }
+    if (!missing.isEmpty()) {
+        *error = u"В файле %1 нет %2 программы %3: файл повреждён или это не тот файл."_s.arg(
+            source.displayName(), missing.size() == 1 ? u"таблицы"_s : u"таблиц"_s, quotedList(missing));
+        return false;
+    }
+    return true;
+}
+
+// The recipe-base list names the recipe tables: without it, or without its column of table
+// names, none of them could be found.
+bool planBlList(const TableSource &source, const QString &listTable, FilePlan *plan, QString *error)
+{
+    const QList<SourceTable> tables = source.tables();
+    const qsizetype i = findTable(tables, listTable);
+    if (i < 0) {
+        *error = u"В файле %1 нет таблицы списка баз рецептур «%2»: без неё не найти таблицы рецептур. Укажите нужный "
+                 u"файл (параметр --bl); имя таблицы берётся из настроек программы (раздел Bl, ключ Table_Bl_Bases)."_s
+                     .arg(source.displayName(), listTable);
+        return false;
+    }
+    const SourceTable &t = tables.at(i);
+    if (!t.unreadable.isEmpty()) {
+        *error = unreadableText(source, t);
+        return false;
+    }
+    if (findColumn(t.columns, u"BD_Table"_s) < 0) {
+        *error = u"В файле %1 в таблице списка баз рецептур «%2» нет столбца BD_Table, которым список называет "
+                 u"таблицы рецептур: файл повреждён или это не тот файл."_s.arg(source.displayName(),
+                                                                                                  t.name);
+        return false;
+    }
+    plan->tables.append({t.name, listTable, Kind::BlBases});
+    return true;
+}
 
 struct Importer
 {
     const ImportTarget &target;
     const ImportOptions &options;
     ImportReport &report;
-    QString stage;
+    QString folder; // where the new database files are written
 
     void reportUnused(TableSource &source, const QList<SourceTable> &tables, const QStringList &used)
     {
@@ -361,34 +478,6 @@ struct Importer
         }
     }
 
-    // Plans the program's tables of a file: those the source has are read, the others stay empty.
-    bool plan(TableSource &source, const QStringList &programTables, QList<Planned> *planned, QString *error)
-    {
-        const QList<SourceTable> tables = source.tables();
-        bool any = false;
-        for (const QString &name : programTables)
-            any = any || findTable(tables, name) >= 0;
-        if (!any) {
-            report.notes << u"%1: в файле нет ни одной таблицы программы (%2) — проверьте, тот ли это файл"_s.arg(
-                source.displayName(), programTables.join(u", "_s));
-            return true;
-        }
-        for (const QString &name : programTables) {
-            const qsizetype i = findTable(tables, name);
-            if (i < 0) {
-                report.notes << u"%1: в файле нет таблицы «%2» — она создана пустой"_s.arg(source.displayName(), name);
-                continue;
-            }
-            if (!tables.at(i).unreadable.isEmpty()) {
-                *error = u"%1: таблица «%2» не читается (%3)."_s.arg(source.displayName(), tables.at(i).name,
-                                                                     tables.at(i).unreadable);
-                return false;
-            }
-            planned->append({tables.at(i).name, name, Kind::Program});
-        }
-        return true;
-    }
-
     bool readPlanned(TableSource &source, FileWriter &writer, const QList<Planned> &planned, QString *error)
     {
         QStringList names;
@@ -398,17 +487,20 @@ struct Importer
         return source.read(names, writer, error);
     }
 
-    bool begin(StageDb &stageDb, data::DbFile kind, QString *error)
+    bool begin(StageDb &stageDb, data::DbFile kind, const QString &file, QString *error)
     {
         QSqlDatabase &db = stageDb.db();
         if (!db.open()) {
-            *error = db.lastError().text();
+            *error = u"Не удалось создать файл базы %1: %2."_s.arg(file, sqlReason(db.lastError()));
             return false;
         }
-        if (!data::createSchema(db, kind, target.tables, error))
+        QString err;
+        if (!data::createSchema(db, kind, target.tables, &err)) {
+            *error = u"Не удалось создать таблицы в файле базы %1: %2."_s.arg(file, sqlReason(err));
             return false;
+        }
         if (!db.transaction()) {
-            *error = db.lastError().text();
+            *error = u"Не удалось начать запись в файл базы %1: %2."_s.arg(file, sqlReason(db.lastError()));
             return false;
         }
         return true;
@@ -417,29 +509,35 @@ struct Importer
     bool finish(StageDb &stageDb, const QString &file, QString *error)
     {
         if (!stageDb.db().commit()) {
-            *error = u"%1: %2"_s.arg(file, stageDb.db().lastError().text());
+            *error = u"Не удалось записать файл базы %1: %2."_s.arg(file, sqlReason(stageDb.db().lastError()));
             stageDb.db().rollback();
             return false;
         }
         return true;
     }
 
-    bool importSimple(TableSource &source, data::DbFile kind, const QString &fileName, const QStringList &programTables,
-                      QString *error)
+    void noteCreatedEmpty(const TableSource &source, const FilePlan &plan, ImportedFile &file)
+    {
+        for (const QString &name : plan.createdEmpty) {
+            file.tables.append({name, 0});
+            report.notes << u"%1: в файле нет таблицы «%2» — она создана пустой (программа её строк не читает)"_s.arg(
+                source.displayName(), name);
+        }
+    }
+
+    bool importSimple(TableSource &source, data::DbFile kind, const QString &fileName, const FilePlan &plan,
+                      const QStringList &programTables, QString *error)
     {
         ImportedFile file{source.displayName(), fileName, {}};
-        StageDb stageDb(stage + u'/' + fileName);
-        QString err;
-        if (!begin(stageDb, kind, &err)) {
-            *error = u"%1: %2"_s.arg(fileName, err);
+        StageDb stageDb(folder + u'/' + fileName);
+        if (!begin(stageDb, kind, fileName, error))
             return false;
-        }
         FileWriter writer(stageDb.db(), source, options, report, file, target.tables.menu);
-        QList<Planned> planned;
-        if (!plan(source, programTables, &planned, error) || !readPlanned(source, writer, planned, error))
+        if (!readPlanned(source, writer, plan.tables, error))
             return false;
         if (!finish(stageDb, fileName, error))
             return false;
+        noteCreatedEmpty(source, plan, file);
         reportUnused(source, source.tables(), programTables);
         report.files.append(file);
         return true;
@@ -478,29 +576,23 @@ struct Importer
         return false;
     }
 
-    bool importBlList(TableSource &source, QString *error)
+    bool importBlList(TableSource &source, const FilePlan &plan, QString *error)
     {
         ImportedFile file{source.displayName(), target.blFile, {}};
-        StageDb stageDb(stage + u'/' + target.blFile);
-        QString err;
-        if (!begin(stageDb, data::DbFile::BlList, &err)) {
-            *error = u"%1: %2"_s.arg(target.blFile, err);
+        StageDb stageDb(folder + u'/' + target.blFile);
+        if (!begin(stageDb, data::DbFile::BlList, target.blFile, error))
             return false;
-        }
         FileWriter writer(stageDb.db(), source, options, report, file, target.tables.menu);
-        QList<Planned> planned;
-        if (!plan(source, {target.tables.blBases}, &planned, error))
-            return false;
-        for (Planned &p : planned)
-            p.kind = Kind::BlBases;
-        if (!readPlanned(source, writer, planned, error))
+        if (!readPlanned(source, writer, plan.tables, error))
             return false;
 
-        // The recipe tables, each once, as the list names them.
+        // The recipe tables, each once, as the list names them. A table the list names must be
+        // in the file: its recipes would be lost without a word otherwise.
         const QList<SourceTable> tables = source.tables();
         QList<Planned> recipes;
         QStringList used{target.tables.blBases};
-        for (const QString &name : std::as_const(writer.recipeTables)) {
+        for (const FileWriter::ListedTable &listed : std::as_const(writer.recipeTables)) {
+            const QString &name = listed.table;
             bool seen = false;
             for (const QString &u : used)
                 seen = seen || u.compare(name, Qt::CaseInsensitive) == 0;
@@ -515,19 +607,13 @@ struct Importer
             used << name;
             const qsizetype i = findTable(tables, name);
             if (i < 0) {
-                QString e;
-                if (!data::createRecipeTable(stageDb.db(), name, &e)) {
-                    *error = u"%1: %2"_s.arg(target.blFile, e);
-                    return false;
-                }
-                file.tables.append({name, 0});
-                report.notes << u"%1: в файле нет таблицы рецептур «%2», названной в списке баз — она создана пустой"_s.arg(
-                    source.displayName(), name);
-                continue;
+                *error = u"В файле %1 нет таблицы рецептур «%2», которую называет список баз рецептур (база «%3»): файл "
+                         u"повреждён, или таблица удалена, а строка списка осталась."_s.arg(
+                             source.displayName(), name, listed.base);
+                return false;
             }
             if (!tables.at(i).unreadable.isEmpty()) {
-                *error = u"%1: таблица «%2» не читается (%3)."_s.arg(source.displayName(), tables.at(i).name,
-                                                                     tables.at(i).unreadable);
+                *error = unreadableText(source, tables.at(i));
                 return false;
             }
             recipes.append({tables.at(i).name, name, Kind::Recipe});
@@ -538,8 +624,9 @@ struct Importer
             return false;
         if (!finish(stageDb, target.blFile, error))
             return false;
+        QString err;
         if (!data::writeCodeOffset(stageDb.db(), report.offset, &err)) {
-            *error = u"%1: %2"_s.arg(target.blFile, err);
+            *error = u"Не удалось записать смещение кодировки в файл базы %1: %2."_s.arg(target.blFile, sqlReason(err));
             return false;
         }
         for (const Planned &p : std::as_const(recipes))
@@ -565,6 +652,12 @@ QStringList missingFolders(const QString &path)
     return missing;
 }
 
+QString busyText(const QString &dataRoot)
+{
+    return u"Корень данных %1 сейчас открыт: в нём работает программа, команда sebestoy-cli или другой импорт. "
+           u"Закройте программу, дождитесь окончания команды и повторите импорт."_s.arg(QDir::toNativeSeparators(dataRoot));
+}
+
 } // namespace
 
 QString rowsText(qint64 n)
@@ -581,17 +674,116 @@ QString rowsText(qint64 n)
 
 bool checkTarget(const ImportTarget &target, bool force, QString *error)
 {
-    QStringList present;
-    for (const QString &name : target.fileNames()) {
-        if (QFileInfo::exists(target.dbFolder() + u'/' + name))
-            present << name;
-    }
+    const QStringList present = presentDatabaseFiles(target.dbFolder(), target.fileNames());
     if (present.isEmpty() || force)
         return true;
-    *error = u"В папке %1 уже есть файлы баз (%2). Импорт их не перезаписывает; чтобы заменить их, добавьте --force."_s
+    *error = u"В папке %1 уже есть файлы баз (%2). Импорт их не заменяет; чтобы заменить их, добавьте --force "
+             u"(прежние базы будут сохранены в папке рядом)."_s
                  .arg(QDir::toNativeSeparators(target.dbFolder()), present.join(u", "_s));
     return false;
 }
+
+namespace {
+
+struct Plans
+{
+    FilePlan main;
+    FilePlan products;
+    FilePlan bl;
+};
+
+// Opens the sources and finds the tables of each, the recipe-base list first: nothing is
+// written before every file is known to hold what the program needs.
+bool planSources(TableSource &main, TableSource &products, TableSource &blList, const ImportTarget &target,
+                 const ImportOptions &options, Plans *plans, QString *error)
+{
+    for (TableSource *s : {&blList, &main, &products}) {
+        if (options.progress)
+            options.progress(u"Чтение %1…"_s.arg(s->displayName()));
+        if (!s->open(error))
+            return false;
+    }
+    const data::TableNames &n = target.tables;
+    return planBlList(blList, n.blBases, &plans->bl, error)
+        && planProgramTables(main, {{n.suppliers}, {n.price}, {n.real}, {n.nakl, true}, {n.edi}, {n.menu}},
+                             {u"основная база"_s, u"main"_s}, &plans->main, error)
+        && planProgramTables(products, {{n.products}}, {u"база продуктов"_s, u"products"_s}, &plans->products, error);
+}
+
+// A database folder that another process has open must not be replaced under it.
+QString sentence(const QString &text)
+{
+    return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1) + u'.';
+}
+
+bool checkNotInUse(const DatabaseFolder &db, const ImportTarget &target, QString *error)
+{
+    const QStringList inUse = databaseFilesInUse(db.path(), target.fileNames());
+    if (inUse.isEmpty())
+        return true;
+    *error = u"Файлы баз в папке %1 открыты другой программой (%2). Закройте её и повторите импорт."_s.arg(
+        QDir::toNativeSeparators(db.shown), inUse.join(u", "_s));
+    return false;
+}
+
+// With the data root held exclusively: clears what killed imports left, writes the new database
+// folder complete beside the database folder and swaps it in.
+bool replaceDatabaseFolder(TableSource &main, TableSource &products, TableSource &blList, const ImportTarget &target,
+                           const ImportOptions &options, const Plans &plans, ImportReport *report, QString *error)
+{
+    // Declared first: the lock outlives the stage, which is removed on the way out.
+    shell::DataRootLock lock;
+    if (lock.tryLock(target.dataRoot, shell::DataRootLock::Mode::Exclusive) == shell::DataRootLock::Outcome::Busy) {
+        *error = busyText(target.dataRoot);
+        return false;
+    }
+    const DatabaseFolder db = locateDatabaseFolder(target.dataRoot, target.dbSubfolder);
+    QString err;
+    if (!cleanStaleStages(db, &report->notes, &err)) {
+        *error = sentence(err);
+        return false;
+    }
+    const QFileInfo dbInfo(db.path());
+    if (dbInfo.exists() && !dbInfo.isDir()) {
+        *error = u"%1 — файл, а не папка баз."_s.arg(QDir::toNativeSeparators(db.shown));
+        return false;
+    }
+    // The cleanup may have put a folder back.
+    if (!checkTarget(target, options.force, error) || !checkNotInUse(db, target, error))
+        return false;
+
+    Stage stage(db);
+    if (!stage.create(&err)) {
+        *error = sentence(err);
+        return false;
+    }
+    Importer imp{target, options, *report, stage.newFolder()};
+    const data::TableNames &n = target.tables;
+    if (!imp.importBlList(blList, plans.bl, error)
+        || !imp.importSimple(main, data::DbFile::Main, target.mainFile, plans.main,
+                             {n.suppliers, n.price, n.real, n.nakl, n.edi, n.menu}, error)
+        || !imp.importSimple(products, data::DbFile::Products, target.productsFile, plans.products, {n.products},
+                             error))
+        return false;
+    // The user's own files in the database folder stay in it.
+    if (dbInfo.isDir() && !carryOver(db.path(), stage.newFolder(), target.fileNames(), &err)) {
+        *error = sentence(err);
+        return false;
+    }
+    // A program may have opened the files while the sources were read.
+    if (!checkNotInUse(db, target, error))
+        return false;
+    const bool keepFormer = !presentDatabaseFiles(db.path(), target.fileNames()).isEmpty();
+    const QString backupName = backupFolderName(db, QDateTime::currentDateTime());
+    if (!installFolder(stage, db, keepFormer, backupName, options.mover ? *options.mover : defaultFolderMover(),
+                       &report->backupFolder, &err)) {
+        *error = sentence(err) + u" Папка баз осталась прежней."_s;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool runImport(TableSource &main, TableSource &products, TableSource &blList, const ImportTarget &target,
                const ImportOptions &options, ImportReport *report, QString *error)
@@ -603,48 +795,31 @@ bool runImport(TableSource &main, TableSource &products, TableSource &blList, co
     }
     if (!checkTarget(target, options.force, error))
         return false;
-    for (TableSource *s : {&blList, &main, &products}) {
-        if (options.progress)
-            options.progress(u"Чтение %1…"_s.arg(s->displayName()));
-        if (!s->open(error))
-            return false;
-    }
+    Plans plans;
+    if (!planSources(main, products, blList, target, options, &plans, error))
+        return false;
 
-    const QStringList created = missingFolders(target.dataRoot);
-    if (!QDir().mkpath(target.dataRoot)) {
-        *error = u"Не удалось создать папку %1."_s.arg(QDir::toNativeSeparators(target.dataRoot));
+    const QString dbParent = QFileInfo(QDir::cleanPath(target.dbFolder())).absolutePath();
+    // No folder that the import made is left behind by a failure.
+    const QStringList created = missingFolders(dbParent);
+    if (!QDir().mkpath(dbParent)) {
+        *error = u"Не удалось создать папку %1: %2."_s.arg(QDir::toNativeSeparators(dbParent), systemReason(errno));
         return false;
     }
-    bool ok = false;
-    {
-        QTemporaryDir stage(target.dataRoot + u"/.sebestoy-import-XXXXXX"_s);
-        if (!stage.isValid()) {
-            *error = u"Не удалось создать временную папку в %1: %2"_s.arg(QDir::toNativeSeparators(target.dataRoot),
-                                                                          stage.errorString());
-        } else {
-            Importer imp{target, options, *report, stage.path()};
-            const data::TableNames &n = target.tables;
-            ok = imp.importBlList(blList, error)
-                && imp.importSimple(main, data::DbFile::Main, target.mainFile,
-                                    {n.suppliers, n.price, n.real, n.nakl, n.edi, n.menu}, error)
-                && imp.importSimple(products, data::DbFile::Products, target.productsFile, {n.products}, error);
-            if (ok) {
-                bool keepStage = false;
-                QString err;
-                ok = commitFiles(stage.path(), target.dbFolder(), target.fileNames(),
-                                 options.mover ? *options.mover : defaultFileMover(), &err, &keepStage);
-                if (!ok) {
-                    *error = u"Файлы баз не перенесены в %1: %2."_s.arg(QDir::toNativeSeparators(target.dbFolder()), err);
-                    stage.setAutoRemove(!keepStage);
-                }
-            }
-        }
-    }
-    if (!ok) {
-        // Leave no folder behind that the import made.
+
+    if (!replaceDatabaseFolder(main, products, blList, target, options, plans, report, error)) {
         for (const QString &dir : created)
             QDir().rmdir(dir);
         return false;
+    }
+
+    if (!target.templatesSubfolder.isEmpty()) {
+        const QString templates = target.dataRoot + u'/' + target.templatesSubfolder;
+        QString err;
+        if (!cli::addMissingTemplates(templates, &report->addedTemplates, &err)) {
+            report->notes << u"Базы перенесены, но шаблоны документов не записаны (%1). Их добавит команда "
+                             u"sebestoy-cli init %2, не трогая базы."_s.arg(err, QDir::toNativeSeparators(target.dataRoot));
+        }
     }
     // The recipe-base list is read first (its offset may stop the import early); the summary
     // lists the files in their usual order.

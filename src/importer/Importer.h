@@ -6,8 +6,16 @@
 // does not use are left out and reported. The installation offset of the recipe encoding is
 // found from the recipe rows and written to Install.
 //
-// The files are written into a folder beside the database folder and moved into place only
-// when all three are complete (Staging.h): a failure anywhere leaves the target as it was.
+// Every table the program needs must be in its file: a missing one stops the import before
+// anything is written (only the delivery notes, whose rows the program never reads, may be
+// missing; that table is created empty). The recipe-base list table is looked for first.
+//
+// The new database folder is written complete beside the database folder and swapped in as one
+// step (Staging.h); the former folder is kept as a dated backup beside it. A failure anywhere,
+// or a kill at any moment, leaves the target with either the former folder or the new one. The
+// data root is held exclusively for the whole import (shell::DataRootLock), so the program and
+// the other commands cannot work on it meanwhile, and the import refuses to start while they do.
+// The default templates the data root lacks are written after the databases.
 
 #include "data/Schema.h"
 #include "importer/TableSource.h"
@@ -20,7 +28,7 @@
 
 namespace importer {
 
-class FileMover;
+class FolderMover;
 
 struct ImportTarget
 {
@@ -29,6 +37,8 @@ struct ImportTarget
     QString mainFile = QStringLiteral("db101.sqlite");
     QString productsFile = QStringLiteral("db011.sqlite");
     QString blFile = QStringLiteral("bl_base.sqlite");
+    // The templates folder; empty: no templates are written.
+    QString templatesSubfolder = QStringLiteral("Шаблоны");
     data::TableNames tables;
 
     QString dbFolder() const { return dataRoot + u'/' + dbSubfolder; }
@@ -37,7 +47,7 @@ struct ImportTarget
 
 struct ImportOptions
 {
-    // Replace database files that are already in the target.
+    // Replace database files that are already in the target (they are kept as a backup).
     bool force = false;
     // The installation offset to use, whatever the recipe rows say.
     std::optional<int> offset;
@@ -45,7 +55,7 @@ struct ImportOptions
     std::function<void(const QString &)> progress;
     qint64 progressStep = 10000;
     // The file operations of the final move; nullptr: the real ones.
-    FileMover *mover = nullptr;
+    FolderMover *mover = nullptr;
 };
 
 struct ImportedTable
@@ -68,13 +78,15 @@ struct ImportReport
     QString offsetText;  // how the offset was found
     QStringList skipped; // what was left out, and why
     QStringList notes;   // what else the user should know
+    QString backupFolder;         // where the former database folder is now; empty: there was none
+    QStringList addedTemplates;   // the default templates written
 };
 
 // Refuses a target that already holds database files, unless `force`.
 bool checkTarget(const ImportTarget &target, bool force, QString *error);
 
 // `main`, `products` and `blList` need not be open yet. On failure *error says what went wrong
-// (naming the file) and the target is unchanged.
+// (naming the file) and the database folder is unchanged.
 bool runImport(TableSource &main, TableSource &products, TableSource &blList, const ImportTarget &target,
                const ImportOptions &options, ImportReport *report, QString *error);
 

@@ -1,6 +1,7 @@
 #include "importer/MdbDump.h"
 
 #include "importer/CodePage.h"
+#include "importer/ErrnoText.h"
 #include "importer/MdbStream.h"
 
 // In C++ mdbtools.h needs glib.h included before it.
@@ -26,6 +27,7 @@ using namespace importer::stream;
 constexpr int kOffsetMask = 0x1fff;  // row offsets carry flags in their top bits
 constexpr size_t kFlushAt = 1 << 16; // bytes buffered before they go to the pipe
 constexpr uint64_t kSampleEnough = 1 << 20; // high bytes that settle the code page
+constexpr size_t kListedEnough = 100000;    // table names taken from a list table
 
 class Output
 {
@@ -485,6 +487,24 @@ struct TableReader
         }
     }
 
+    // The next row of `t` taken apart into `fields`, again for the null bits the bind interface
+    // hides. False at the end of the table; *cracked false for a row that does not come apart.
+    bool nextRow(MdbTableDef *t, std::vector<MdbField> &fields, bool *cracked)
+    {
+        if (!mdb_fetch_row(t))
+            return false;
+        out.tick();
+        int start = 0;
+        size_t size = 0;
+        *cracked = t->cur_row != 0 && mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) == 0;
+        if (*cracked) {
+            start &= kOffsetMask;
+            std::memset(fields.data(), 0, fields.size() * sizeof(MdbField));
+            *cracked = mdb_crack_row(t, start, size, fields.data()) >= 0;
+        }
+        return true;
+    }
+
     bool dump(int pos)
     {
         MdbCatalogEntry *entry = catalogEntry(mdb, pos);
@@ -507,18 +527,9 @@ struct TableReader
         uint64_t rows = 0;
         uint64_t bad = 0;
         mdb_rewind_table(t);
-        while (mdb_fetch_row(t)) {
-            out.tick();
-            // Crack the row again for the null bits, which the bind interface hides.
-            int start = 0;
-            size_t size = 0;
-            if (t->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) != 0) {
-                ++bad;
-                continue;
-            }
-            start &= kOffsetMask;
-            std::memset(fields.data(), 0, fields.size() * sizeof(MdbField));
-            if (mdb_crack_row(t, start, size, fields.data()) < 0) {
+        bool cracked = false;
+        while (nextRow(t, fields, &cracked)) {
+            if (!cracked) {
                 ++bad;
                 continue;
             }
@@ -542,6 +553,31 @@ struct TableReader
         return true;
     }
 
+    // The raw bytes of the text values of column `name` (a raw handle): the table names a list
+    // table holds.
+    void listedNames(MdbTableDef *t, const std::string &name, std::vector<std::string> *names)
+    {
+        unsigned which = t->num_cols;
+        for (unsigned i = 0; i < t->num_cols; ++i) {
+            const MdbColumn *c = column(t, i);
+            if (c->col_type == MDB_TEXT && equalAsciiCase(latin1Bytes(c->name), name))
+                which = i;
+        }
+        if (which == t->num_cols)
+            return;
+        std::vector<MdbField> fields(std::max<unsigned>(t->num_cols, MDB_MAX_COLS) + 1);
+        mdb_rewind_table(t);
+        bool cracked = false;
+        while (names->size() < kListedEnough && nextRow(t, fields, &cracked)) {
+            if (!cracked)
+                continue;
+            const MdbField &f = fields[which];
+            if (f.is_null || f.start < 0 || f.siz <= 0 || f.start + f.siz > mdb->fmt->pg_size)
+                continue;
+            names->emplace_back(reinterpret_cast<const char *>(mdb->pg_buf + f.start), static_cast<size_t>(f.siz));
+        }
+    }
+
     // Adds the raw bytes of the table's names and text to the statistics (a raw handle).
     void sample(MdbTableDef *t, TextStats *stats)
     {
@@ -558,15 +594,9 @@ struct TableReader
             return;
         std::vector<MdbField> fields(std::max<unsigned>(t->num_cols, MDB_MAX_COLS) + 1);
         mdb_rewind_table(t);
-        while (stats->highBytes < kSampleEnough && mdb_fetch_row(t)) {
-            out.tick();
-            int start = 0;
-            size_t size = 0;
-            if (t->cur_row == 0 || mdb_find_row(mdb, static_cast<int>(t->cur_row) - 1, &start, &size) != 0)
-                continue;
-            start &= kOffsetMask;
-            std::memset(fields.data(), 0, fields.size() * sizeof(MdbField));
-            if (mdb_crack_row(t, start, size, fields.data()) < 0)
+        bool cracked = false;
+        while (stats->highBytes < kSampleEnough && nextRow(t, fields, &cracked)) {
+            if (!cracked)
                 continue;
             for (unsigned i = 0; i < t->num_cols; ++i) {
                 const MdbColumn *c = column(t, i);
@@ -602,7 +632,7 @@ bool checkHeader(const std::string &path, uint64_t *fileSize, Output &out)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        out.message(TagFailure, std::string("файл не открывается: ") + std::strerror(errno));
+        out.message(TagFailure, std::string("файл не открывается: ") + errnoText(errno));
         return false;
     }
     struct stat st {};
@@ -651,9 +681,32 @@ bool chooseCodePage(const Request &req, uint64_t fileSize, int *codePage, uint8_
         return true;
     }
     TableReader reader{raw.mdb, fileSize, out};
+    // The tables a list table names are sampled too, by the bytes the list stores.
+    std::vector<std::string> listed;
+    if (!req.sampleListColumn.empty() && !req.sampleTables.empty()) {
+        for (unsigned i = 0; i < raw.mdb->num_catalog; ++i) {
+            MdbCatalogEntry *e = catalogEntry(raw.mdb, static_cast<int>(i));
+            if (!e || !mdb_is_user_table(e) || !inSample(latin1Bytes(e->object_name), req.sampleTables, header))
+                continue;
+            if (MdbTableDef *t = reader.open(e)) {
+                reader.listedNames(t, req.sampleListColumn, &listed);
+                mdb_free_tabledef(t);
+            }
+        }
+    }
+    auto isListed = [&listed](const std::string &rawName) {
+        for (const std::string &l : listed) {
+            if (equalAsciiCase(rawName, l))
+                return true;
+        }
+        return false;
+    };
     for (unsigned i = 0; i < raw.mdb->num_catalog && stats->highBytes < kSampleEnough; ++i) {
         MdbCatalogEntry *e = catalogEntry(raw.mdb, static_cast<int>(i));
-        if (!e || !mdb_is_user_table(e) || !inSample(latin1Bytes(e->object_name), req.sampleTables, header))
+        if (!e || !mdb_is_user_table(e))
+            continue;
+        const std::string rawName = latin1Bytes(e->object_name);
+        if (!inSample(rawName, req.sampleTables, header) && !isListed(rawName))
             continue;
         if (MdbTableDef *t = reader.open(e)) {
             reader.sample(t, stats);

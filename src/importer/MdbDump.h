@@ -25,6 +25,8 @@ struct Request
     int codePage = 0;
     // Probe: the tables whose names and text decide the code page; empty: all user tables.
     std::vector<std::string> sampleTables;
+    // Probe: a column of the sample tables whose text values name further tables to sample.
+    std::string sampleListColumn;
     // Positions in the catalog (as the probe reports them) of the tables to read, in order.
     std::vector<int> tables;
 };

@@ -3,6 +3,7 @@
 #include "importer/ChildProcess.h"
 #include "importer/MdbDump.h"
 #include "importer/MdbStream.h"
+#include "importer/Reasons.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -72,15 +73,6 @@ QString guidText(std::string_view b)
     for (int i = 10; i < 16; ++i)
         hex(i);
     return s + u'}';
-}
-
-// libmdb reports damage only on its standard error: a page it cannot read, a row it cannot
-// take apart, a catalog row it skips (and with it a table). Only these two messages are known
-// to be harmless; anything else means the file did not read whole.
-bool isHarmlessMessage(const QString &line)
-{
-    const QString l = line.toLower();
-    return l.contains(u"from map doesn't match"_s) || l.contains(u"defaulting to brute force read"_s);
 }
 
 QStringList messageLines(const QByteArray &messages)
@@ -334,6 +326,25 @@ struct MdbSource::Run
     }
 };
 
+LibmdbNames MdbSource::libmdbNames() const
+{
+    LibmdbNames names;
+    // Before the probe has told the code page, the reading process still has every name decoded
+    // byte for byte.
+    names.table = [this](const QString &printed) {
+        if (findTable(m_tables, printed) >= 0 || m_jetVersion > 0)
+            return printed;
+        return undoByteForByte(printed, m_textCodePage);
+    };
+    names.column = [this](const QString &table, int column) {
+        const qsizetype t = findTable(m_tables, table);
+        if (t < 0 || column < 0 || column >= m_tables.at(t).columns.size())
+            return QString();
+        return m_tables.at(t).columns.at(column).name;
+    };
+    return names;
+}
+
 MdbSource::MdbSource(const QString &path, const MdbReadOptions &options) : m_path(path), m_options(options) {}
 
 QString MdbSource::displayName() const
@@ -391,6 +402,7 @@ bool MdbSource::runReader(bool probe, const QList<int> &positions, TableVisitor 
     request.codePage = probe ? m_options.codePage : m_textCodePage;
     for (const QString &t : m_options.sampleTables)
         request.sampleTables.push_back(t.toStdString());
+    request.sampleListColumn = m_options.sampleListColumn.toStdString();
     for (int p : positions)
         request.tables.push_back(p);
 
@@ -398,10 +410,14 @@ bool MdbSource::runReader(bool probe, const QList<int> &positions, TableVisitor 
     run.tablesWanted = positions.size();
     const ChildResult child = runInChild([&request](int fd) { mdbdump::run(request, fd); }, m_options.silenceLimitMs,
                                          [&run](const char *data, qsizetype size) { return run.feed(data, size); });
+    // libmdb reports damage only on its standard error: a page it cannot read, a row it cannot
+    // take apart, a catalog row it skips (and with it a table). Only two messages are known to
+    // come with files that read whole; anything else means the file did not read whole.
     const QStringList messages = messageLines(child.messages);
+    const QStringList reasons = libmdbReasons(messages, libmdbNames());
     auto withMessages = [&](QString text) {
-        if (!messages.isEmpty())
-            text += u"\nСообщения libmdb: "_s + messages.join(u"; "_s);
+        if (!reasons.isEmpty())
+            text += u"\nПодробности (библиотека чтения libmdb): "_s + reasons.join(u"; "_s) + u'.';
         return text;
     };
 
@@ -432,13 +448,13 @@ bool MdbSource::runReader(bool probe, const QList<int> &positions, TableVisitor 
         return false;
     }
     for (const QString &line : messages) {
-        if (!isHarmlessMessage(line)) {
-            *error = withMessages(fail(u"libmdb сообщила об ошибке чтения — файл, видимо, повреждён"_s));
+        if (!isHarmlessLibmdbMessage(line)) {
+            *error = withMessages(fail(u"библиотека чтения сообщила об ошибке — файл, видимо, повреждён"_s));
             return false;
         }
     }
-    for (const QString &line : messages)
-        m_notes << u"libmdb: "_s + line;
+    for (const QString &reason : reasons)
+        m_notes << u"libmdb: "_s + reason;
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 namespace importer {
 
+struct LibmdbNames;
+
 struct MdbReadOptions
 {
     // Jet 3 text: read with this Windows code page; 0 detects it (the header, or the text).
@@ -17,6 +19,9 @@ struct MdbReadOptions
     int silenceLimitMs = 60000;
     // The tables whose names and text decide the Jet 3 code page; empty: all of them.
     QStringList sampleTables;
+    // A column of those tables whose values name further tables to sample (the recipe-base
+    // list's column of recipe tables); empty: none.
+    QString sampleListColumn;
 };
 
 class MdbSource : public TableSource
@@ -40,6 +45,7 @@ public:
 
 private:
     struct Run;
+    LibmdbNames libmdbNames() const;
     void noteCodePage(unsigned char choice);
     bool runReader(bool probe, const QList<int> &positions, TableVisitor *visitor, QString *error);
     QString fail(const QString &text) const;

@@ -243,18 +243,22 @@ void frmMenu::Load_Menu_Menu()
     m_cPMenu = new widgets::PopupMenu(m_trvMenu, QStringLiteral("cPMenu"));
     const QString excel = QStringLiteral("&Excel");
     const QString word = QStringLiteral("&Word");
+    const QString pdf = QStringLiteral("Экспорт в &PDF");
     m_cPMenu->addItem(QStringLiteral("&Сохранить"), QStringLiteral("Сохранить меню в базу"), ItemSave);
     m_cPMenu->addItem(QStringLiteral("&Экспорт меню"), QStringLiteral("Экспорт меню"), ItemExportMenu);
     m_cPMenu->addItem(excel, QStringLiteral("в Excel"), ItemExportMenuExcel, ItemExportMenu);
     m_cPMenu->addItem(word, QStringLiteral("в Word"), ItemExportMenuWord, ItemExportMenu, -1, false, false);
+    m_cPMenu->addItem(pdf, QStringLiteral("в PDF"), ItemExportMenuPdf, ItemExportMenu);
     m_cPMenu->addItem(QStringLiteral("&Очистить"), QStringLiteral("Очистить составленное меню"), ItemClear);
     m_cPMenu->addItem(QStringLiteral("-"), QString(), 6);
     m_cPMenu->addItem(QStringLiteral("&Экспорт калькуляции"), QStringLiteral("Экспорт меню"), ItemExportCalc);
     m_cPMenu->addItem(excel, QStringLiteral("в Excel"), ItemExportCalcExcel, ItemExportCalc);
     m_cPMenu->addItem(word, QStringLiteral("в Word"), ItemExportCalcWord, ItemExportCalc, -1, false, false);
+    m_cPMenu->addItem(pdf, QStringLiteral("в PDF"), ItemExportCalcPdf, ItemExportCalc);
     m_cPMenu->addItem(QStringLiteral("Экспорт &всей калькуляции"), QStringLiteral("Экспорт меню"), ItemExportAllCalc);
     m_cPMenu->addItem(excel, QStringLiteral("в Excel"), ItemExportAllCalcExcel, ItemExportAllCalc);
     m_cPMenu->addItem(word, QStringLiteral("в Word"), ItemExportAllCalcWord, ItemExportAllCalc, -1, false, false);
+    m_cPMenu->addItem(pdf, QStringLiteral("в PDF"), ItemExportAllCalcPdf, ItemExportAllCalc);
     m_cPMenu->addItem(QStringLiteral("-"), QString(), 13);
     m_cPMenu->addItem(QStringLiteral("Корректировка цены"), QString(), ItemCorPrice, 0, -1, false, false,
                       QStringLiteral("CorPrice"));
@@ -407,6 +411,16 @@ void frmMenu::cPMenu_Click(int ItemNumber)
         break;
     case ItemCorPrice: // the item with key "CorPrice"
         emit corPriceRequested();
+        break;
+    case ItemExportMenuPdf:
+        emit pdfExportRequested(ItemExportMenu);
+        Button();
+        break;
+    case ItemExportCalcPdf:
+        emit pdfExportRequested(ItemExportCalc);
+        break;
+    case ItemExportAllCalcPdf:
+        emit pdfExportRequested(ItemExportAllCalc);
         break;
     default:
         break;

@@ -3,9 +3,9 @@
 // date and point of sale of the menu, loading a saved menu, adding and removing dishes, the
 // output box and the popup of the menu tree.
 //
-// The costing subsystem attaches to the signals below (popup items 3, 8, 11, "Корректировка
-// цены", Enter and double click on the menu tree) and works on composition(), the menu tree
-// and menuDate().
+// The costing subsystem attaches to the signals below (popup items 3, 8, 11, the «Экспорт в
+// PDF» items, "Корректировка цены", Enter and double click on the menu tree) and works on
+// composition(), the menu tree and menuDate().
 
 #include "model/Composition.h"
 
@@ -49,6 +49,9 @@ public:
         ItemExportAllCalcExcel = 11,
         ItemExportAllCalcWord = 12,
         ItemCorPrice = 14,
+        ItemExportMenuPdf = 15,
+        ItemExportCalcPdf = 16,
+        ItemExportAllCalcPdf = 17,
     };
 
     explicit frmMenu(QWidget *parent = nullptr);
@@ -95,6 +98,9 @@ signals:
     void calcPrevRequested();      // item 8: Calc_Prev
     void calcPrevAllRequested();   // item 11: Calc_Prev_All
     void corPriceRequested();      // "CorPrice", Enter and double click on trvMenu
+    // Items 15, 16, 17: the export of item ItemExportMenu, ItemExportCalc or ItemExportAllCalc
+    // with a PDF beside every workbook.
+    void pdfExportRequested(int exportItem);
 
 protected:
     void showEvent(QShowEvent *event) override;

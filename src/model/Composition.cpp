@@ -112,6 +112,8 @@ double Composition::dishCost(int s) const
 
 double Composition::dishPrice(const MenuDish &dish) const
 {
+    if (m_priceRule && hasSlot(dish.slot))
+        return m_priceRule(lines(dish.slot), dish.markupPercent);
     return sellingPrice(dishCost(dish.slot), dish.markupPercent);
 }
 

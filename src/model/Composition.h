@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 #include <optional>
 
 namespace model {
@@ -71,8 +73,14 @@ public:
 
     // Raw-material cost of the dish in slot s: 0 for an empty slot or a number that is no slot.
     double dishCost(int s) const;
-    // Its selling price with its own mark-up.
+    // Its selling price with its own mark-up: by the price rule when one is set, else
+    // (markupPercent + 100) x cost / 100.
     double dishPrice(const MenuDish &dish) const;
+
+    // How a dish's selling price follows from the lines of its slot and its own mark-up: the
+    // costing sets its card's rule, so that the menu shows the price the card prints.
+    using PriceRule = std::function<double(const QList<DishLine> &lines, double markupPercent)>;
+    void setPriceRule(PriceRule rule) { m_priceRule = std::move(rule); }
 
 private:
     struct Variant
@@ -86,6 +94,7 @@ private:
 
     QList<Variant> m_variants;        // variant m is m_variants[m - 1]
     QList<QList<DishLine>> m_slots;   // slot s is m_slots[s - 1]
+    PriceRule m_priceRule;
 };
 
 } // namespace model

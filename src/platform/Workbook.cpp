@@ -1,6 +1,7 @@
 #include "platform/Workbook.h"
 
 #include "platform/WorkbookPackage.h"
+#include "platform/WorkbookTextFit.h"
 #include "platform/WorkbookXml.h"
 #include "platform/WorkbookZip.h"
 
@@ -127,24 +128,66 @@ struct Workbook::Impl
         return c.append_child(name);
     }
 
-    // Wrap and a row tall enough for a text of several lines.
-    void fitLines(Sheet &s, int row, pugi::xml_node c, const QString &text)
+    // The text a cell shows, or nothing for a number, a truth value or an empty cell.
+    QString shownText(const Sheet &s, int row, int col) const
     {
-        const qsizetype lines = text.count(u'\n') + 1;
-        if (lines < 2)
-            return;
-        const int xf = pkg.styles.withWrap(cellStyle(c));
-        setCellStyle(s, c, xf);
-        const double line = std::max(s.defaultRowHeight(), std::ceil(pkg.styles.fontSize(xf) * 1.3 * 4) / 4);
-        const double want = std::min(409.0, line * double(lines));
-        RowEntry &r = s.ensureRow(row);
-        const double current = boolAttr(r.node, "customHeight")
-                                   ? parseNumber(r.node.attribute("ht").value()).value_or(0)
-                                   : 0;
-        if (want > current) {
-            setAttr(r.node, "ht", formatNumber(want));
-            setAttr(r.node, "customHeight", "1");
+        pugi::xml_node c = s.find(row, col);
+        std::string_view t = c.attribute("t").value();
+        if (t == "inlineStr") {
+            QString out;
+            for (pugi::xml_node n : c.child("is").children()) {
+                if (std::strcmp(n.name(), "t") == 0)
+                    out += decodeText(n.text().get());
+                else if (std::strcmp(n.name(), "r") == 0)
+                    out += decodeText(n.child("t").text().get());
+            }
+            return out;
         }
+        const char *v = c.child("v").text().get();
+        if (t == "s")
+            return pkg.sst.text(parseInt(v).value_or(-1));
+        if (t == "str")
+            return decodeText(v);
+        return QString();
+    }
+
+    // A text of several lines wraps; a wrapped text's row grows to show it.
+    void fitText(Sheet &s, int row, pugi::xml_node c, const QString &text)
+    {
+        if (text.contains(u'\n'))
+            setCellStyle(s, c, pkg.styles.withWrap(cellStyle(c)));
+        if (pkg.styles.isWrapped(cellStyle(c)))
+            fitRow(s, row);
+    }
+
+    void fitRow(Sheet &s, int row)
+    {
+        const RowEntry *r = s.row(row);
+        if (!r)
+            return;
+        double need = 0;
+        for (const auto &[col, c] : r->cells) {
+            const int xf = cellStyle(c);
+            if (!pkg.styles.isWrapped(xf))
+                continue;
+            const QString text = shownText(s, row, col);
+            if (text.isEmpty())
+                continue;
+            // A merged area over several rows has room the row alone does not decide.
+            const CellRange a = s.areaOf(row, col);
+            if (a.row1 != a.row2 || a.col1 != col)
+                continue;
+            double width = -3; // the cell's own padding
+            for (int k = a.col1; k <= a.col2; ++k)
+                width += columnWidthPoints(s.effectiveColumnWidth(k));
+            width -= 7.5 * pkg.styles.indent(xf);
+            const double size = pkg.styles.fontSize(xf);
+            const int lines = wrappedLines(text, width, size, pkg.styles.isBold(xf));
+            need = std::max(need, lines * lineHeightPoints(size));
+        }
+        need = std::min(409.0, need);
+        if (need > s.effectiveRowHeight(row) + 0.01)
+            s.setRowHeight(row, need);
     }
 
     bool writable(int row, int col)
@@ -177,7 +220,7 @@ struct Workbook::Impl
             const QString shown = cleanText(*text);
             setAttr(c, "t", "str");
             addValueChild(c, "v").text().set(encodeText(shown).c_str());
-            fitLines(s, row, c, shown);
+            fitText(s, row, c, shown);
         } else {
             addValueChild(c, "v").text().set(formatNumber(*number).c_str());
         }
@@ -403,6 +446,88 @@ bool Workbook::setActiveSheet(int index)
     return true;
 }
 
+QString Workbook::sheetNameFor(const QString &text, const QStringList &taken)
+{
+    constexpr qsizetype kMaxSheetName = 31;
+    QString name;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            name += u' ';
+        else if (QStringLiteral("[]:*?/\\").contains(c))
+            name += u'_';
+        else
+            name += c;
+    }
+    name = name.simplified();
+    auto trimQuotes = [](QString &n) {
+        while (!n.isEmpty() && (n.front() == u'\'' || n.front() == u' '))
+            n.remove(0, 1);
+        while (!n.isEmpty() && (n.back() == u'\'' || n.back() == u' '))
+            n.chop(1);
+    };
+    auto cut = [&](QString n, qsizetype length) {
+        if (n.size() > length) {
+            n.truncate(length);
+            if (!n.isEmpty() && n.back().isHighSurrogate())
+                n.chop(1);
+        }
+        trimQuotes(n);
+        return n;
+    };
+    trimQuotes(name);
+    if (name.isEmpty())
+        name = QStringLiteral("Лист");
+    auto isTaken = [&](const QString &n) {
+        // "History" is kept by Excel for its own sheet.
+        if (n.compare(u"History", Qt::CaseInsensitive) == 0)
+            return true;
+        for (const QString &t : taken)
+            if (t.compare(n, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    QString candidate = cut(name, kMaxSheetName);
+    for (int n = 2; isTaken(candidate); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        candidate = cut(name, kMaxSheetName - suffix.size()) + suffix;
+    }
+    return candidate;
+}
+
+bool Workbook::renameSheet(int index, const QString &name)
+{
+    if (!d)
+        return false;
+    if (index < 0 || index >= int(d->pkg.sheets.size()))
+        return d->fail(QStringLiteral("нет листа с номером %1").arg(index + 1));
+    QStringList others = sheetNames();
+    others.removeAt(index);
+    if (sheetNameFor(name, others) != name)
+        return d->fail(QStringLiteral("имя листа «%1» недопустимо или уже занято").arg(name));
+    d->pkg.renameSheet(index, name);
+    return true;
+}
+
+int Workbook::copySheet(int index, const QString &name)
+{
+    if (!d)
+        return -1;
+    if (index < 0 || index >= int(d->pkg.sheets.size()) || !d->pkg.sheets[size_t(index)]->isWorksheet) {
+        d->fail(QStringLiteral("нет листа с номером %1").arg(index + 1));
+        return -1;
+    }
+    if (sheetNameFor(name, sheetNames()) != name) {
+        d->fail(QStringLiteral("имя листа «%1» недопустимо или уже занято").arg(name));
+        return -1;
+    }
+    QString error;
+    if (!d->pkg.copySheet(index, name, &error)) {
+        d->fail(error);
+        return -1;
+    }
+    return int(d->pkg.sheets.size()) - 1;
+}
+
 namespace {
 bool addressOf(QStringView address, int *row, int *col)
 {
@@ -449,7 +574,7 @@ bool Workbook::setString(int row, int col, const QString &text)
     const int idx = d->pkg.sst.add(encodeText(clean));
     setAttr(c, "t", "s");
     Impl::addValueChild(c, "v").text().set(formatInt(idx).c_str());
-    d->fitLines(s, row, c, clean);
+    d->fitText(s, row, c, clean);
     return true;
 }
 
@@ -543,12 +668,118 @@ bool Workbook::setRowHeight(int row, double points)
         return false;
     if (!(points > 0 && points <= 409))
         return d->fail(QStringLiteral("недопустимая высота строки"));
-    Sheet &s = *d->sheet();
-    RowEntry &r = s.ensureRow(row);
-    setAttr(r.node, "ht", formatNumber(points));
-    setAttr(r.node, "customHeight", "1");
-    s.modified = true;
+    d->sheet()->setRowHeight(row, points);
     return true;
+}
+
+bool Workbook::setWrap(int row, int col, bool on)
+{
+    if (!d || !d->writable(row, col))
+        return false;
+    Sheet &s = *d->sheet();
+    pugi::xml_node c = d->ensureCell(s, row, col);
+    const int xf = d->cellStyle(c);
+    const int nx = d->pkg.styles.withWrap(xf, on);
+    if (nx != xf)
+        d->setCellStyle(s, c, nx);
+    if (on)
+        d->fitRow(s, row);
+    return true;
+}
+
+bool Workbook::setNumberFormat(int row, int col, const QString &code)
+{
+    if (!d || !d->writable(row, col))
+        return false;
+    if (code.trimmed().isEmpty())
+        return d->fail(QStringLiteral("пустой формат числа"));
+    Sheet &s = *d->sheet();
+    pugi::xml_node c = d->ensureCell(s, row, col);
+    const int xf = d->cellStyle(c);
+    const int nx = d->pkg.styles.withNumberFormat(xf, cleanText(code));
+    if (nx != xf)
+        d->setCellStyle(s, c, nx);
+    return true;
+}
+
+bool Workbook::setHorizontalAlignment(int row, int col, HAlign align)
+{
+    if (!d || !d->writable(row, col))
+        return false;
+    static const char *const names[] = {nullptr, "left", "center", "right"};
+    Sheet &s = *d->sheet();
+    pugi::xml_node c = d->ensureCell(s, row, col);
+    const int xf = d->cellStyle(c);
+    const int nx = d->pkg.styles.withHorizontal(xf, names[int(align)]);
+    if (nx != xf)
+        d->setCellStyle(s, c, nx);
+    return true;
+}
+
+bool Workbook::setEdge(int row, int col, Edge edge, BorderLine line)
+{
+    if (!d || !d->writable(row, col))
+        return false;
+    std::array<std::optional<BorderLine>, 4> edges;
+    edges[size_t(edge)] = line;
+    d->applyEdges(*d->sheet(), row, col, edges);
+    return true;
+}
+
+bool Workbook::fitRowHeight(int row)
+{
+    if (!d || !d->writable(row, 1))
+        return false;
+    d->fitRow(*d->sheet(), row);
+    return true;
+}
+
+bool Workbook::copyRowFormat(int fromRow, int toRow, int col1, int col2)
+{
+    if (!d || !d->writable(fromRow, col1) || !d->writable(toRow, col2))
+        return false;
+    if (col1 > col2)
+        return d->fail(QStringLiteral("неверный диапазон"));
+    if (fromRow == toRow)
+        return true;
+    Sheet &s = *d->sheet();
+    for (int col = col1; col <= col2; ++col) {
+        const int xf = d->styleAt(s, fromRow, col);
+        if (!s.find(toRow, col) && xf == d->styleAt(s, toRow, col))
+            continue;
+        d->setCellStyle(s, d->ensureCell(s, toRow, col), xf);
+    }
+    s.removeMergesTouching(CellRange{toRow, col1, toRow, col2});
+    const std::vector<CellRange> merges = s.merges();
+    for (const CellRange &m : merges)
+        if (m.row1 == fromRow && m.row2 == fromRow && m.col1 >= col1 && m.col2 <= col2)
+            s.addMerge(CellRange{toRow, m.col1, toRow, m.col2});
+    if (const RowEntry *from = s.row(fromRow); from && boolAttr(from->node, "customHeight"))
+        s.setRowHeight(toRow, s.effectiveRowHeight(fromRow));
+    return true;
+}
+
+bool Workbook::merge(const CellRange &range)
+{
+    if (!d || !d->writable(range.row1, range.col1))
+        return false;
+    if (!range.isValid() || range.row2 > kMaxRow || range.col2 > kMaxColumn)
+        return d->fail(QStringLiteral("неверный диапазон"));
+    Sheet &s = *d->sheet();
+    for (const CellRange &m : s.merges())
+        if (m.intersects(range))
+            return m == range || d->fail(QStringLiteral("диапазон %1 пересекает объединённые ячейки %2")
+                                             .arg(rangeAddress(range), rangeAddress(m)));
+    if (range.row1 != range.row2 || range.col1 != range.col2)
+        s.addMerge(range);
+    return true;
+}
+
+int Workbook::unmerge(const CellRange &range)
+{
+    if (!d || !d->sheet() || !range.isValid())
+        return 0;
+    return d->sheet()->removeMergesTouching(range);
 }
 
 bool Workbook::select(QStringView range)
@@ -650,6 +881,44 @@ bool Workbook::setPrintArea(const CellRange &range)
     return true;
 }
 
+QString Workbook::printTitles() const
+{
+    if (!d)
+        return QString();
+    const std::string idx = formatInt(d->active);
+    for (pugi::xml_node n : d->pkg.workbookRoot().child("definedNames").children("definedName"))
+        if (std::strcmp(n.attribute("name").value(), "_xlnm.Print_Titles") == 0 && idx == n.attribute("localSheetId").value())
+            return QString::fromUtf8(n.text().get());
+    return QString();
+}
+
+namespace {
+
+// "H8", "A8:L8", "H:H" or "6:7" without "$".
+std::optional<CellRange> parseNameTarget(const QString &ref)
+{
+    CellRange range;
+    if (parseRangeAddress(QStringView(ref), &range))
+        return range;
+    int row = 0, col = 0;
+    if (parseCellAddress(QStringView(ref), &row, &col))
+        return CellRange{row, col, row, col};
+    const qsizetype colon = ref.indexOf(u':');
+    if (colon <= 0)
+        return std::nullopt;
+    const QString a = ref.left(colon), b = ref.mid(colon + 1);
+    bool okA = false, okB = false;
+    const int r1 = a.toInt(&okA), r2 = b.toInt(&okB);
+    if (okA && okB && r1 >= 1 && r2 >= r1 && r2 <= kMaxRow)
+        return CellRange{r1, 1, r2, kMaxColumn};
+    int c1 = 0, c2 = 0;
+    if (parseCellAddress(QString(a + u'1'), &row, &c1) && parseCellAddress(QString(b + u'1'), &row, &c2) && c1 <= c2)
+        return CellRange{1, c1, kMaxRow, c2};
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<CellRange> Workbook::namedRange(const QString &name) const
 {
     if (!d)
@@ -672,12 +941,8 @@ std::optional<CellRange> Workbook::namedRange(const QString &name) const
             ref = ref.mid(bang + 1);
         }
         ref.remove(u'$');
-        CellRange range;
-        if (parseRangeAddress(QStringView(ref), &range))
+        if (const std::optional<CellRange> range = parseNameTarget(ref))
             return range;
-        int row = 0, col = 0;
-        if (parseCellAddress(QStringView(ref), &row, &col))
-            return CellRange{row, col, row, col};
     }
     return std::nullopt;
 }
@@ -727,22 +992,9 @@ QString Workbook::cellText(int row, int col) const
         return QString();
     pugi::xml_node c = s->find(row, col);
     std::string_view t = c.attribute("t").value();
-    if (t == "inlineStr") {
-        QString out;
-        for (pugi::xml_node n : c.child("is").children()) {
-            if (std::strcmp(n.name(), "t") == 0)
-                out += decodeText(n.text().get());
-            else if (std::strcmp(n.name(), "r") == 0)
-                out += decodeText(n.child("t").text().get());
-        }
-        return out;
-    }
-    const char *v = c.child("v").text().get();
-    if (t == "s")
-        return d->pkg.sst.text(parseInt(v).value_or(-1));
-    if (t == "str")
-        return decodeText(v);
-    return QString::fromUtf8(v);
+    if (t == "inlineStr" || t == "s" || t == "str")
+        return d->shownText(*s, row, col);
+    return QString::fromUtf8(c.child("v").text().get());
 }
 
 QString Workbook::cellText(QStringView address) const

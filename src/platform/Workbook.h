@@ -25,6 +25,7 @@ namespace platform {
 enum class Edge { Left, Top, Bottom, Right };
 enum class BorderLine { None, Thin, Medium, Thick, Other };
 enum class CellKind { Empty, Number, Text, Boolean, Error };
+enum class HAlign { General, Left, Center, Right };
 
 class Workbook
 {
@@ -52,6 +53,17 @@ public:
     QStringList sheetNames() const;
     int activeSheet() const;
     bool setActiveSheet(int index);
+    // A name fit for a sheet, made from any text: the characters a sheet name cannot hold
+    // become "_", at most 31 characters, and distinct (ignoring case) from every name of
+    // `taken` by a " (2)", " (3)", ... at its end. "Лист" for a text with nothing left.
+    static QString sheetNameFor(const QString &text, const QStringList &taken = {});
+    // Refused for a name that is not fit (see sheetNameFor) or that another sheet carries.
+    bool renameSheet(int index, const QString &name);
+    // Appends a copy of worksheet `index` as it is now (cells, formats, merged areas, page
+    // set-up, the print area and the other names that refer to it) under `name`; the new
+    // sheet's index, -1 when refused. Copy the template's sheet before filling it to get
+    // several sheets made from one.
+    int copySheet(int index, const QString &name);
 
     // --- Writing -------------------------------------------------------------------------
     // A written cell keeps its format; a new cell takes the format of its row or column.
@@ -76,8 +88,25 @@ public:
     bool setBold(QStringView address, bool on = true);
     bool setItalic(int row, int col, bool on = true);
     bool setItalic(QStringView address, bool on = true);
+    // Wrapping grows the row, now and whenever a text is written, until the text shows whole.
+    bool setWrap(int row, int col, bool on = true);
+    // A number format by its code, as the file keeps it ("0.000", "0.00", "General").
+    bool setNumberFormat(int row, int col, const QString &code);
+    bool setHorizontalAlignment(int row, int col, HAlign align);
+    bool setEdge(int row, int col, Edge edge, BorderLine line);
     // Height in points (0 < points <= 409).
     bool setRowHeight(int row, double points);
+    // Grows the row until every wrapped text of it shows whole (never shrinks it); the
+    // widths of the columns and merged areas and the fonts of the cells decide.
+    bool fitRowHeight(int row);
+    // The formats of row `fromRow` from column col1 to col2 given to row `toRow`: every
+    // cell's format, the merged areas that lie inside that part of the row, the height.
+    bool copyRowFormat(int fromRow, int toRow, int col1, int col2);
+
+    // Merged areas. A new one may not overlap another.
+    bool merge(const CellRange &range);
+    // Splits every merged area the range touches; how many were split.
+    int unmerge(const CellRange &range);
 
     // The selection the two border routines act on ("A8:L12", "$A$8:L12" or one cell). A
     // merged area that the range cuts is taken in whole.
@@ -93,9 +122,12 @@ public:
     // The print area of the active sheet, as the defined name holds it ("'Лист'!$A$1:$L$40").
     QString printArea() const;
     bool setPrintArea(const CellRange &range);
+    // The rows and columns repeated on every printed page ("'Лист'!$6:$7"); empty when none.
+    QString printTitles() const;
     // The cells a defined name of the workbook (or of the active sheet) stands for, when it
     // names a range of the active sheet; nothing otherwise. Templates mark optional places
-    // with such names.
+    // with such names. A name of whole columns ("$H:$H") gives rows 1 to kMaxRow, one of whole
+    // rows ("$6:$7") columns 1 to kMaxColumn.
     std::optional<CellRange> namedRange(const QString &name) const;
 
     // --- Reading -------------------------------------------------------------------------

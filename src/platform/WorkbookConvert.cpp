@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -17,7 +18,131 @@ namespace platform {
 
 QString libreOfficeProgram()
 {
+    if (qEnvironmentVariableIsSet("SEBESTOY_SOFFICE")) {
+        const QString named = qEnvironmentVariable("SEBESTOY_SOFFICE");
+        return named.isEmpty() ? QString() : QStandardPaths::findExecutable(named);
+    }
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+namespace {
+
+// The PDF path for a workbook: its name with ".pdf", numbered when the name is taken.
+QString freePdfPath(const QFileInfo &workbook)
+{
+    const QDir dir = workbook.absoluteDir();
+    const QString base = workbook.completeBaseName();
+    QString candidate = dir.filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = dir.filePath(base + QStringLiteral(" (%1).pdf").arg(n));
+    return candidate;
+}
+
+// Runs soffice --convert-to `format` over the files into outDir, with the profile in
+// profileDir (a running LibreOffice of the user neither blocks nor sees the run). Returns the
+// process's complaint, or empty.
+QString runConversion(const QString &soffice, const QString &format, const QStringList &files,
+                      const QString &outDir, const QString &profileDir, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    // The numbers print with the decimal comma whatever the user's locale is.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+    p.setProcessEnvironment(env);
+    QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
+                     QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                     QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir};
+    args += files;
+    p.start(soffice, args);
+    if (!p.waitForStarted())
+        return QStringLiteral("LibreOffice не запустился: ") + p.errorString();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return QStringLiteral("LibreOffice не ответил за %1 с").arg(timeoutMs / 1000);
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("LibreOffice завершился аварийно");
+    if (p.exitCode() != 0) {
+        const QString log = QString::fromLocal8Bit(p.readAll()).trimmed();
+        return QStringLiteral("LibreOffice завершился с кодом %1%2").arg(p.exitCode()).arg(log.isEmpty() ? QString() : QStringLiteral(": ") + log);
+    }
+    return QString();
+}
+
+} // namespace
+
+PdfConversion convertToPdf(const QStringList &workbooks, int timeoutMs)
+{
+    PdfConversion result;
+    if (workbooks.isEmpty())
+        return result;
+    const QString soffice = libreOfficeProgram();
+    if (soffice.isEmpty()) {
+        result.noLibreOffice = true;
+        for (const QString &w : workbooks)
+            result.failures << QStringLiteral("%1: не установлен LibreOffice").arg(QDir::toNativeSeparators(w));
+        return result;
+    }
+    if (timeoutMs <= 0)
+        timeoutMs = 60000 + 20000 * int(workbooks.size());
+
+    QTemporaryDir profile;
+    // The folders in the order they first come; each is one run of LibreOffice.
+    QStringList folders;
+    for (const QString &w : workbooks) {
+        const QString folder = QFileInfo(w).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    QHash<QString, QString> produced; // workbook -> PDF, or failure text in failed
+    QHash<QString, QString> failed;
+    for (const QString &folder : std::as_const(folders)) {
+        QStringList files;
+        for (const QString &w : workbooks)
+            if (QFileInfo(w).absolutePath() == folder && !files.contains(QFileInfo(w).absoluteFilePath()))
+                files << QFileInfo(w).absoluteFilePath();
+        QTemporaryDir scratch(folder + QStringLiteral("/.pdf-XXXXXX"));
+        QString problem;
+        if (!profile.isValid())
+            problem = profile.errorString();
+        else if (!scratch.isValid())
+            problem = QStringLiteral("не удалось создать временную папку: ") + scratch.errorString();
+        else
+            problem = runConversion(soffice, QStringLiteral("pdf"), files, scratch.path(), profile.path(), timeoutMs);
+        for (const QString &file : std::as_const(files)) {
+            const QFileInfo info(file);
+            if (!QFileInfo::exists(file)) {
+                failed.insert(file, QStringLiteral("файл не найден"));
+                continue;
+            }
+            const QString made = scratch.path() + u'/' + info.completeBaseName() + QStringLiteral(".pdf");
+            if (!problem.isEmpty() && !QFileInfo::exists(made)) {
+                failed.insert(file, problem);
+                continue;
+            }
+            if (!QFileInfo::exists(made)) {
+                failed.insert(file, QStringLiteral("LibreOffice не создал PDF"));
+                continue;
+            }
+            const QString target = freePdfPath(info);
+            QFile moved(made);
+            if (!moved.rename(target))
+                failed.insert(file, moved.errorString());
+            else
+                produced.insert(file, target);
+        }
+    }
+    for (const QString &w : workbooks) {
+        const QString file = QFileInfo(w).absoluteFilePath();
+        if (produced.contains(file))
+            result.written << produced.value(file);
+        else
+            result.failures << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(w), failed.value(file));
+    }
+    return result;
 }
 
 bool convertToXltx(const QString &source, const QString &target, QString *error, int timeoutMs)
@@ -36,24 +161,14 @@ bool convertToXltx(const QString &source, const QString &target, QString *error,
     if (!work.isValid())
         return fail(work.errorString());
 
-    // A private profile: a running LibreOffice of the user neither blocks nor sees the run.
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
-                      QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                      QStringLiteral("xltx"), QStringLiteral("--outdir"), work.filePath(QStringLiteral("out")),
-                      QFileInfo(source).absoluteFilePath()});
-    if (!p.waitForStarted())
-        return fail(p.errorString());
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return fail(QStringLiteral("LibreOffice не ответил за отведённое время"));
-    }
-    const QString log = QString::fromLocal8Bit(p.readAll()).trimmed();
+    const QString problem = runConversion(soffice, QStringLiteral("xltx"), {QFileInfo(source).absoluteFilePath()},
+                                          work.filePath(QStringLiteral("out")), work.filePath(QStringLiteral("profile")),
+                                          timeoutMs);
     const QString produced = work.filePath(QStringLiteral("out/") + QFileInfo(source).completeBaseName() + QStringLiteral(".xltx"));
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !QFile::exists(produced))
-        return fail(log.isEmpty() ? QStringLiteral("LibreOffice не создал шаблон") : log);
+    if (!problem.isEmpty())
+        return fail(problem);
+    if (!QFile::exists(produced))
+        return fail(QStringLiteral("LibreOffice не создал шаблон"));
 
     Workbook check;
     QString why;

@@ -2,6 +2,7 @@
 
 #include "platform/WorkbookXml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -134,7 +135,7 @@ void Package::addOverride(const std::string &part, const char *contentType)
     m_types.dirty = true;
 }
 
-void Package::addRelationship(const char *kind, const std::string &part)
+std::string Package::addRelationship(const char *kind, const std::string &part)
 {
     pugi::xml_node root = m_bookRels.doc.document_element();
     std::set<std::string> ids;
@@ -154,6 +155,238 @@ void Package::addRelationship(const char *kind, const std::string &part)
     r.append_attribute("Type").set_value((std::string(kRelTypeBase) + kind).c_str());
     r.append_attribute("Target").set_value(target.c_str());
     m_bookRels.dirty = true;
+    return id;
+}
+
+bool Package::partExists(const std::string &part) const
+{
+    const std::string key = lower(part);
+    if (m_byName.count(key) && !m_deleted.count(key))
+        return true;
+    for (const std::string &a : m_added)
+        if (lower(a) == key)
+            return true;
+    for (const workbookzip::Entry &e : m_copies)
+        if (lower(e.name) == key)
+            return true;
+    return false;
+}
+
+std::string Package::freePartName(const std::string &part) const
+{
+    const size_t slash = part.rfind('/');
+    const size_t dot = part.rfind('.');
+    const size_t cut = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : part.size();
+    std::string stem = part.substr(0, cut);
+    const std::string ext = part.substr(cut);
+    // sheet1.xml -> sheet2.xml, sheet3.xml, ...: the digits at the end of the stem count up.
+    size_t digits = stem.size();
+    while (digits > 0 && stem[digits - 1] >= '0' && stem[digits - 1] <= '9')
+        --digits;
+    const std::string base = stem.substr(0, digits);
+    for (long long n = 2;; ++n) {
+        const std::string candidate = base + formatInt(n) + ext;
+        if (!partExists(candidate))
+            return candidate;
+    }
+}
+
+std::string Package::copyPart(const std::string &part)
+{
+    const std::string name = freePartName(part);
+    const QByteArray *bytes = data(part);
+    m_copies.push_back({name, bytes ? *bytes : QByteArray()});
+    if (pugi::xml_node o = override(part))
+        addOverride(name, o.attribute("ContentType").value());
+    if (const QByteArray *rels = data(relsPathOf(part)))
+        m_copies.push_back({relsPathOf(name), *rels});
+    return name;
+}
+
+pugi::xml_node Package::definedNames()
+{
+    return childInOrder(workbookRoot(), "definedNames", kWorkbookOrder);
+}
+
+namespace {
+
+QString quotedSheet(const QString &name)
+{
+    QString q = name;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.';
+}
+
+} // namespace
+
+QString replaceSheetRefs(const QString &text, const QString &oldName, const QString &newName)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == u'"') { // a string constant is copied as it stands
+            qsizetype j = i + 1;
+            while (j < text.size() && !(text.at(j) == u'"' && (j + 1 >= text.size() || text.at(j + 1) != u'"')))
+                j += text.at(j) == u'"' ? 2 : 1;
+            out += text.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            QString name;
+            while (j < text.size()) {
+                if (text.at(j) == u'\'') {
+                    if (j + 1 < text.size() && text.at(j + 1) == u'\'') {
+                        name += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                name += text.at(j++);
+            }
+            if (j + 1 < text.size() && text.at(j + 1) == u'!' && name.compare(oldName, Qt::CaseInsensitive) == 0) {
+                out += quotedSheet(newName);
+                i = j + 1;
+                continue;
+            }
+            out += text.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (isNameChar(c) && (i == 0 || !isNameChar(text.at(i - 1)))) {
+            qsizetype j = i;
+            while (j < text.size() && isNameChar(text.at(j)))
+                ++j;
+            if (j < text.size() && text.at(j) == u'!' && text.mid(i, j - i).compare(oldName, Qt::CaseInsensitive) == 0) {
+                out += quotedSheet(newName);
+            } else {
+                out += text.mid(i, j - i);
+            }
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+bool Package::copySheet(int index, const QString &name, QString *error)
+{
+    Sheet &src = *sheets[size_t(index)];
+    // The parts the sheet refers to: repeated for the copy where a copy may have its own.
+    const std::string srcRels = relsPathOf(src.part);
+    QByteArray newRels;
+    if (const QByteArray *rels = data(srcRels)) {
+        pugi::xml_document doc;
+        if (!parseXml(*rels, doc, srcRels, error))
+            return false;
+        const std::string dir = dirOf(src.part);
+        for (pugi::xml_node r : doc.document_element().children("Relationship")) {
+            if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0)
+                continue;
+            const std::string_view kind = relKind(r.attribute("Type").value());
+            const std::string target = resolveTarget(dir, r.attribute("Target").value());
+            if (kind == "drawing") {
+                // A drawing may share its pictures, never its charts.
+                pugi::xml_document drawingRels;
+                if (const QByteArray *dr = data(relsPathOf(target)); dr && parseXml(*dr, drawingRels, target, nullptr))
+                    for (pugi::xml_node d : drawingRels.document_element().children("Relationship"))
+                        if (relKind(d.attribute("Type").value()) != "image"
+                            && relKind(d.attribute("Type").value()) != "hyperlink")
+                            return failWith(error, QStringLiteral("на листе «%1» есть диаграммы, лист нельзя повторить").arg(src.name));
+            } else if (kind != "printerSettings" && kind != "vmlDrawing" && kind != "comments") {
+                return failWith(error, QStringLiteral("на листе «%1» есть %2, лист нельзя повторить")
+                                           .arg(src.name, QString::fromUtf8(kind.data(), qsizetype(kind.size()))));
+            }
+            const std::string copy = copyPart(target);
+            std::string t = r.attribute("Target").value();
+            const size_t slash = t.rfind('/');
+            const size_t copySlash = copy.rfind('/');
+            t = (slash == std::string::npos ? std::string() : t.substr(0, slash + 1))
+                + (copySlash == std::string::npos ? copy : copy.substr(copySlash + 1));
+            r.attribute("Target").set_value(t.c_str());
+        }
+        newRels = saveXml(doc);
+    }
+
+    auto sheet = std::make_unique<Sheet>();
+    sheet->name = name;
+    sheet->part = freePartName(src.part);
+    sheet->isWorksheet = true;
+    if (!sheet->load(src.save(), error))
+        return false;
+    sheet->ownFormulas = src.ownFormulas;
+    sheet->clearTabSelection();
+    sheet->modified = true;
+    m_added.push_back(sheet->part);
+    if (!newRels.isEmpty())
+        m_copies.push_back({relsPathOf(sheet->part), newRels});
+    addOverride(sheet->part, "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+    const std::string rid = addRelationship("worksheet", sheet->part);
+
+    pugi::xml_node list = workbookRoot().child("sheets");
+    long long sheetId = 0;
+    for (pugi::xml_node sh : list.children("sheet"))
+        sheetId = std::max(sheetId, intAttr(sh, "sheetId", 0));
+    pugi::xml_node entry = list.append_child("sheet");
+    entry.append_attribute("name").set_value(name.toUtf8().constData());
+    entry.append_attribute("sheetId").set_value(formatInt(sheetId + 1).c_str());
+    entry.append_attribute("r:id").set_value(rid.c_str());
+    // The prefix of the relationships namespace the workbook part uses.
+    for (pugi::xml_attribute a : workbookRoot().attributes()) {
+        const std::string_view n = a.name();
+        if (n.substr(0, 6) == "xmlns:" && std::string_view(a.value()).find("officeDocument/2006/relationships") != std::string_view::npos) {
+            entry.remove_attribute("r:id");
+            entry.append_attribute((std::string(n.substr(6)) + ":id").c_str()).set_value(rid.c_str());
+        }
+    }
+    m_book.dirty = true;
+
+    // Names of the sheet (print area, print titles, places the template marks) for the copy.
+    const int newIndex = int(sheets.size());
+    const std::string srcIdx = formatInt(index);
+    pugi::xml_node names = workbookRoot().child("definedNames");
+    std::vector<pugi::xml_node> originals;
+    for (pugi::xml_node n : names.children("definedName"))
+        originals.push_back(n);
+    for (pugi::xml_node n : originals) {
+        const pugi::xml_attribute local = n.attribute("localSheetId");
+        const QString text = QString::fromUtf8(n.text().get());
+        const QString moved = replaceSheetRefs(text, src.name, name);
+        if (local ? srcIdx != local.value() : moved == text)
+            continue;
+        pugi::xml_node copy = names.append_copy(n);
+        setAttr(copy, "localSheetId", formatInt(newIndex));
+        copy.text().set(moved.toUtf8().constData());
+    }
+    sheets.push_back(std::move(sheet));
+    return true;
+}
+
+void Package::renameSheet(int index, const QString &name)
+{
+    Sheet &s = *sheets[size_t(index)];
+    int i = 0;
+    for (pugi::xml_node sh : workbookRoot().child("sheets").children("sheet"))
+        if (i++ == index)
+            setAttr(sh, "name", name.toUtf8().toStdString());
+    for (pugi::xml_node n : workbookRoot().child("definedNames").children("definedName")) {
+        const QString text = QString::fromUtf8(n.text().get());
+        const QString moved = replaceSheetRefs(text, s.name, name);
+        if (moved != text)
+            n.text().set(moved.toUtf8().constData());
+    }
+    s.name = name;
+    m_book.dirty = true;
 }
 
 void Package::ensureSharedStrings()
@@ -332,6 +565,8 @@ bool Package::build(QByteArray *out, QString *error)
         if (it != replaced.end() && !m_byName.count(lower(part)))
             outEntries.push_back(workbookzip::Entry{part, it->second});
     }
+    for (const workbookzip::Entry &e : m_copies)
+        outEntries.push_back(e);
     QString err;
     if (!workbookzip::writeZip(outEntries, out, &err))
         return failWith(error, QStringLiteral("не удалось собрать книгу: %1").arg(err));

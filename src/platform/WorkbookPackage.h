@@ -17,6 +17,10 @@
 
 namespace platform::xlsx {
 
+// Formula or reference text with every reference to sheet oldName (quoted or not, any case)
+// made a reference to newName; string constants stay.
+QString replaceSheetRefs(const QString &text, const QString &oldName, const QString &newName);
+
 class Package
 {
 public:
@@ -33,6 +37,16 @@ public:
     // Adds the shared-strings part to a package that has none.
     void ensureSharedStrings();
 
+    // The definedNames element of the workbook, added when missing.
+    pugi::xml_node definedNames();
+    // Appends a copy of worksheet `index` named `name` (checked by the caller): its cells,
+    // formats, merged areas and page set-up, the parts it refers to (printer settings,
+    // drawings, comments) and the defined names that refer to it, as names of the copy.
+    // Refused for a sheet with parts a copy cannot share or repeat (tables, pivot tables).
+    bool copySheet(int index, const QString &name, QString *error);
+    // Renames sheet `index`; defined names that refer to it follow.
+    void renameSheet(int index, const QString &name);
+
 private:
     struct XmlPart
     {
@@ -45,12 +59,19 @@ private:
     bool parsePart(const std::string &part, pugi::xml_document &doc, QString *error) const;
     pugi::xml_node override(const std::string &part);
     void addOverride(const std::string &part, const char *contentType);
-    void addRelationship(const char *kind, const std::string &part);
+    // The new relationship's Id.
+    std::string addRelationship(const char *kind, const std::string &part);
+    bool partExists(const std::string &part) const;
+    // A part name beside `part` that no part of the package has.
+    std::string freePartName(const std::string &part) const;
+    // A copy of `part` (and of its own relationships) under a free name; the copy's name.
+    std::string copyPart(const std::string &part);
 
     std::vector<workbookzip::Entry> m_entries;
     std::unordered_map<std::string, size_t> m_byName; // lower-case part name -> entry
     std::set<std::string> m_deleted;                  // lower-case part names
     std::vector<std::string> m_added;                 // parts the template lacked
+    std::vector<workbookzip::Entry> m_copies;         // parts copied with a copied sheet
     XmlPart m_types, m_book, m_bookRels;
     std::string m_stylesPart;
     bool m_stylesAdded = false;

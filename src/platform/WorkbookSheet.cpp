@@ -43,8 +43,13 @@ bool Sheet::load(const QByteArray &bytes, QString *error)
         return false;
     }
     m_sheetData = childInOrder(root, "sheetData", kWorksheetOrder);
-    if (auto h = parseNumber(root.child("sheetFormatPr").attribute("defaultRowHeight").value()))
+    pugi::xml_node format = root.child("sheetFormatPr");
+    if (auto h = parseNumber(format.attribute("defaultRowHeight").value()))
         m_defaultRowHeight = *h;
+    if (auto w = parseNumber(format.attribute("defaultColWidth").value()))
+        m_defaultColumnWidth = *w;
+    else if (auto base = parseNumber(format.attribute("baseColWidth").value()))
+        m_defaultColumnWidth = *base + 0.71; // the padding of Arial 10 and Calibri 11
     for (pugi::xml_node col : root.child("cols").children("col")) {
         ColSpec spec;
         spec.min = int(intAttr(col, "min", 0));
@@ -283,6 +288,69 @@ std::optional<double> Sheet::columnWidth(int col) const
         if (col >= c.min && col <= c.max)
             return c.width;
     return std::nullopt;
+}
+
+double Sheet::effectiveColumnWidth(int col) const
+{
+    return columnWidth(col).value_or(m_defaultColumnWidth);
+}
+
+double Sheet::effectiveRowHeight(int row) const
+{
+    const RowEntry *r = this->row(row);
+    if (r && r->node.attribute("ht"))
+        if (auto h = parseNumber(r->node.attribute("ht").value()))
+            return *h;
+    return m_defaultRowHeight;
+}
+
+void Sheet::setRowHeight(int row, double points)
+{
+    RowEntry &r = ensureRow(row);
+    setAttr(r.node, "ht", formatNumber(points));
+    setAttr(r.node, "customHeight", "1");
+    modified = true;
+}
+
+void Sheet::addMerge(const CellRange &range)
+{
+    pugi::xml_node list = childInOrder(m_doc.document_element(), "mergeCells", kWorksheetOrder);
+    list.append_child("mergeCell").append_attribute("ref").set_value(rangeAddress(range).toStdString().c_str());
+    m_merges.push_back(range);
+    setAttr(list, "count", formatInt(static_cast<long long>(m_merges.size())));
+    modified = true;
+}
+
+int Sheet::removeMergesTouching(const CellRange &range)
+{
+    pugi::xml_node root = m_doc.document_element();
+    pugi::xml_node list = root.child("mergeCells");
+    int removed = 0;
+    for (pugi::xml_node m = list.child("mergeCell"); m;) {
+        pugi::xml_node next = m.next_sibling("mergeCell");
+        CellRange r;
+        if (parseRangeAddress(std::string_view(m.attribute("ref").value()), &r) && r.intersects(range)) {
+            list.remove_child(m);
+            ++removed;
+        }
+        m = next;
+    }
+    if (!removed)
+        return 0;
+    std::erase_if(m_merges, [&](const CellRange &r) { return r.intersects(range); });
+    if (m_merges.empty())
+        root.remove_child(list);
+    else
+        setAttr(list, "count", formatInt(static_cast<long long>(m_merges.size())));
+    modified = true;
+    return removed;
+}
+
+void Sheet::clearTabSelection()
+{
+    for (pugi::xml_node v : m_doc.document_element().child("sheetViews").children("sheetView"))
+        v.remove_attribute("tabSelected");
+    modified = true;
 }
 
 CellRange Sheet::areaOf(int row, int col) const

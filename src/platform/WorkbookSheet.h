@@ -65,8 +65,19 @@ public:
 
     CellRange usedRange() const;
     std::optional<double> columnWidth(int col) const;
+    // A column's width, the sheet's default for one the sheet does not size.
+    double effectiveColumnWidth(int col) const;
     double defaultRowHeight() const { return m_defaultRowHeight; }
+    // The height the row shows: its own, else the sheet's default.
+    double effectiveRowHeight(int row) const;
+    void setRowHeight(int row, double points);
     const std::vector<CellRange> &merges() const { return m_merges; }
+    // The caller has made sure that the range overlaps no merged area.
+    void addMerge(const CellRange &range);
+    // Splits every merged area that the range touches; the number split.
+    int removeMergesTouching(const CellRange &range);
+    // The sheet is no longer one of the selected tabs (a copied sheet would be grouped).
+    void clearTabSelection();
     // The merged area holding the cell, or the cell itself.
     CellRange areaOf(int row, int col) const;
     // The range grown until no merged area sticks out of it.
@@ -79,6 +90,7 @@ private:
     std::vector<CellRange> m_merges;
     std::vector<ColSpec> m_cols;
     double m_defaultRowHeight = 15;
+    double m_defaultColumnWidth = 8.43;
 };
 
 } // namespace platform::xlsx

@@ -264,21 +264,79 @@ int StyleSheet::withBorders(int xf, const std::array<std::optional<BorderLine>, 
     return result;
 }
 
-int StyleSheet::withWrap(int xf)
+template<typename F>
+int StyleSheet::withAlignment(int xf, int operation, int argument, F change)
 {
     xf = validXf(xf);
-    if (isWrapped(xf))
-        return xf;
-    const auto cacheKey = std::make_tuple(xf, 3, 0);
+    const auto cacheKey = std::make_tuple(xf, operation, argument);
     if (auto it = m_derived.find(cacheKey); it != m_derived.end())
         return it->second;
     pugi::xml_document scratch;
     pugi::xml_node x = scratch.append_copy(m_xfs[size_t(xf)]);
-    setAttr(childInOrder(x, "alignment", kXfOrder), "wrapText", "1");
+    change(childInOrder(x, "alignment", kXfOrder));
     setAttr(x, "applyAlignment", "1");
     const int result = findOrAdd(m_xfsNode, m_xfs, m_xfKeys, x);
     m_derived.emplace(cacheKey, result);
     return result;
+}
+
+int StyleSheet::withWrap(int xf, bool on)
+{
+    if (isWrapped(xf) == on)
+        return validXf(xf);
+    return withAlignment(xf, 3, int(on), [on](pugi::xml_node a) {
+        if (on)
+            setAttr(a, "wrapText", "1");
+        else
+            a.remove_attribute("wrapText");
+    });
+}
+
+int StyleSheet::withHorizontal(int xf, const char *horizontal)
+{
+    const std::string h = horizontal ? horizontal : "";
+    const int arg = h == "left" ? 1 : h == "center" ? 2 : h == "right" ? 3 : 0;
+    return withAlignment(xf, 4, arg, [&h](pugi::xml_node a) {
+        if (h.empty())
+            a.remove_attribute("horizontal");
+        else
+            setAttr(a, "horizontal", h);
+    });
+}
+
+int StyleSheet::numberFormatId(const QString &code)
+{
+    for (long long id = 0; id <= 49; ++id)
+        if (builtinFormat(id) == code && (id == 0 || code != u"General"))
+            return int(id);
+    pugi::xml_node root = m_doc.document_element();
+    pugi::xml_node fmts = childInOrder(root, "numFmts", kStyleSheetOrder);
+    long long highest = 163;
+    for (pugi::xml_node f : fmts.children("numFmt")) {
+        if (decodeText(f.attribute("formatCode").value()) == code)
+            return int(intAttr(f, "numFmtId", 0));
+        highest = std::max(highest, intAttr(f, "numFmtId", 0));
+    }
+    pugi::xml_node f = fmts.append_child("numFmt");
+    f.append_attribute("numFmtId").set_value(formatInt(highest + 1).c_str());
+    f.append_attribute("formatCode").set_value(encodeText(code).c_str());
+    setAttr(fmts, "count", formatInt(static_cast<long long>(std::distance(fmts.children("numFmt").begin(),
+                                                                          fmts.children("numFmt").end()))));
+    m_modified = true;
+    return int(highest + 1);
+}
+
+int StyleSheet::withNumberFormat(int xf, const QString &code)
+{
+    xf = validXf(xf);
+    if (numberFormat(xf) == code)
+        return xf;
+    const int id = numberFormatId(code);
+    pugi::xml_document scratch;
+    pugi::xml_node x = scratch.append_copy(m_xfs[size_t(xf)]);
+    setAttr(x, "numFmtId", formatInt(id));
+    setAttr(x, "applyNumberFormat", "1");
+    return findOrAdd(m_xfsNode, m_xfs, m_xfKeys, x);
 }
 
 bool StyleSheet::isBold(int xf) const
@@ -294,6 +352,11 @@ bool StyleSheet::isItalic(int xf) const
 bool StyleSheet::isWrapped(int xf) const
 {
     return boolAttr(m_xfs[size_t(validXf(xf))].child("alignment"), "wrapText");
+}
+
+int StyleSheet::indent(int xf) const
+{
+    return int(intAttr(m_xfs[size_t(validXf(xf))].child("alignment"), "indent", 0));
 }
 
 double StyleSheet::fontSize(int xf) const

@@ -32,18 +32,27 @@ public:
     int withFont(int xf, std::optional<bool> bold, std::optional<bool> italic);
     // Edges in the order left, top, bottom, right; nullopt leaves an edge as it is.
     int withBorders(int xf, const std::array<std::optional<BorderLine>, 4> &edges);
-    int withWrap(int xf);
+    int withWrap(int xf, bool on = true);
+    // A number format by its code ("0.000"); a built-in one keeps its number.
+    int withNumberFormat(int xf, const QString &code);
+    // Horizontal alignment ("left", "center", "right"; empty: the general one).
+    int withHorizontal(int xf, const char *horizontal);
 
     bool isBold(int xf) const;
     bool isItalic(int xf) const;
     bool isWrapped(int xf) const;
     double fontSize(int xf) const;
+    int indent(int xf) const;
     QString numberFormat(int xf) const;
     BorderLine border(int xf, Edge edge) const;
 
 private:
     bool index(QString *error);
     pugi::xml_node font(int xf) const;
+    int numberFormatId(const QString &code);
+    // The format xf with its alignment element changed by `change`; cached by (operation, arg).
+    template<typename F>
+    int withAlignment(int xf, int operation, int argument, F change);
     pugi::xml_node borderNode(int xf) const;
     // Index of an element equal to candidate in container (appended when missing).
     int findOrAdd(pugi::xml_node container, std::vector<pugi::xml_node> &items,

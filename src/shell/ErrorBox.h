@@ -1,16 +1,12 @@
 #pragma once
-// The program's standard error box.
+// Transitional: the old name of the error box, for the code that still calls it. Remove when
+// every area has moved to widgets::showErrorBox (windows) or returns its errors (core code).
 
-#include <QString>
+#include "shell/ErrorBoxText.h"
 
 namespace shell {
 
-// Modal box under the title "Меновар" with the error icon and OK: four lines, the text, the
-// window or module name, the procedure name and "Код: " + code. Empty name and procedure leave
-// empty lines.
+// The error box through the dialogs in force: title "Меновар", error icon, OK.
 void ShowErr(const QString &text, const QString &name, const QString &procedure, int code);
-
-// The message ShowErr shows (lines joined by "\n", which the message box breaks on).
-QString errorBoxText(const QString &text, const QString &name, const QString &procedure, int code);
 
 } // namespace shell

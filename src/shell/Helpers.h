@@ -1,7 +1,10 @@
 #pragma once
-// Small stateless routines shared by the whole program: key padding and parsing, the
-// four-digit character-code encoding of recipe text, multi-part outputs, month names and the
-// numeric key filter.
+// Transitional: the old names of the shared helpers, for the code that still calls them.
+// Remove when every area has moved to TextHelpers.h, RecipeText.h and widgets/TextBoxHelpers.h.
+
+#include "shell/EndProgram.h"
+#include "shell/RecipeText.h"
+#include "shell/TextHelpers.h"
 
 #include <QString>
 #include <QVariant>
@@ -9,51 +12,28 @@
 
 namespace shell {
 
-// Text of n padded to four digits ("0007"); empty text (after a message) for five or more digits.
+// pad4, with its message box on a number of five or more digits (and an empty text).
 QString Pad4(int n);
+inline int FirstNumOfKey(const QString &key) { return firstNumberOfKey(key); }
+inline int LastNumOfKey(const QString &key) { return lastNumberOfKey(key); }
 
-// The first four-digit group of a tree key (characters 4..7); 0 for "" and "0".
-int FirstNumOfKey(const QString &key);
-// The last four-digit group of a tree key; 0 for "".
-int LastNumOfKey(const QString &key);
-
-// The installation offset of the encoding (appState().codeOffset).
-int installationOffset();
-
-// Pure forms, used by the importer, the demo and the fixtures: no messages.
-// Each character becomes Pad4(code in Windows-1251 + offset); characters outside the code page
-// are encoded as "?". The offset is expected in 0..999 (four digits always suffice).
-QString encodeText(const QString &text, int offset);
-// Nothing when a group is not a number or a code falls outside 0..255.
-std::optional<QString> decodeText(const QString &encoded, int offset);
-// The same; *errorNumber gets why a text does not decode (13: a group is not a number, 5: a code
-// outside the code page), 0 when it does.
+inline QString encodeText(const QString &text, int offset) { return encodeRecipeText(text, offset); }
+inline std::optional<QString> decodeText(const QString &encoded, int offset) { return decodeRecipeText(encoded, offset); }
 std::optional<QString> decodeText(const QString &encoded, int offset, int *errorNumber);
 
-// With the installation offset. Set_Str asks "Внутренняя ошибка ... Продолжить?" on a bad
+// With the installation offset of appState(). Set_Str asks badRecipeTextQuestion() on a bad
 // text; "No" ends the program, "Yes" gives an empty text.
 QString Code_Str(const QString &text);
 QString Set_Str(const QString &encoded);
 
-// How the program ends when the user answers "No" to an internal-error question. Replaceable
-// so that tests can see the request without losing the process; nullptr restores std::exit.
-using EndProgramHook = void (*)(int exitCode);
-EndProgramHook setEndProgramHook(EndProgramHook hook);
-void endProgram(int exitCode);
+inline std::optional<double> SumPartsChecked(const QString &text) { return sumParts(text); }
+inline double SumParts(const QString &text) { return sumParts(text).value_or(0.0); }
 
-// Sum of the parts of an output such as "150/50" or "30\20/10" (decimal comma or point).
-// Nothing when a part is not a number (an empty part after a trailing "/", a word) or the sum
-// is beyond the range of numbers.
-std::optional<double> SumPartsChecked(const QString &text);
-// The same, with a part that is not a number counting as a sum of 0.
-double SumParts(const QString &text);
-
-// Russian month name of 1..12 (a number or its text, "03"); empty outside.
+// The month as a number or its text ("03").
 QString Month_Str(const QVariant &month, bool capitalise, bool genitive);
 
-// Selects the whole text of the focused line edit, if any.
+// Defined by the widgets library (widgets::selectAllText).
 void SelectAllText();
-// Control codes 0..26 and "0123456789," may be typed into a numeric field.
-bool IsNumKey(int code);
+inline bool IsNumKey(int code) { return isNumericKey(code); }
 
 } // namespace shell

@@ -152,16 +152,7 @@ QString settingsFilePath()
 
 void setSettingsFolder(const QString &folder)
 {
-    // Qt offers no way back to its own default once a path is set, so remember it first: the
-    // folder above "<organisation>/<application>.ini".
-    static const QString defaultFolder = [] {
-        const QString file = store().fileName();
-        QString dir = file.left(file.lastIndexOf(u'/'));
-        return dir.left(dir.lastIndexOf(u'/'));
-    }();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       folder.isEmpty() ? defaultFolder : folder);
-    SettingsStore::forgetAllCached();
+    SettingsStore::useFolder(folder);
 }
 
 QString toSettingsText(const QVariant &value)

@@ -1,7 +1,12 @@
 #pragma once
+// Transitional: the settings as free functions, for the code that still calls them. Remove when
+// every area reads and writes through the typed accessors of SettingsStore.
+//
 // Access to the per-user settings store of application "Меновар" (INI file, user scope).
 // Sections are chosen by a numeric code (Data, Documents, Bl, Prod, Calc, ШаблонМеню) or, for
 // the windows, by name (the window caption, "UserInterface").
+
+#include "shell/SettingsStore.h"
 
 #include <QList>
 #include <QString>
@@ -45,18 +50,15 @@ void ReadMenuVariants();
 // The settings file in use (for the README and the tests).
 QString settingsFilePath();
 
-// Points the settings store at an INI file in `folder` (tests, batch runs). An empty folder
-// restores the user's default location.
+// SettingsStore::useFolder.
 void setSettingsFolder(const QString &folder);
 
 // Converts a value to its stored text: numbers with a decimal comma, booleans as "True"/"False".
 QString toSettingsText(const QVariant &value);
 
-// Window placement is stored in 1/1440 inch; 15 units make one pixel.
-constexpr int kTwipsPerPixel = 15;
-
 // A process-wide flag raised while a window applies its stored placement, so that the resize
-// events this causes do not write the placement back.
+// events this causes do not write the placement back (widgets::WindowPlacementKeeper keeps it
+// per window).
 bool isRestoringPlacement();
 void setRestoringPlacement(bool on);
 

@@ -4,6 +4,7 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -22,6 +23,8 @@ const QString kProd = u"Prod"_s;
 const QString kCalc = u"Calc"_s;
 const QString kLayout = u"ШаблонМеню"_s;
 const QString kUserInterface = u"UserInterface"_s;
+const QString kProductCard = u"Продукты"_s;
+const QString kSuppliers = u"Поставщики"_s;
 
 constexpr int kMaxMenuVariants = 100;
 
@@ -85,6 +88,19 @@ void SettingsStore::forgetAllCached()
 QString SettingsStore::fileName() const
 {
     return m_store->fileName();
+}
+
+void SettingsStore::useFolder(const QString &folder)
+{
+    // Qt offers no way back to its own default once a path is set, so remember it first: the
+    // folder above "<organisation>/<application>.ini".
+    static const QString defaultFolder = [] {
+        const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication).fileName();
+        const QString dir = file.left(file.lastIndexOf(u'/'));
+        return dir.left(dir.lastIndexOf(u'/'));
+    }();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.isEmpty() ? defaultFolder : folder);
+    forgetAllCached();
 }
 
 std::optional<QString> SettingsStore::cached(const QString &section, const QString &key) const
@@ -248,7 +264,7 @@ QStringList SettingsStore::menuVariantNames()
 
 void SettingsStore::setMenuVariantNames(const QStringList &names)
 {
-    for (int i = 1; i <= kMaxMenuVariants; ++i) {
+    for (int i = 1; i <= std::max(int(names.size()), kMaxMenuVariants); ++i) {
         if (i <= names.size())
             setText(kCalc, menuKey(i), names.at(i - 1));
         else if (contains(kCalc, menuKey(i)))
@@ -336,6 +352,43 @@ PopupLook SettingsStore::userInterfacePopupLook() const
     look.buttonHighlight = flag(kUserInterface, u"ButtonHighlight"_s, false);
     look.headerStyle = integer(kUserInterface, u"HeaderStyle"_s, 1);
     return look;
+}
+
+// ---- The product card's grids and the suppliers window ----
+
+namespace {
+
+QString cardColumnKey(SettingsStore::CardGrid grid, int column)
+{
+    static const QString prefixes[] = {u"col"_s, u"ncl"_s, u"pcl"_s};
+    return prefixes[int(grid)] + QString::number(column);
+}
+
+} // namespace
+
+int SettingsStore::cardColumnWidth(CardGrid grid, int column, int fallback) const
+{
+    return integer(kProductCard, cardColumnKey(grid, column), fallback);
+}
+
+void SettingsStore::setCardColumnWidth(CardGrid grid, int column, int width)
+{
+    setText(kProductCard, cardColumnKey(grid, column), QString::number(width));
+}
+
+void SettingsStore::setMarkupRulesColumnOrder(const QList<int> &displayPositions)
+{
+    setColumnOrder(kProductCard, u"sgrNac"_s, displayPositions);
+}
+
+int SettingsStore::supplierColumnWidth(int column, int fallback) const
+{
+    return integer(kSuppliers, u"col"_s + QString::number(column), fallback);
+}
+
+int SettingsStore::supplierColumnOrder(int column) const
+{
+    return integer(kSuppliers, u"Col"_s + QString::number(column) + u"Order"_s, 1);
 }
 
 } // namespace shell

@@ -20,7 +20,10 @@ class QSettings;
 
 namespace shell {
 
-// Size and position of a window in 1/1440 inch (15 units make one pixel).
+// Window placement is stored in 1/1440 inch; 15 units make one pixel.
+constexpr int kTwipsPerPixel = 15;
+
+// Size and position of a window in 1/1440 inch.
 struct WindowPlacement
 {
     int height = 0;
@@ -53,7 +56,7 @@ struct CardCaptions
 class SettingsStore
 {
 public:
-    // The store at the settings location in force (see setSettingsFolder), or the INI file given.
+    // The store at the settings location in force (see useFolder), or the INI file given.
     SettingsStore();
     explicit SettingsStore(const QString &iniFile);
     ~SettingsStore();
@@ -61,6 +64,10 @@ public:
     SettingsStore &operator=(const SettingsStore &) = delete;
 
     QString fileName() const;
+
+    // Points every store made without a file at an INI file in `folder` (a second installation,
+    // a demo, the tests); an empty folder restores the user's own location.
+    static void useFolder(const QString &folder);
 
     // --- Data root and file names (read once by the start-up).
     QString dataRootFolder(const QString &fallback) const;   // Data/Dir_book
@@ -101,7 +108,8 @@ public:
     // --- Menu variants (Calc/Menu1..Menu100): never empty; the three defaults are written when
     // Menu1 is empty.
     QStringList menuVariantNames();
-    // Replaces the stored names: Menu1..MenuN, the keys after them removed.
+    // Replaces the stored names: Menu1..MenuN, the keys after them up to Menu100 removed. A name
+    // beyond the hundredth is stored but never read back.
     void setMenuVariantNames(const QStringList &names);
 
     // --- The menu workbook's layout (section ШаблонМеню).
@@ -119,6 +127,14 @@ public:
     void setColumnOrder(const QString &section, const QString &gridName, const QList<int> &displayPositions);
     PopupLook windowPopupLook(const QString &section) const; // Popup_Meh_XP, Popup_Meh_GradientHighlight
     PopupLook userInterfacePopupLook() const;                // section UserInterface
+
+    // --- The product card's grids (section "Продукты") and the suppliers window ("Поставщики").
+    enum class CardGrid { Deliveries, MarkupRules, ProcessingLosses }; // keys col<n>, ncl<n>, pcl<n>
+    int cardColumnWidth(CardGrid grid, int column, int fallback) const;
+    void setCardColumnWidth(CardGrid grid, int column, int width);
+    void setMarkupRulesColumnOrder(const QList<int> &displayPositions); // sgrNacCol<n>Order
+    int supplierColumnWidth(int column, int fallback) const;           // col<n>
+    int supplierColumnOrder(int column) const;                          // Col<n>Order, "1" each
 
     // --- Low level, for the keys above and the tests.
     QString text(const QString &section, const QString &key, const QString &fallback) const;

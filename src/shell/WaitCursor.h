@@ -1,19 +1,9 @@
 #pragma once
-// The hourglass over long synchronous work, for as long as the object lives. Without a GUI
-// application (the command line) it does nothing.
+// Transitional: the hourglass under its old namespace. Remove when every area includes
+// shell/widgets/WaitCursor.h.
+
+#include "shell/widgets/WaitCursor.h"
 
 namespace shell {
-
-class WaitCursor
-{
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_on = false;
-};
-
+using WaitCursor = widgets::WaitCursor;
 } // namespace shell

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -170,6 +172,7 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
     ctx.tree.nodes = menu::buildMenuTree(w).nodes;
     ctx.menuDate = QDate(2026, 3, 5);
     ctx.pointOfSale = u"Кафе «Уют»"_s;
+    ctx.pointOfSaleId = real;
     const QString previousFolder = costing::setOutputFolderOverride(path(u"window"_s));
     const costing::DocumentOpener previousOpener = costing::setDocumentOpener([](const QString &) {});
     platform::ScopedRecordingDialogs dialogs;
@@ -302,6 +305,44 @@ TEST_F(BatchCommands, AVariantSavedEarlierIsReplacedOnlyWithReplace)
     EXPECT_TRUE(after.contains(u"Диетическое меню|Суп куриный с рисом"_s));
     // The variant the command did not name stays as it was.
     EXPECT_EQ(after.filter(u"Банкетное меню|"_s), before.filter(u"Банкетное меню|"_s));
+}
+
+TEST_F(BatchCommands, AllCardsInOneBookAndItsPdf)
+{
+    const CliRun c = compose({u"--date"_s, kDate, u"--real"_s, u"2"_s, u"--variant"_s, u"Основное меню"_s,
+                              u"--dish"_s, kHot + u"/Омлет натуральный"_s, u"--dish"_s, kHot + u"/Борщ из свежей капусты с картофелем"_s,
+                              u"--dish"_s, kCold + u"/Салат «Столичный»"_s});
+    ASSERT_EQ(c.code, 0) << c.err.toStdString();
+
+    // Without LibreOffice: the book is written, the command says why there is no PDF and fails.
+    const bool wasSet = qEnvironmentVariableIsSet("SEBESTOY_SOFFICE");
+    const QByteArray previous = qgetenv("SEBESTOY_SOFFICE");
+    qputenv("SEBESTOY_SOFFICE", QByteArray());
+    const CliRun without = exportTo(path(u"без"_s), {u"--cards"_s, u"--one-book"_s, u"--pdf"_s});
+    if (wasSet)
+        qputenv("SEBESTOY_SOFFICE", previous);
+    else
+        qunsetenv("SEBESTOY_SOFFICE");
+    EXPECT_EQ(without.code, 1);
+    ASSERT_EQ(lines(without.out).size(), 1) << without.out.toStdString();
+    EXPECT_EQ(QFileInfo(lines(without.out)[0]).fileName(), u"Калькуляции - Кафе «Уют» - 05.03.2026.xlsx");
+    EXPECT_TRUE(without.err.contains(u"не установлен LibreOffice"_s)) << without.err.toStdString();
+    EXPECT_TRUE(without.err.contains(u"записано файлов: 1 из 2"_s)) << without.err.toStdString();
+    platform::Workbook book;
+    ASSERT_TRUE(book.open(lines(without.out)[0]));
+    EXPECT_EQ(book.sheetNames().size(), 3);
+
+    if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the PDF half is not tried";
+    const CliRun e = exportTo(path(u"pdf"_s), {u"--cards"_s, u"--one-book"_s, u"--pdf"_s});
+    ASSERT_EQ(e.code, 0) << e.err.toStdString();
+    const QStringList written = lines(e.out);
+    ASSERT_EQ(written.size(), 2) << e.out.toStdString();
+    EXPECT_TRUE(written[0].endsWith(u"/Калькуляции - Кафе «Уют» - 05.03.2026.xlsx"_s)) << written[0].toStdString();
+    EXPECT_TRUE(written[1].endsWith(u"/Калькуляции - Кафе «Уют» - 05.03.2026.pdf"_s)) << written[1].toStdString();
+    QFile pdf(written[1]);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(pdf.readAll()).count(QRegularExpression(u"/Type\\s*/Page(?!s)"_s)), 3);
 }
 
 // The built binary as a user runs it: demo, compose, export, list, and every --help.

@@ -52,7 +52,7 @@ TEST(CliProcess, DemoThenRefusalThenUsageErrorWithTheirExitCodes)
 
     r = runBinary({u"init"_s, root}, config);
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(u"Файл базы данных уже существует"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"уже создан"_s) && r.err.contains(u"Ничего не изменено"_s)) << r.err.toStdString();
 
     r = runBinary({}, config);
     EXPECT_EQ(r.code, 2);

@@ -223,4 +223,39 @@ TEST_F(DataRoot, AnExistingRootKeepsItsOtherFilesAndTemplatesAndGetsNoStageLeftB
     expectSchema(root + u"/DB"_s);
 }
 
+TEST_F(DataRoot, InitOnARootWithItsDatabasesAddsOnlyTheMissingTemplates)
+{
+    // As an import or an older init left it: the databases, and one template or none.
+    const QString root = tmp.path() + u"/r"_s;
+    ASSERT_EQ(runCommand(&cli::runDemo, {root}).code, cli::ExitDone);
+    QDir(root + u"/Шаблоны"_s).removeRecursively();
+    QMap<QString, QByteArray> databases;
+    for (const QString &f : entries(root + u"/DB"_s))
+        databases.insert(f, readFile(root + u"/DB/"_s + f));
+
+    CliRun r = runCommand(&cli::runInit, {root});
+    ASSERT_EQ(r.code, cli::ExitDone) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(u"calc.xltx"_s) && r.out.contains(u"menucalc.xltx"_s)) << r.out.toStdString();
+    for (const QString &t : {u"calc.xltx"_s, u"menucalc.xltx"_s})
+        EXPECT_EQ(readFile(root + u"/Шаблоны/"_s + t), platform::defaultTemplate(t)) << t.toStdString();
+    QMap<QString, QByteArray> after;
+    for (const QString &f : entries(root + u"/DB"_s))
+        after.insert(f, readFile(root + u"/DB/"_s + f));
+    EXPECT_EQ(after, databases) << "the databases are not touched";
+    EXPECT_EQ(entries(root), (QStringList{u"DB"_s, u"Шаблоны"_s}));
+
+    // A template of the user's own stays; the missing one comes.
+    writeFile(root + u"/Шаблоны/calc.xltx"_s, "my own card");
+    QFile::remove(root + u"/Шаблоны/menucalc.xltx"_s);
+    r = runCommand(&cli::runInit, {root});
+    ASSERT_EQ(r.code, cli::ExitDone) << r.err.toStdString();
+    EXPECT_EQ(readFile(root + u"/Шаблоны/calc.xltx"_s), QByteArray("my own card"));
+    EXPECT_EQ(readFile(root + u"/Шаблоны/menucalc.xltx"_s), platform::defaultTemplate(u"menucalc.xltx"_s));
+
+    // Nothing missing: nothing to do.
+    r = runCommand(&cli::runInit, {root});
+    EXPECT_EQ(r.code, cli::ExitRefused);
+    EXPECT_TRUE(r.err.contains(u"Ничего не изменено"_s)) << r.err.toStdString();
+}
+
 } // namespace

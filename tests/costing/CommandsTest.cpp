@@ -185,23 +185,37 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Меню - Основное меню - 05.03.2008.xlsx");
     const platform::Workbook wb = read(written[0]);
     const struct { const char *cell; const char16_t *text; } cells[] = {
-        {"B10", u"P"},  {"A11", u"2/1"}, {"B11", u"S1"}, {"I11", u"150/50"}, {"J11", u"12,00"},
-        {"A12", u"2/3"}, {"B12", u"S2"}, {"I12", u"100"}, {"J12", u"7,50"},
-        {"B13", u"Q"},  {"A14", u"1/2"}, {"B14", u"M1"}, {"I14", u"250"}, {"J14", u"5,00"},
+        {"B10", u"P"},  {"A11", u"2/1"}, {"B11", u"S1"}, {"I11", u"150/50"},
+        {"A12", u"2/3"}, {"B12", u"S2"}, {"I12", u"100"},
+        {"B13", u"Q"},  {"A14", u"1/2"}, {"B14", u"M1"}, {"I14", u"250"},
+        {"B15", u"Всего блюд: 3"},
     };
     for (const auto &k : cells)
         EXPECT_EQ(wb.cellText(QString::fromLatin1(k.cell)), QString::fromUtf16(k.text)) << k.cell;
     EXPECT_EQ(wb.cellFormula(u"A11"), u"\"2/1\"");
-    EXPECT_EQ(wb.cellKind(u"J11"), platform::CellKind::Text);
     EXPECT_EQ(wb.cellKind(u"I11"), platform::CellKind::Text);
+    // Prices are numbers that show two decimals; their total stands under the list.
+    const struct { const char *cell; double price; } prices[] = {{"J11", 12}, {"J12", 7.5}, {"J14", 5}, {"J15", 24.5}};
+    for (const auto &p : prices) {
+        EXPECT_EQ(wb.cellNumber(QString::fromLatin1(p.cell)), p.price) << p.cell;
+        EXPECT_EQ(wb.numberFormat(QString::fromLatin1(p.cell)), u"0.00") << p.cell;
+    }
+    EXPECT_EQ(wb.cellFormula(u"J15"), u"SUM(J10:J14)");
+    EXPECT_TRUE(wb.isBold(u"J15"));
+    EXPECT_TRUE(wb.isBold(u"B15"));
+    EXPECT_EQ(wb.border(u"A15", platform::Edge::Top), platform::BorderLine::Thin);
     EXPECT_TRUE(wb.isBold(u"B10"));
     EXPECT_TRUE(wb.isBold(u"B13"));
     EXPECT_FALSE(wb.isBold(u"B11"));
-    EXPECT_EQ(wb.cellKind(15, 2), platform::CellKind::Empty);
+    EXPECT_EQ(wb.cellKind(16, 2), platform::CellKind::Empty);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    // The template's places of the date and the point of sale.
+    // The template's places of the variant, the date and the point of sale.
+    EXPECT_EQ(wb.cellText(u"A4"), u"Основное меню");
     EXPECT_EQ(wb.cellText(u"C5"), u"05.03.2008");
     EXPECT_EQ(wb.cellText(u"C6"), ctx.pointOfSale);
+    EXPECT_EQ(wb.cellKind(u"C1"), platform::CellKind::Empty); // no organisation in the settings
+    shell::Param_Save(shell::SectionCalc, u"OrgName"_s, u"ООО «Комбинат питания»"_s);
+    EXPECT_EQ(read(Preview_Menu(ctx).value(0)).cellText(u"C1"), u"ООО «Комбинат питания»");
 
     // The user's layout.
     ctx.layout.firstRow = 5;
@@ -211,8 +225,9 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_EQ(moved.cellText(u"B5"), u"P");
     EXPECT_FALSE(moved.isBold(u"B5"));
     EXPECT_EQ(moved.cellText(u"A6"), u"2/1");
-    EXPECT_EQ(moved.cellText(u"F6"), u"12,00");
+    EXPECT_EQ(moved.cellNumber(u"F6"), 12);
     EXPECT_EQ(moved.cellText(u"B8"), u"Q");
+    EXPECT_EQ(moved.cellFormula(u"F10"), u"SUM(F5:F9)");
     EXPECT_EQ(moved.cellKind(u"C5"), platform::CellKind::Empty); // the list starts there
 }
 
@@ -242,4 +257,75 @@ TEST_F(CommandsTest, MissingMenuTemplateIsReportedByName)
     EXPECT_TRUE(dialogs.messages[0].text.contains(u"menucalc.xltx"));
     EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
     EXPECT_TRUE(outputFiles().isEmpty());
+}
+
+TEST_F(CommandsTest, AllCardsInOneBookASheetEachInTreeOrder)
+{
+    addDish(c, 3, QStringLiteral("А1"), QStringLiteral("P"), line(6)); // a second dish of that name
+    MenuExportContext ctx = context();
+    ctx.oneBook = true;
+    ctx.pointOfSaleId = 1;
+    const QStringList written = Calc_Prev_All(ctx);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Калькуляции - Столовая - 05.03.2008.xlsx");
+    EXPECT_EQ(outputFiles(), written);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+
+    platform::Workbook book = read(written[0]);
+    const QStringList sheets{u"А1"_s, u"А2"_s, u"Б1"_s, u"Б2"_s, u"Б3"_s, u"А1 (2)"_s};
+    ASSERT_EQ(book.sheetNames(), sheets);
+    const double sums[] = {100, 300, 200, 400, 500, 600};
+    QList<double> numbers;
+    for (int i = 0; i < sheets.size(); ++i) {
+        SCOPED_TRACE(sheets[i].toStdString());
+        ASSERT_TRUE(book.setActiveSheet(i));
+        EXPECT_EQ(book.cellText(u"F4"), i == 5 ? u"А1"_s : sheets[i]);
+        EXPECT_EQ(book.cellNumber(u"L8"), sums[i]);
+        EXPECT_EQ(book.cellText(u"C2"), u"Столовая");
+        EXPECT_EQ(book.printArea(), u"'%1'!$A$1:$L$45"_s.arg(sheets[i]));
+        EXPECT_EQ(book.printTitles(), u"'%1'!$6:$7"_s.arg(sheets[i]));
+        EXPECT_TRUE(book.mergedRanges().contains(platform::CellRange{8, 2, 8, 7}));
+        numbers << *book.cellNumber(u"G3");
+    }
+    // Every card has its number, the same dish at the same output the same one; exporting them
+    // one by one gives the same numbers.
+    EXPECT_EQ(numbers, (QList<double>{1, 2, 3, 4, 5, 1}));
+    ctx.oneBook = false;
+    const QStringList single = Calc_Prev_All(ctx);
+    ASSERT_EQ(single.size(), 6);
+    EXPECT_EQ(read(single[3]).cellNumber(u"G3"), 4);
+
+    // One dish makes its own card even when all cards go into one book.
+    ctx.oneBook = true;
+    ctx.tree.selectedKey = menu::dishKey(1, 1);
+    EXPECT_TRUE(QFileInfo(Calc_Prev(ctx).value(0)).fileName().startsWith(u"Калькуляция - А1"_s));
+    // A stop during the book writes nothing.
+    CancellingProgress progress(2);
+    ctx.progress = &progress;
+    const int before = int(outputFiles().size());
+    EXPECT_TRUE(Calc_Prev_All(ctx).isEmpty());
+    EXPECT_EQ(outputFiles().size(), before);
+}
+
+TEST_F(CommandsTest, WithoutLibreOfficeThePdfExportSaysSoAndWritesTheWorkbooks)
+{
+    const bool wasSet = qEnvironmentVariableIsSet("SEBESTOY_SOFFICE");
+    const QByteArray previous = qgetenv("SEBESTOY_SOFFICE");
+    qputenv("SEBESTOY_SOFFICE", QByteArray());
+    MenuExportContext ctx = context(menu::variantKey(2));
+    ctx.pdf = true;
+    const QStringList written = Calc_Prev(ctx);
+    const QStringList menus = Preview_Menu(ctx);
+    if (wasSet)
+        qputenv("SEBESTOY_SOFFICE", previous);
+    else
+        qunsetenv("SEBESTOY_SOFFICE");
+    EXPECT_EQ(dishesOf(written), (QStringList{u"Б1"_s, u"Б2"_s, u"Б3"_s}));
+    EXPECT_EQ(menus.size(), 2);
+    EXPECT_EQ(outputFiles().size(), 5);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"PDF не записаны: не установлен LibreOffice"_s))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(outDir.path())) << dialogs.messages[0].text.toStdString();
 }

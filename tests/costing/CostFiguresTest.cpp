@@ -1,42 +1,93 @@
+#include "costing/CardFigures.h"
 #include "costing/CostFigures.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 using namespace costing;
 
-TEST(CostFigures, FiguresOfOnePortionAndOfHundred)
-{
-    const DishFigures f = dishFigures(12, 25);
-    EXPECT_DOUBLE_EQ(f.S, 12);
-    EXPECT_DOUBLE_EQ(f.T, 1200);
-    EXPECT_DOUBLE_EQ(f.A, 300);
-    EXPECT_DOUBLE_EQ(f.R, 15);
+namespace {
 
-    const DishFigures none = dishFigures(12, 0);
-    EXPECT_DOUBLE_EQ(none.A, 0);
-    EXPECT_DOUBLE_EQ(none.R, 12);
-
-    const DishFigures below = dishFigures(12, -25);
-    EXPECT_DOUBLE_EQ(below.A, -300);
-    EXPECT_DOUBLE_EQ(below.R, 9);
-}
-
-TEST(CostFigures, CostIsTheSumOfLineCostsAndZeroForNoLines)
+QList<model::DishLine> linesOf(const QList<std::pair<double, double>> &grossAndCost)
 {
     QList<model::DishLine> lines;
-    for (double cost : {1.5, 2.25, 0.0}) {
+    for (const auto &[gross, cost] : grossAndCost) {
         model::DishLine line;
+        line.gross = gross;
         line.cost = cost;
-        lines.append(line);
+        lines << line;
     }
-    EXPECT_DOUBLE_EQ(dishFigures(lines, 0).S, 3.75);
-    EXPECT_DOUBLE_EQ(dishFigures(QList<model::DishLine>(), 20).R, 0);
+    return lines;
 }
 
-TEST(CostFigures, UnitPriceNeedsAGrossMass)
+} // namespace
+
+TEST(CardFigures, TheFiguresOfOnePortionAndOfAHundred)
 {
-    EXPECT_DOUBLE_EQ(*unitPrice(5.6, 0.1), 56);
-    EXPECT_FALSE(unitPrice(5.6, 0).has_value());
+    // S = 12 in whole grams and kopecks: nothing to round.
+    const QList<model::DishLine> twelve = linesOf({{100, 10}, {20, 2}});
+    const struct { double sv, A, R; } cases[] = {{25, 300, 15}, {0, 0, 12}, {-25, -300, 9}, {12.5, 150, 13.5}};
+    for (const auto &c : cases) {
+        const CardFigures f = cardFigures(twelve, c.sv, CardUnit::grams());
+        EXPECT_EQ(f.T, 1200) << c.sv;
+        EXPECT_EQ(f.A, c.A) << c.sv;
+        EXPECT_EQ(f.R, c.R) << c.sv;
+    }
+    const CardFigures none = cardFigures({}, 20, CardUnit::grams());
+    EXPECT_TRUE(none.lines.isEmpty());
+    EXPECT_EQ(none.R, 0);
+}
+
+TEST(CardFigures, EveryLineIsItsPrintedNormTimesItsPrintedPrice)
+{
+    // 57,142857 g of potatoes at 33,60 a kilogram; 12,5 g of carrots at 47,23; no gross mass.
+    const QList<model::DishLine> lines = linesOf({{400.0 / 7, 400.0 / 7 * 0.0336}, {12.5, 12.5 * 0.04723}, {0, 0.5}});
+    const CardFigures kg = cardFigures(lines, 10, CardUnit::recalculated(0.001, QStringLiteral("кг")));
+    ASSERT_EQ(kg.lines.size(), 3);
+    EXPECT_EQ(kg.lines[0].norm, 5.714);
+    EXPECT_EQ(kg.lines[0].price, 33.6);
+    EXPECT_EQ(kg.lines[0].sum, 191.99); // not 192,00: 5,714 x 33,60
+    EXPECT_EQ(kg.lines[1].norm, 1.25);
+    EXPECT_EQ(kg.lines[1].price, 47.23);
+    EXPECT_EQ(kg.lines[1].sum, 59.04);
+    EXPECT_FALSE(kg.lines[2].price);
+    EXPECT_EQ(kg.lines[2].sum, 50); // without a price the line's own cost
+    EXPECT_EQ(kg.T, 301.03);
+    EXPECT_EQ(kg.A, 30.10);
+    EXPECT_EQ(kg.R, 3.31);
+
+    const CardFigures g = cardFigures(lines, 0, CardUnit::grams());
+    EXPECT_EQ(g.lines[0].norm, 5714.3);
+    EXPECT_EQ(g.lines[0].price, 0.0336);
+    EXPECT_EQ(g.lines[0].sum, 192.00);
+    EXPECT_EQ(g.lines[1].price, 0.0472);
+    EXPECT_EQ(g.lines[1].sum, 59.00); // 1250 x 0,0472
+}
+
+TEST(CardFigures, UnitsPrintTheirOwnDecimals)
+{
+    const struct { double koef; int norm, price; const char16_t *normFormat, *priceFormat; } cases[] = {
+        {0.001, 3, 2, u"0.000", u"0.00"}, {0.01, 2, 2, u"0.00", u"0.00"}, {1, 1, 4, u"0.0", u"0.0000"},
+        {1000, 1, 7, u"0.0", u"0.0000000"}, {1e-9, 6, 2, u"0.000000", u"0.00"}};
+    for (const auto &c : cases) {
+        const CardUnit u = CardUnit::recalculated(c.koef, QStringLiteral("ед"));
+        EXPECT_EQ(u.normDecimals, c.norm) << c.koef;
+        EXPECT_EQ(u.priceDecimals, c.price) << c.koef;
+        EXPECT_EQ(u.normFormat(), QString::fromUtf16(c.normFormat)) << c.koef;
+        EXPECT_EQ(u.priceFormat(), QString::fromUtf16(c.priceFormat)) << c.koef;
+    }
+}
+
+TEST(CardFigures, MoneyRoundsHalfAwayFromZeroAsTheDecimalReads)
+{
+    const struct { double value; int decimals; double rounded; } cases[] = {
+        {2.675, 2, 2.68}, {1.005, 2, 1.01}, {-0.125, 2, -0.13}, {0.285, 2, 0.29}, {1.0049999, 2, 1.0},
+        {12.3456, 3, 12.346}, {-2.5, 0, -3}, {0.1 + 0.2, 2, 0.3}, {-0.001, 2, 0}, {1234567.895, 2, 1234567.9},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(roundDecimal(c.value, c.decimals), c.rounded) << c.value;
+    EXPECT_FALSE(std::signbit(roundMoney(-0.001)));
 }
 
 TEST(CostFigures, MarkupTextFollowsTheHashPattern)
@@ -55,4 +106,7 @@ TEST(CostFigures, PriceTextHasTwoDecimalsWithAComma)
 {
     EXPECT_EQ(formatPrice(15), u"15,00");
     EXPECT_EQ(formatPrice(12.5), u"12,50");
+    EXPECT_EQ(formatPrice(2.675), u"2,68");
+    EXPECT_EQ(formatPrice(1.005), u"1,01");
+    EXPECT_EQ(formatPrice(-0.001), u"0,00");
 }

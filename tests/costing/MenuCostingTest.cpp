@@ -99,3 +99,34 @@ TEST_F(MenuCostingTest, EnterOnADishCorrectsItsPriceAndKeepsItSelected)
     EXPECT_DOUBLE_EQ(window->composition().dishes(1).first().markupPercent, 25);
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
+
+TEST_F(MenuCostingTest, PdfItemsExportAsTheirNeighboursAndTheTreeShowsTheCardsPrice)
+{
+    for (int item : {frmMenu::ItemExportMenuPdf, frmMenu::ItemExportCalcPdf, frmMenu::ItemExportAllCalcPdf})
+        EXPECT_EQ(window->cPMenu()->itemCaption(item), u"Экспорт в &PDF") << item;
+
+    // Without LibreOffice the workbooks are written and the user is told why no PDF is.
+    const bool wasSet = qEnvironmentVariableIsSet("SEBESTOY_SOFFICE");
+    const QByteArray previous = qgetenv("SEBESTOY_SOFFICE");
+    qputenv("SEBESTOY_SOFFICE", QByteArray());
+    select(menu::dishKey(2, 2));
+    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportCalcPdf));
+    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportAllCalcPdf));
+    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportMenuPdf));
+    if (wasSet)
+        qputenv("SEBESTOY_SOFFICE", previous);
+    else
+        qunsetenv("SEBESTOY_SOFFICE");
+    EXPECT_EQ(outputFiles().size(), 1 + 2 + 2);
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    for (const auto &m : dialogs.messages)
+        EXPECT_TRUE(m.text.contains(u"LibreOffice")) << m.text.toStdString();
+
+    // A third of a gram: the card prints 3,3 g at 30,0000 a gram, 99,00 for 100 dishes.
+    model::Composition &c = window->composition();
+    addDish(c, 3, QStringLiteral("Соус"), QStringLiteral("Соусы"), {{QStringLiteral("z"), 1.0 / 30, 1.0}});
+    window->Generate_Tree_Menu();
+    QTreeWidgetItem *node = window->menuTree().nodes().nodeByKey(menu::dishKey(3, 3));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->text(0).contains(u"[0,99]")) << node->text(0).toStdString();
+}

@@ -13,6 +13,7 @@ struct Line
     QString product;
     double brutto = 0;
     double en = 0;
+    QString code = QString(); // the product code; empty: none
 };
 
 // Adds a dish to variant m in a new slot; returns the slot number.
@@ -22,6 +23,7 @@ inline int addDish(model::Composition &c, int m, const QString &name, const QStr
     QList<model::DishLine> dishLines;
     for (const Line &l : lines) {
         model::DishLine line;
+        line.productCode = l.code;
         line.fullName = l.product;
         line.shortName = l.product;
         line.gross = l.brutto;

@@ -26,12 +26,12 @@ TEST(MenuSheet, GroupsInOrderOfTheirFirstDishWithCountAndPosition)
     const QList<MenuSheetLine> lines = menuSheetLines(c, 1, shell::LayoutParams());
     ASSERT_EQ(lines.size(), 5);
 
-    const struct { bool group; int row; const char16_t *name; const char16_t *number; const char16_t *price; } expected[] = {
-        {true, 10, u"P", u"", u""},
-        {false, 11, u"S1", u"2/1", u"12,00"},
-        {false, 12, u"S2", u"2/3", u"7,50"},
-        {true, 13, u"Q", u"", u""},
-        {false, 14, u"M1", u"1/2", u"5,00"},
+    const struct { bool group; int row; const char16_t *name; const char16_t *number; double price; const char16_t *base; } expected[] = {
+        {true, 10, u"P", u"", 0, u""},
+        {false, 11, u"S1", u"2/1", 12, u"P"},
+        {false, 12, u"S2", u"2/3", 7.5, u"P"},
+        {true, 13, u"Q", u"", 0, u""},
+        {false, 14, u"M1", u"1/2", 5, u"Q"},
     };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -39,7 +39,8 @@ TEST(MenuSheet, GroupsInOrderOfTheirFirstDishWithCountAndPosition)
         EXPECT_EQ(lines[i].row, expected[i].row);
         EXPECT_EQ(lines[i].name, QString::fromUtf16(expected[i].name));
         EXPECT_EQ(lines[i].numberText, QString::fromUtf16(expected[i].number));
-        EXPECT_EQ(lines[i].price, QString::fromUtf16(expected[i].price));
+        EXPECT_EQ(lines[i].price, expected[i].price);
+        EXPECT_EQ(lines[i].group, QString::fromUtf16(expected[i].base));
     }
     EXPECT_EQ(lines[1].out, u"150/50");
 }

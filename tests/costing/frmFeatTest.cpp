@@ -95,14 +95,46 @@ TEST_F(FeatTest, FirstOpeningShowsTheDefaultsAndStoresNothing)
         EXPECT_EQ(child<QPlainTextEdit>(c.box)->toPlainText(), QString::fromUtf16(c.text)) << c.box;
     EXPECT_EQ(child<QLineEdit>("GlobalNac")->text(), u"0,00");
     EXPECT_FALSE(child<QCheckBox>("chkBrutto")->isChecked());
-    EXPECT_FALSE(child<QCheckBox>("chkReCalc")->isChecked());
-    EXPECT_EQ(child<QComboBox>("cEDI")->count(), 0);
-    EXPECT_FALSE(child<QComboBox>("cEDI")->isEnabled());
+    // A fresh store recalculates into «кг», the units table having one.
+    EXPECT_TRUE(child<QCheckBox>("chkReCalc")->isChecked());
+    EXPECT_EQ(child<QComboBox>("cEDI")->count(), 3);
+    EXPECT_EQ(child<QComboBox>("cEDI")->currentText(), u"кг");
+    EXPECT_TRUE(child<QComboBox>("cEDI")->isEnabled());
+    for (const char *box : {"txtOrgName", "txtOrgOKPO", "txtDirName", "txtZavName", "txtEconName"})
+        EXPECT_TRUE(child<QLineEdit>(box)->text().isEmpty()) << box;
+    EXPECT_FALSE(child<QCheckBox>("chkOneBook")->isChecked());
     EXPECT_EQ(window->windowTitle(), u"Настройки");
 
     QSettings s(shell::settingsFilePath(), QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("Calc"));
-    EXPECT_TRUE(s.childKeys().isEmpty()) << s.childKeys().join(u',').toStdString();
+    for (const char *section : {"Calc", "Documents"}) {
+        s.beginGroup(QString::fromLatin1(section));
+        EXPECT_TRUE(s.childKeys().isEmpty()) << section << ": " << s.childKeys().join(u',').toStdString();
+        s.endGroup();
+    }
+}
+
+TEST_F(FeatTest, RequisitesAndTheOneBookChoiceAreStoredAtOnce)
+{
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("DirName"), QStringLiteral("И. И. Иванов"));
+    shell::Param_Save(shell::SectionDocuments, QStringLiteral("OneBook"), QStringLiteral("True"));
+    open();
+    EXPECT_EQ(child<QLineEdit>("txtDirName")->text(), u"И. И. Иванов");
+    EXPECT_TRUE(child<QCheckBox>("chkOneBook")->isChecked());
+    const struct { const char *box, *key; const char16_t *text; } edits[] = {
+        {"txtOrgName", "OrgName", u"ООО «Комбинат питания»"}, {"txtOrgOKPO", "OrgOKPO", u"12345678"},
+        {"txtDirName", "DirName", u""},                        {"txtZavName", "ZavName", u"П. П. Петрова"},
+        {"txtEconName", "EconName", u"С. С. Сидорова"}};
+    for (const auto &e : edits) {
+        auto *edit = child<QLineEdit>(e.box);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeText(edit, QString::fromUtf16(e.text));
+        EXPECT_EQ(calc(QString::fromLatin1(e.key)), QString::fromUtf16(e.text)) << e.box;
+    }
+    QTest::mouseClick(child<QCheckBox>("chkOneBook"), Qt::LeftButton);
+    EXPECT_EQ(shell::Param_Get(shell::SectionDocuments, QStringLiteral("OneBook")), u"False");
+    QTest::mouseClick(child<QCheckBox>("chkOneBook"), Qt::LeftButton);
+    EXPECT_EQ(shell::Param_Get(shell::SectionDocuments, QStringLiteral("OneBook")), u"True");
 }
 
 TEST_F(FeatTest, StoredValuesAreShownAndAnUnknownBruttoFlagIsNormalised)
@@ -181,6 +213,7 @@ TEST_F(FeatTest, SpinnerStepsWholeNumbersWithinItsRange)
 
 TEST_F(FeatTest, RecalculationListsTheUnitsAndStoresThePickedOne)
 {
+    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0"));
     shell::Param_Save(shell::SectionCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("5"));
     open();
     auto *chk = child<QCheckBox>("chkReCalc");

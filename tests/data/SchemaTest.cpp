@@ -102,6 +102,8 @@ TEST_F(SchemaTest, EveryTableAndColumnExistsWithItsType)
         {kConnProducts, u"dt010"_s, products, false},
         {kConnBl, u"Base_ID"_s, {{u"BD_Name"_s, T}, {u"BD_Table"_s, T}}, false},
         {kConnBl, u"Install"_s, {{u"CodeOffset"_s, I}}, false},
+        {kConnMain, u"CardNumbers"_s,
+         {{u"ID"_s, I}, {u"Date"_s, T}, {u"ID_Real"_s, I}, {u"NameBl"_s, T}, {u"Out"_s, T}}, true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(columnsOf(c.connection, c.table), c.columns) << c.table.toStdString();
@@ -222,6 +224,9 @@ TEST_F(SchemaTest, OldMenuTableGetsTheDishNumberWhenOpened)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
     EXPECT_EQ(columnsOf(kConnMain, u"Menu"_s).value(u"NumBl"_s), u"INTEGER"_s);
     EXPECT_TRUE(indexesOf(kConnMain, u"Menu"_s).contains(u"Date,ID_Real,NameMenu"_s));
+    // The numbers of the costing cards get their table.
+    EXPECT_EQ(columnsOf(kConnMain, u"CardNumbers"_s).value(u"NameBl"_s), u"TEXT"_s);
+    EXPECT_TRUE(indexesOf(kConnMain, u"CardNumbers"_s).contains(u"Date,ID_Real,NameBl,Out"_s));
     EXPECT_EQ(pragmaInt(kConnMain, u"user_version"_s), schemaVersion());
     DB_Select(kConnMain);
     ASSERT_TRUE(DB_Query(u"SELECT * FROM Menu"_s));

@@ -225,6 +225,11 @@ TEST_F(ServerRootTest, TheServerKeepsEachRoleToItsRights)
         << price.error().text.toStdString();
     EXPECT_TRUE(price.error().text.contains(kitchen));
     EXPECT_EQ(k->deliveries().ofProduct(5)->size(), 1) << "a kitchen reads the prices";
+    data::Database &kitchenMain = k->mainDatabase();
+    EXPECT_TRUE(kitchenMain.exec(u"INSERT INTO %1 (\"Date\", \"ID_Real\", \"NameBl\", \"Out\") VALUES (?, ?, ?, ?)"
+                                 " ON CONFLICT DO NOTHING"_s.arg(kitchenMain.table(data::cardNumbersTable())),
+                                 {u"05.03.2026"_s, canteen, u"Щи"_s, u"250"_s}))
+        << "a kitchen numbers the costing cards it writes";
     EXPECT_FALSE(k->pointsOfSale().add(u"Кафе"_s));
 
     auto e = open(economist);

@@ -102,28 +102,44 @@ TEST_F(ImportCommand, WrongCommandLinesAreUsageErrors)
     EXPECT_TRUE(importCommandSyntax().startsWith(u"sebestoy-cli import "_s));
 }
 
-TEST_F(ImportCommand, ImportsFilesOfAnyLetterCaseAndLeavesThemAsTheyWere)
+TEST_F(ImportCommand, FilesOfAnyLetterCaseThatAreNotTheProgramsAreRefusedUntouched)
 {
+    // Readable Access files, but none holds the program's tables: the recipe-base list is the
+    // first the user hears of, with or without an offset.
     putReadable();
     const QByteArray before = hashOf(oldDir);
-    ASSERT_EQ(run({oldDir, root, u"--offset"_s, u"3"_s}), 0) << err.toStdString();
-    for (const QString &f : {u"db101.sqlite"_s, u"db011.sqlite"_s, u"bl_base.sqlite"_s})
-        EXPECT_TRUE(QFileInfo::exists(root + u"/DB/"_s + f)) << f.toStdString();
+    for (const QStringList &extra : {QStringList{}, QStringList{u"--offset"_s, u"3"_s}}) {
+        EXPECT_EQ(run(QStringList{oldDir, root} + extra), 1) << out.toStdString();
+        EXPECT_TRUE(err.contains(u"Чтение DB101.MDB"_s)) << err.toStdString();
+        EXPECT_TRUE(err.contains(u"В файле Bl_Base.mdb нет таблицы списка баз рецептур «Base_ID»"_s))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains(u"мещени"_s)) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(root));
+    }
     EXPECT_EQ(hashOf(oldDir), before);
     EXPECT_EQ(QDir(oldDir).entryList(QDir::Files).size(), 3) << "no lock or journal files beside the sources";
-    EXPECT_TRUE(out.contains(u"Импорт завершён"_s)) << out.toStdString();
-    EXPECT_TRUE(out.contains(u"DB101.MDB (Jet 3 (Access 97)) → db101.sqlite"_s)) << out.toStdString();
-    EXPECT_TRUE(out.contains(u"Смещение кодировки рецептур: 3 (задано параметром --offset"_s)) << out.toStdString();
-    EXPECT_TRUE(out.contains(u"«Склад» — не используется программой"_s)) << out.toStdString();
-    EXPECT_TRUE(out.contains(u"db011.mdb: в файле нет ни одной таблицы программы (dt010)"_s)) << out.toStdString();
-    EXPECT_TRUE(err.contains(u"Чтение DB101.MDB"_s)) << err.toStdString();
-    SqlProbe bl(root + u"/DB/bl_base.sqlite"_s);
-    EXPECT_EQ(bl.scalar(u"SELECT CodeOffset FROM Install"_s), QVariant(3));
 
-    // A second run refuses to overwrite, until told to.
+    // Database files that are there already are not replaced unless told to.
+    QDir().mkpath(root + u"/DB"_s);
+    QFile existing(root + u"/DB/db011.sqlite"_s);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
     EXPECT_EQ(run({oldDir, root, u"--offset"_s, u"3"_s}), 1);
     EXPECT_TRUE(err.contains(u"--force"_s)) << err.toStdString();
-    EXPECT_EQ(run({oldDir, root, u"--offset"_s, u"4"_s, u"--force"_s}), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"сохранены"_s)) << err.toStdString();
+}
+
+TEST_F(ImportCommand, TheRecipeBaseListDecidesTheCodePageOfItsFile)
+{
+    // A Jet 3 file whose header says 1252: across the whole file the Western test tables
+    // outweigh the one Russian table, which is the list here. Read in 1252, the list would not
+    // be found under its Russian name; read as the list's own text says, it is, and the import
+    // goes on to what the list lacks.
+    shell::Param_Save(shell::SectionBl, u"Table_Bl_Bases"_s, u"Продукт"_s);
+    putReadable();
+    put(u"jet3-cyr1251-hdr1252.mdb"_s, u"Bl_Base.mdb"_s);
+    EXPECT_EQ(run({oldDir, root, u"--offset"_s, u"3"_s}), 1);
+    EXPECT_TRUE(err.contains(u"в таблице списка баз рецептур «Продукт» нет столбца BD_Table"_s)) << err.toStdString();
 }
 
 TEST_F(ImportCommand, ADamagedOrMissingFileEndsTheImportNamingIt)
@@ -140,10 +156,10 @@ TEST_F(ImportCommand, ADamagedOrMissingFileEndsTheImportNamingIt)
     EXPECT_TRUE(err.contains(u"нет файла db011.MDB"_s)) << err.toStdString();
     EXPECT_TRUE(err.contains(u"--products"_s)) << err.toStdString();
 
-    // Another name for it.
+    // Another name for it, in any letter case.
     put(u"jet4-cyrillic-ucs2.mdb"_s, u"products-2004.mdb"_s);
-    EXPECT_EQ(run({oldDir, root, u"--offset"_s, u"3"_s, u"--products"_s, u"PRODUCTS-2004.MDB"_s}), 0)
-        << err.toStdString();
+    EXPECT_EQ(run({oldDir, root, u"--offset"_s, u"3"_s, u"--products"_s, u"PRODUCTS-2004.MDB"_s}), 1);
+    EXPECT_TRUE(err.contains(u"Чтение products-2004.mdb"_s)) << err.toStdString();
 }
 
 TEST_F(ImportCommand, TheSourcesAreNeverTheTarget)

@@ -1,20 +1,29 @@
-// The mapping of the program's tables into the three SQLite files, the offset it writes, and
-// the all-or-nothing move into place, with table sources the tests fill.
+// The mapping of the program's tables into the three SQLite files, the offset it writes, the
+// tables a file must hold, and the all-or-nothing move into place with the former folder kept,
+// with table sources the tests fill.
 #include "fixtures/TestEnv.h"
 #include "importer/QtPrinters.h"
 #include "importer/Importer.h"
+#include "importer/Reasons.h"
 #include "importer/MemorySource.h"
 #include "importer/SqlProbe.h"
 #include "importer/Staging.h"
+#include "platform/WorkbookTemplates.h"
+#include "shell/DataRootLock.h"
 #include "shell/Helpers.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace importer;
 using namespace importtest;
@@ -91,7 +100,6 @@ struct OldFiles
                                    col(u"BD_Table"_s, T::Text)},
                     2)
             << SourceRow{qint64(1), u"Первые блюда"_s, u"Супы"_s} << SourceRow{qint64(2), u"Салаты"_s, kHostileTable}
-            << SourceRow{qint64(3), u"Пропавшая база"_s, u"bl_lost"_s}
             << SourceRow{qint64(4), u"Супы ещё раз"_s, u"супы"_s};
         addRecipe(bl.addTable(u"СУПЫ"_s, recipeColumns()), u"Борщ"_s, kOffset);
         addRecipe(bl.addTable(kHostileTable, recipeColumns()), u"Винегрет"_s, kOffset);
@@ -200,13 +208,12 @@ TEST_F(Import, ProgramTablesArriveWithNullsNumbersDatesAndKeysAsTheyWere)
 
     SqlProbe bl(db(u"bl_base.sqlite"_s));
     EXPECT_EQ(bl.scalar(u"SELECT CodeOffset FROM Install"_s), QVariant(kOffset));
-    EXPECT_EQ(bl.rows(u"SELECT BD_Name, BD_Table, ID FROM Base_ID ORDER BY ID"_s).size(), 4);
+    EXPECT_EQ(bl.rows(u"SELECT BD_Name, BD_Table, ID FROM Base_ID ORDER BY ID"_s).size(), 3);
     // Recipe tables under the names the list gives them, encoded text as it was.
     EXPECT_EQ(bl.rows(u"SELECT l1, l2, l13, l15, l17 FROM Супы ORDER BY rowid"_s),
               (QList<QVariantList>{{enc(u"Борщ"_s), enc(u"250"_s), enc(u"0"_s), enc(u"bld"_s), QVariant()},
                                    {enc(u"Борщ"_s), QVariant(), QVariant(), enc(u"pro"_s), enc(u"0.3"_s)}}));
     EXPECT_EQ(bl.scalar(u"SELECT count(*) FROM \"bl\"\"; DROP TABLE Base_ID; --\""_s), QVariant(2));
-    EXPECT_EQ(bl.scalar(u"SELECT count(*) FROM bl_lost"_s), QVariant(0));
     EXPECT_EQ(bl.scalar(u"SELECT count(*) FROM sqlite_master WHERE name = 'bl_unused'"_s), QVariant(0));
 
     // The summary says what happened.
@@ -217,7 +224,6 @@ TEST_F(Import, ProgramTablesArriveWithNullsNumbersDatesAndKeysAsTheyWere)
     EXPECT_TRUE(skipped.contains(u"«bl_unused» — не используется программой"_s)) << skipped.toStdString();
     const QString notes = report.notes.join(u'\n');
     EXPECT_TRUE(notes.contains(u"нет таблицы «dt104» — она создана пустой"_s)) << notes.toStdString();
-    EXPECT_TRUE(notes.contains(u"«bl_lost»"_s)) << notes.toStdString();
     EXPECT_TRUE(notes.contains(u"Remark"_s)) << notes.toStdString();
     EXPECT_TRUE(notes.contains(u"«DT102» отброшено время суток (программа хранит только даты), значений: 1"_s))
         << notes.toStdString();
@@ -227,8 +233,87 @@ TEST_F(Import, ProgramTablesArriveWithNullsNumbersDatesAndKeysAsTheyWere)
         for (const ImportedTable &t : f.tables)
             tables << u"%1:%2"_s.arg(t.name).arg(t.rows);
     }
-    EXPECT_EQ(tables, (QStringList{u"dt101:2"_s, u"dt102:2"_s, u"dt103:2"_s, u"dt105:2"_s, u"Menu:1"_s, u"dt010:2"_s,
-                                   u"Base_ID:4"_s, u"bl_lost:0"_s, u"Супы:2"_s, kHostileTable + u":2"_s}));
+    EXPECT_EQ(tables, (QStringList{u"dt101:2"_s, u"dt102:2"_s, u"dt103:2"_s, u"dt105:2"_s, u"Menu:1"_s, u"dt104:0"_s,
+                                   u"dt010:2"_s, u"Base_ID:3"_s, u"Супы:2"_s, kHostileTable + u":2"_s}));
+    EXPECT_TRUE(report.backupFolder.isEmpty()) << "there was nothing to keep";
+
+    // The default templates come with the import.
+    for (const QString &name : {u"calc.xltx"_s, u"menucalc.xltx"_s}) {
+        QFile t(target.dataRoot + u"/Шаблоны/"_s + name);
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(t.readAll(), platform::defaultTemplate(name));
+    }
+    EXPECT_EQ(report.addedTemplates.size(), 2);
+}
+
+TEST_F(Import, EveryTableTheProgramNeedsMustBeInItsFile)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(OldFiles &)> change;
+        QStringList says; // all in the message
+    };
+    const QList<Case> cases = {
+        {"a price table renamed", [](OldFiles &o) { o.main.removeTable(u"DT102"_s); },
+         {u"В файле db101.mdb нет таблицы программы «dt102»"_s}},
+        {"two tables gone", [](OldFiles &o) {
+             o.main.removeTable(u"dt103"_s);
+             o.main.removeTable(u"Menu"_s);
+         },
+         {u"db101.mdb"_s, u"«dt103», «Menu»"_s}},
+        {"a main file holding none of them", [](OldFiles &o) { o.main = MemorySource(u"db101.mdb"_s); },
+         {u"Файл db101.mdb — не основная база старой программы"_s, u"--main"_s}},
+        {"a products file without its table", [](OldFiles &o) { o.products.removeTable(u"dt010"_s); },
+         {u"Файл db011.MDB — не база продуктов"_s, u"«dt010»"_s, u"--products"_s}},
+        {"a table whose description does not read",
+         [](OldFiles &o) { o.main.markUnreadable(u"dt105"_s, u"описание таблицы не читается"_s); },
+         {u"В файле db101.mdb таблица «dt105» не читается"_s}},
+        {"a recipe table the list names", [](OldFiles &o) {
+             o.bl.rows(u"Base_ID"_s) << SourceRow{qint64(5), u"Пропавшая база"_s, u"bl_lost"_s};
+         },
+         {u"В файле bl_base.mdb нет таблицы рецептур «bl_lost»"_s, u"«Пропавшая база»"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        makeExistingTarget();
+        const auto before = snapshot();
+        OldFiles old;
+        c.change(old);
+        ImportOptions options;
+        options.force = true;
+        EXPECT_FALSE(run(old, options));
+        for (const QString &words : c.says)
+            EXPECT_TRUE(error.contains(words)) << error.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(Import, TheRecipeBaseListIsLookedForFirst)
+{
+    // The list gone, and nothing that could tell the offset: the list is what the user hears of.
+    for (const std::optional<int> offset : {std::optional<int>(), std::optional<int>(3)}) {
+        SetUp();
+        OldFiles old;
+        old.bl = MemorySource(u"bl_base.mdb"_s);
+        old.bl.addTable(u"Склад"_s, {col(u"x"_s, ColumnType::Text)}) << SourceRow{u"a"_s};
+        old.main.removeTable(u"dt101"_s);
+        ImportOptions options;
+        options.offset = offset;
+        EXPECT_FALSE(run(old, options));
+        EXPECT_TRUE(error.contains(u"В файле bl_base.mdb нет таблицы списка баз рецептур «Base_ID»"_s))
+            << error.toStdString();
+        EXPECT_FALSE(error.contains(u"мещени"_s)) << "no word of the offset: " << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target.dataRoot));
+    }
+    // A list that cannot name its recipe tables is no list.
+    SetUp();
+    OldFiles old;
+    old.bl = MemorySource(u"bl_base.mdb"_s);
+    old.bl.addTable(u"Base_ID"_s, {col(u"BD_Name"_s, ColumnType::Text)}) << SourceRow{u"Первые блюда"_s};
+    EXPECT_FALSE(run(old));
+    EXPECT_TRUE(error.contains(u"нет столбца BD_Table"_s)) << error.toStdString();
 }
 
 TEST_F(Import, LargeTablesShowProgress)
@@ -311,9 +396,13 @@ TEST_F(Import, TheOffsetMustAgreeOrBeGiven)
     }
 }
 
-TEST_F(Import, AnExistingDataRootIsReplacedOnlyWhenForced)
+TEST_F(Import, ForceKeepsTheFormerFolderBesideTheNewOne)
 {
     makeExistingTarget();
+    QFile mine(db(u"Мои заметки.txt"_s));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("not a database");
+    mine.close();
     const auto before = snapshot();
     OldFiles old;
     EXPECT_FALSE(run(old));
@@ -327,8 +416,51 @@ TEST_F(Import, AnExistingDataRootIsReplacedOnlyWhenForced)
     EXPECT_EQ(main.scalar(u"SELECT count(*) FROM dt101"_s), QVariant(2));
     // The old file's WAL would spoil the new file; it went with the old file.
     EXPECT_FALSE(QFileInfo::exists(db(u"db101.sqlite-wal"_s)));
-    QStringList left = QDir(target.dataRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(left, QStringList{u"DB"_s}) << "no temporary folder stays";
+    EXPECT_TRUE(QFileInfo::exists(db(u"Мои заметки.txt"_s))) << "the user's own file stays in the folder";
+
+    // The former folder, whole, under a dated name that sorts by time.
+    const QStringList left = QDir(target.dataRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(left.size(), 3) << left.join(u", "_s).toStdString();
+    EXPECT_EQ(left.at(0), u"DB"_s);
+    const QString backup = left.at(1);
+    EXPECT_TRUE(QRegularExpression(u"^DB\\.до-импорта-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d$"_s).match(backup).hasMatch())
+        << backup.toStdString();
+    EXPECT_EQ(left.at(2), u"Шаблоны"_s);
+    EXPECT_EQ(report.backupFolder, QDir::toNativeSeparators(target.dataRoot + u'/' + backup));
+    QMap<QString, QByteArray> kept;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        kept.insert(backup + it.key().mid(2), it.value()); // "DB/…" → "<backup>/…"
+    auto now = snapshot();
+    now.removeIf([&](const auto &e) { return !e.key().startsWith(backup); });
+    EXPECT_EQ(now, kept);
+
+    // Once more in the same second: a name of its own.
+    ASSERT_TRUE(run(old, force)) << error.toStdString();
+    EXPECT_EQ(QDir(target.dataRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 4);
+}
+
+TEST_F(Import, TheOldFilesInTheDatabaseFolderStayAndNeedNoBackup)
+{
+    // The old program's files where the new ones go: no databases yet, so no --force and no
+    // backup; the old files stay beside the new ones.
+    QDir().mkpath(target.dbFolder() + u"/Архив"_s);
+    for (const QString &name : {u"db101.mdb"_s, u"Архив/2003.mdb"_s}) {
+        QFile f(db(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+    }
+    OldFiles old;
+    ASSERT_TRUE(run(old)) << error.toStdString();
+    EXPECT_TRUE(report.backupFolder.isEmpty());
+    EXPECT_EQ(QDir(target.dataRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{u"DB"_s, u"Шаблоны"_s}));
+    for (const QString &name : {u"db101.mdb"_s, u"Архив/2003.mdb"_s}) {
+        QFile f(db(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(f.readAll(), name.toUtf8());
+    }
+    SqlProbe main(db(u"db101.sqlite"_s));
+    EXPECT_EQ(main.scalar(u"SELECT count(*) FROM dt101"_s), QVariant(2));
 }
 
 TEST_F(Import, AFailureHalfWayLeavesTheTargetUntouched)
@@ -344,8 +476,9 @@ TEST_F(Import, AFailureHalfWayLeavesTheTargetUntouched)
          u"damaged in dt103"_s},
         {"a file that does not open", [](OldFiles &o) { o.products.failOpening(u"db011.MDB: это не база Access"_s); },
          u"это не база Access"_s},
+        // The engine's reason in words, naming the file it was written to.
         {"a duplicate key", [](OldFiles &o) { o.main.rows(u"dt105"_s) << SourceRow{qint64(1), u"шт"_s, 1.0}; },
-         u"«dt105»: строка 3"_s},
+         u"db101.mdb, таблица «dt105»: строка 3 не записана в db101.sqlite: значение столбца «ID» повторяется"_s},
     };
     for (const bool existing : {false, true}) {
         for (const Case &c : cases) {
@@ -360,95 +493,169 @@ TEST_F(Import, AFailureHalfWayLeavesTheTargetUntouched)
             options.force = true;
             EXPECT_FALSE(run(old, options));
             EXPECT_TRUE(error.contains(c.says)) << error.toStdString();
+            EXPECT_FALSE(error.contains(u"constraint"_s)) << error.toStdString();
             EXPECT_EQ(snapshot(), before);
             EXPECT_EQ(QFileInfo::exists(target.dataRoot), existing);
         }
     }
 }
 
+TEST_F(Import, ADataRootInUseIsNotReplaced)
+{
+    makeExistingTarget();
+    OldFiles old;
+    ImportOptions force;
+    force.force = true;
+
+    // The program or a command holds the data root.
+    {
+        shell::DataRootLock program;
+        ASSERT_EQ(program.tryLock(target.dataRoot, shell::DataRootLock::Mode::Shared), shell::DataRootLock::Outcome::Held);
+        const auto before = snapshot();
+        EXPECT_FALSE(run(old, force));
+        EXPECT_TRUE(error.contains(u"сейчас открыт"_s)) << error.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+
+    // Another connection has a database file open. (Reading the file meanwhile would drop the
+    // engine's locks of this process, so the snapshot is taken before and after.)
+    SetUp();
+    QDir().mkpath(target.dbFolder());
+    const QString name = u"in-use"_s;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        other.setDatabaseName(db(u"db011.sqlite"_s));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(u"PRAGMA journal_mode = WAL"_s));
+        ASSERT_TRUE(q.exec(u"CREATE TABLE t (x)"_s));
+        other.close();
+    }
+    const auto before = snapshot();
+    {
+        QSqlDatabase other = QSqlDatabase::database(name);
+        ASSERT_TRUE(other.isOpen());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(u"SELECT count(*) FROM t"_s));
+        q.finish();
+        EXPECT_FALSE(run(old, force));
+        EXPECT_TRUE(error.contains(u"открыты другой программой (db011.sqlite)"_s)) << error.toStdString();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_TRUE(run(old, force)) << "closed, it is replaced: " << error.toStdString();
+}
+
 namespace {
 
-// Fails the n-th rename of the final move.
-class FailingMover : public FileMover
+// Fails one step of the final move with the given error number; without the exchange, as a
+// file system that has none.
+class FailingMover : public FolderMover
 {
 public:
-    explicit FailingMover(int failAt) : m_failAt(failAt) {}
-    bool rename(const QString &from, const QString &to, QString *error) override
+    enum Step { Exchange, FirstRename, SecondRename };
+    FailingMover(Step step, int error, bool canExchange) : m_step(step), m_error(error), m_canExchange(canExchange) {}
+    int rename(const QString &from, const QString &to) override
     {
-        if (++m_calls == m_failAt) {
-            *error = u"диск отказал"_s;
-            return false;
-        }
-        return FileMover::rename(from, to, error);
+        const Step s = Step(FirstRename + m_renames++);
+        return s == m_step ? m_error : FolderMover::rename(from, to);
     }
-    int calls() const { return m_calls; }
+    int exchange(const QString &a, const QString &b) override
+    {
+        if (!m_canExchange)
+            return EINVAL;
+        return m_step == Exchange ? m_error : FolderMover::exchange(a, b);
+    }
 
 private:
-    int m_failAt;
-    int m_calls = 0;
+    Step m_step;
+    int m_error;
+    bool m_canExchange;
+    int m_renames = 0;
 };
 
 } // namespace
 
 TEST_F(Import, TheMoveIntoPlaceIsAllOrNothing)
 {
-    // Over existing files the move makes seven renames: four files aside, three in.
-    for (int failAt = 1; failAt <= 7; ++failAt) {
-        SCOPED_TRACE(failAt);
+    using F = FailingMover;
+    struct Case
+    {
+        const char *what;
+        F::Step step;
+        bool canExchange;
+    };
+    const QList<Case> cases = {
+        {"the exchange fails", F::Exchange, true},
+        {"no exchange, and the former folder does not move aside", F::FirstRename, false},
+        {"no exchange, and the new folder does not move in", F::SecondRename, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         SetUp();
         makeExistingTarget();
         const auto before = snapshot();
         OldFiles old;
-        FailingMover mover(failAt);
+        FailingMover mover(c.step, ENOSPC, c.canExchange);
         ImportOptions options;
         options.force = true;
         options.mover = &mover;
         EXPECT_FALSE(run(old, options));
-        EXPECT_TRUE(error.contains(u"диск отказал"_s)) << error.toStdString();
+        EXPECT_TRUE(error.contains(systemReason(ENOSPC))) << error.toStdString();
+        EXPECT_TRUE(error.contains(u"Папка баз осталась прежней"_s)) << error.toStdString();
+        EXPECT_FALSE(error.contains(u".sebestoy-import"_s)) << "names the user's folder: " << error.toStdString();
         EXPECT_EQ(snapshot(), before);
     }
-    SetUp();
-    makeExistingTarget();
-    OldFiles old;
-    FailingMover never(0);
-    ImportOptions options;
-    options.force = true;
-    options.mover = &never;
-    ASSERT_TRUE(run(old, options)) << error.toStdString();
-    EXPECT_EQ(never.calls(), 7);
 }
 
-TEST(StagingCommit, AFailedUndoSaysWhereTheOldFilesAre)
+TEST_F(Import, WithoutTheExchangeTwoRenamesDoTheSame)
+{
+    FailingMover mover(FailingMover::Exchange, 0, false);
+    makeExistingTarget();
+    OldFiles old;
+    ImportOptions options;
+    options.force = true;
+    options.mover = &mover;
+    ASSERT_TRUE(run(old, options)) << error.toStdString();
+    SqlProbe main(db(u"db101.sqlite"_s));
+    EXPECT_EQ(main.scalar(u"SELECT count(*) FROM dt103"_s), QVariant(2));
+    ASSERT_FALSE(report.backupFolder.isEmpty());
+    QFile kept(QDir::fromNativeSeparators(report.backupFolder) + u"/db101.sqlite"_s);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old db101.sqlite"));
+}
+
+TEST_F(Import, AStageLeftByAKilledImportIsRemovedByTheNext)
+{
+    // What a kill leaves at each moment of the move; the next import sorts it out.
+    makeExistingTarget();
+    // Killed while the files were written: a stage with a half-made folder.
+    const QString stale = target.dataRoot + u"/.sebestoy-import-Ab12Cd"_s;
+    QDir().mkpath(stale + u"/DB"_s);
+    QFile half(stale + u"/DB/db101.sqlite"_s);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write("half");
+    half.close();
+
+    OldFiles old;
+    ImportOptions options;
+    options.force = true;
+    ASSERT_TRUE(run(old, options)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(report.notes.join(u'\n').contains(u"Удалена временная папка прерванного импорта"_s))
+        << report.notes.join(u'\n').toStdString();
+}
+
+TEST(ImportWords, BackupNamesSortByTimeAndNeverCollide)
 {
     QTemporaryDir dir;
-    const QString stage = dir.path() + u"/stage"_s;
-    const QString target = dir.path() + u"/DB"_s;
-    QDir().mkpath(stage);
-    QDir().mkpath(target);
-    for (const QString &p : {stage + u"/a.sqlite"_s, stage + u"/b.sqlite"_s, target + u"/a.sqlite"_s}) {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(p.toUtf8());
-    }
-    // Moving b in fails, and so does every rename after it.
-    class Breaking : public FileMover
-    {
-    public:
-        int calls = 0;
-        bool rename(const QString &from, const QString &to, QString *error) override
-        {
-            if (++calls >= 3) {
-                *error = u"нет места"_s;
-                return false;
-            }
-            return FileMover::rename(from, to, error);
-        }
-    } mover;
-    QString error;
-    bool keep = false;
-    EXPECT_FALSE(commitFiles(stage, target, {u"a.sqlite"_s, u"b.sqlite"_s}, mover, &error, &keep));
-    EXPECT_TRUE(keep);
-    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(stage + u"/old"_s))) << error.toStdString();
+    const DatabaseFolder db = locateDatabaseFolder(dir.path(), u"DB"_s);
+    const QDateTime t(QDate(2026, 3, 5), QTime(9, 7, 3));
+    EXPECT_EQ(backupFolderName(db, t), u"DB.до-импорта-2026-03-05_09-07-03"_s);
+    QDir().mkpath(dir.path() + u"/DB.до-импорта-2026-03-05_09-07-03"_s);
+    EXPECT_EQ(backupFolderName(db, t), u"DB.до-импорта-2026-03-05_09-07-03-2"_s);
+    EXPECT_LT(backupFolderName(db, t), backupFolderName(db, t.addSecs(1)));
 }
 
 TEST(ImportWords, RowCountsInRussian)

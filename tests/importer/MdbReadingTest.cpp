@@ -415,7 +415,9 @@ TEST(MdbReading, AFileWhoseCatalogIsCutOffIsRefusedNotReadAsEmpty)
     QString error;
     EXPECT_FALSE(source.open(&error));
     EXPECT_TRUE(error.contains(u"cut.mdb"_s)) << error.toStdString();
-    EXPECT_TRUE(error.contains(u"beyond EOF"_s)) << error.toStdString();
+    // libmdb's reason in words.
+    EXPECT_TRUE(error.contains(u"обращение за конец файла"_s)) << error.toStdString();
+    EXPECT_FALSE(error.contains(u"beyond EOF"_s)) << error.toStdString();
 }
 
 TEST(MdbReading, TheSourceFileIsNeverChanged)

@@ -24,6 +24,19 @@ QList<SourceRow> &MemorySource::rows(const QString &table)
     return addTable(table, {});
 }
 
+void MemorySource::removeTable(const QString &table)
+{
+    m_tables.removeIf([&](const Table &t) { return t.info.name == table; });
+}
+
+void MemorySource::markUnreadable(const QString &table, const QString &reason)
+{
+    for (Table &t : m_tables) {
+        if (t.info.name == table)
+            t.info.unreadable = reason;
+    }
+}
+
 bool MemorySource::open(QString *error)
 {
     if (!m_openError.isEmpty()) {

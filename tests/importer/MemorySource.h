@@ -14,6 +14,9 @@ public:
     QList<importer::SourceRow> &addTable(const QString &name, const QList<importer::SourceColumn> &columns,
                                          qint64 lastAutoNumber = 0);
     QList<importer::SourceRow> &rows(const QString &table);
+    void removeTable(const QString &table);
+    // The table is listed, but its description does not read.
+    void markUnreadable(const QString &table, const QString &reason);
     // Reading `table` fails after its first row, as a damaged file would.
     void failWhileReading(const QString &table) { m_failOn = table; }
     void failOpening(const QString &message) { m_openError = message; }

@@ -161,15 +161,21 @@ TEST_F(WorkbookLibreOffice, ShowsTheValuesThatWereWritten)
         return QString::fromUtf8(f.readAll()).remove(u'"').split(u'\n');
     };
     const QStringList cardRows = read(u"Калькуляция - Борщ украинский - 05.03.2008.csv"_s);
+    // Texts of several lines break the rows of the file, so rows are found by what they hold.
+    auto rowWith = [](const QStringList &rows, const QString &text) {
+        for (const QString &r : rows)
+            if (r.contains(text))
+                return r;
+        return QString();
+    };
     ASSERT_GE(cardRows.size(), 20);
-    EXPECT_TRUE(cardRows[3].contains(u"Борщ украинский"_s)) << cardRows[3].toStdString();
-    EXPECT_TRUE(cardRows[4].contains(u"05"_s) && cardRows[4].contains(u"марта"_s)
-                && cardRows[4].contains(u"2008 г."_s))
-        << cardRows[4].toStdString();
-    EXPECT_TRUE(cardRows[7].startsWith(u"1,Свёкла столовая,"_s)) << cardRows[7].toStdString();
-    EXPECT_TRUE(cardRows[15].contains(u"150/50"_s)) << cardRows[15].toStdString();
-    EXPECT_TRUE(cardRows[17].contains(u"Зав. производством"_s));
-    EXPECT_TRUE(cardRows[19].contains(u"УТВЕРЖДАЮ: Директор"_s));
+    EXPECT_FALSE(rowWith(cardRows, u"Борщ украинский"_s).isEmpty());
+    const QString date = rowWith(cardRows, u"марта"_s);
+    EXPECT_TRUE(date.contains(u"05"_s) && date.contains(u"2008 г."_s)) << date.toStdString();
+    EXPECT_TRUE(rowWith(cardRows, u"Свёкла столовая"_s).startsWith(u"1,Свёкла столовая,"_s));
+    EXPECT_TRUE(rowWith(cardRows, u"Выход в готовом виде"_s).contains(u"150/50"_s));
+    EXPECT_FALSE(rowWith(cardRows, u"Зав. производством"_s).isEmpty());
+    EXPECT_FALSE(rowWith(cardRows, u"УТВЕРЖДАЮ: Директор"_s).isEmpty());
 
     const QStringList menuRows = read(u"Меню - Основное меню - 05.03.2008.csv"_s);
     ASSERT_GE(menuRows.size(), 14);
@@ -193,7 +199,7 @@ TEST_F(WorkbookLibreOffice, ALegacyTemplateIsConvertedAndThenFilled)
     // The template LibreOffice wrote is filled like ours.
     Workbook wb;
     ASSERT_TRUE(wb.open(target)) << wb.lastError().toStdString();
-    EXPECT_EQ(wb.cellText(u"B6"), u"Наименование продукта"_s);
+    EXPECT_EQ(wb.cellText(u"A4"), u"Наименование блюда:"_s);
     ASSERT_TRUE(wb.setString(u"F4", u"Рассольник"_s));
     for (int r = 8; r <= 9; ++r) {
         ASSERT_TRUE(wb.setNumber(r, 1, r - 7));
@@ -224,6 +230,57 @@ TEST_F(WorkbookLibreOffice, ALegacyTemplateIsConvertedAndThenFilled)
     EXPECT_FALSE(platform::convertToXltx(dir.filePath(u"нет.xlt"_s), dir.filePath(u"нет.xltx"_s), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(u"нет.xltx"_s)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WorkbookLibreOffice, PdfsLieBesideTheirWorkbooksAndReplaceNothing)
+{
+    const QString card = writeCard();
+    const QString menu = writeMenu();
+    // A PDF of the card's name is there already: it stays, the new one is numbered.
+    const QString taken = dir.filePath(u"Калькуляция - Борщ украинский - 05.03.2008.pdf"_s);
+    {
+        QFile f(taken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("старый");
+    }
+    const QString missing = dir.filePath(u"Нет такой книги.xlsx"_s);
+    const platform::PdfConversion result = platform::convertToPdf({card, missing, menu});
+    EXPECT_FALSE(result.noLibreOffice);
+    EXPECT_EQ(result.written, (QStringList{dir.filePath(u"Калькуляция - Борщ украинский - 05.03.2008 (2).pdf"_s),
+                                           dir.filePath(u"Меню - Основное меню - 05.03.2008.pdf"_s)}));
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_TRUE(result.failures[0].contains(u"Нет такой книги.xlsx"_s)) << result.failures[0].toStdString();
+    QFile old(taken);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("старый"));
+    for (const QString &pdf : result.written) {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(5).startsWith("%PDF-"));
+    }
+    // No scratch folder is left behind.
+    EXPECT_TRUE(QDir(dir.path()).entryList({u".pdf-*"_s}, QDir::Dirs | QDir::Hidden).isEmpty());
+}
+
+TEST(WorkbookPdf, WithoutLibreOfficeEveryWorkbookIsNamed)
+{
+    const QByteArray previous = qgetenv("SEBESTOY_SOFFICE");
+    const bool wasSet = qEnvironmentVariableIsSet("SEBESTOY_SOFFICE");
+    qputenv("SEBESTOY_SOFFICE", QByteArray());
+    const platform::PdfConversion result = platform::convertToPdf({u"/tmp/а.xlsx"_s, u"/tmp/б.xlsx"_s});
+    if (wasSet)
+        qputenv("SEBESTOY_SOFFICE", previous);
+    else
+        qunsetenv("SEBESTOY_SOFFICE");
+    EXPECT_TRUE(result.noLibreOffice);
+    EXPECT_TRUE(result.written.isEmpty());
+    ASSERT_EQ(result.failures.size(), 2);
+    EXPECT_TRUE(result.failures[1].startsWith(u"/tmp/б.xlsx: "_s)) << result.failures[1].toStdString();
+    EXPECT_TRUE(result.failures[1].contains(u"LibreOffice"_s));
 }
 
 } // namespace

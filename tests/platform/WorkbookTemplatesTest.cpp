@@ -24,22 +24,51 @@ TEST(DefaultTemplates, LeaveFreeTheCellsTheProgramWrites)
         EXPECT_EQ(card.cellKind(QStringView(cell)), CellKind::Empty);
         EXPECT_TRUE(card.cellFormula(QStringView(cell)).isEmpty());
     }
-    // The lines move every row below them, so nothing of the template lies from row 8 down.
-    EXPECT_EQ(card.usedRange().row2, 7);
-    EXPECT_EQ(card.cellText(u"A6"), u"№"_s);
-    EXPECT_EQ(card.cellText(u"B6"), u"Наименование продукта"_s);
-    EXPECT_EQ(card.cellText(u"I6"), u"Норма на 100 блюд, г"_s);
-    EXPECT_EQ(card.cellText(u"J6"), u"Цена, руб."_s);
-    EXPECT_EQ(card.cellText(u"L6"), u"Сумма, руб."_s);
+    // The lines move every row below them: from row 8 down only the formats of a line, on row 8.
+    EXPECT_EQ(card.usedRange().row2, 8);
+    for (int col = 1; col <= 12; ++col)
+        EXPECT_EQ(card.cellKind(8, col), CellKind::Empty) << col;
+    // The head of the unified form ОП-1 and its table.
+    EXPECT_TRUE(card.cellText(u"H1").startsWith(u"Унифицированная форма № ОП-1\nУтверждена постановлением Госкомстата"_s));
+    EXPECT_TRUE(card.cellText(u"H1").endsWith(u"Форма по ОКУД"_s));
+    EXPECT_EQ(card.cellText(u"L1"), u"0330501"_s);
+    EXPECT_EQ(card.cellText(u"H2"), u"по ОКПО"_s);
+    EXPECT_EQ(card.cellText(u"A1"), u"Организация"_s);
+    EXPECT_EQ(card.cellText(u"A2"), u"Структурное подразделение"_s);
+    EXPECT_EQ(card.cellText(u"A3"), u"КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА №"_s);
+    EXPECT_TRUE(card.cellText(u"H3").startsWith(u"УТВЕРЖДАЮ"_s));
+    EXPECT_EQ(card.cellText(u"A4"), u"Наименование блюда:"_s);
+    EXPECT_EQ(card.cellText(u"A5"), u"Дата составления:"_s);
+    EXPECT_TRUE(card.cellText(u"I5").startsWith(u"№ по сборнику рецептур"_s));
+    const struct { const char16_t *cell, *text; } heads[] = {
+        {u"A6", u"№\nп/п"}, {u"B6", u"Продукты"}, {u"I6", u"Расчёт на 100 блюд"}, {u"B7", u"наименование"},
+        {u"H7", u"код"}, {u"I7", u"норма, г"}, {u"J7", u"цена за 1 г, руб."}, {u"L7", u"сумма, руб."}};
+    for (const auto &h : heads)
+        EXPECT_EQ(card.cellText(QStringView(h.cell)), QString::fromUtf16(h.text));
     EXPECT_EQ(card.printArea(), u"'Калькуляция'!$A$1:$L$45"_s);
-    // Quantities, prices and sums get their number formats from their columns.
-    Workbook::clearTemplateCache();
-    ASSERT_TRUE(card.setNumber(8, 9, 15));
-    ASSERT_TRUE(card.setNumber(8, 10, 0.056));
-    ASSERT_TRUE(card.setNumber(8, 12, 84));
-    EXPECT_EQ(card.numberFormat(8, 9), u"General"_s);
-    EXPECT_EQ(card.numberFormat(8, 10), u"0.00##"_s);
+    EXPECT_EQ(card.printTitles(), u"'Калькуляция'!$6:$7"_s);
+
+    // The places the program fills by name are free.
+    using platform::CellRange;
+    const struct { const char16_t *name; CellRange at; } places[] = {
+        {u"CardOrganization", {1, 3, 1, 3}}, {u"CardPoint", {2, 3, 2, 3}},      {u"CardOKPO", {2, 12, 2, 12}},
+        {u"CardNumber", {3, 7, 3, 7}},       {u"CardNormHeader", {7, 9, 7, 9}}, {u"CardPriceHeader", {7, 10, 7, 10}},
+        {u"CardLine", {8, 1, 8, 12}},        {u"CardApproval", {3, 8, 3, 8}},
+        {u"CardCode", {1, 8, platform::kMaxRow, 8}}, {u"CardSignLine", {1, 5, platform::kMaxRow, 7}},
+        {u"CardSignName", {1, 9, platform::kMaxRow, 12}}};
+    for (const auto &p : places)
+        EXPECT_EQ(card.namedRange(QString::fromUtf16(p.name)), p.at) << QString::fromUtf16(p.name).toStdString();
+    for (const char16_t *blank : {u"C1", u"C2", u"L2", u"G3"})
+        EXPECT_EQ(card.cellKind(QStringView(blank)), CellKind::Empty);
+    // A line row: the name over B..G wraps, the price over J..K; quantities, prices and sums
+    // have number formats.
+    EXPECT_TRUE(card.mergedRanges().contains(CellRange{8, 2, 8, 7}));
+    EXPECT_TRUE(card.mergedRanges().contains(CellRange{8, 10, 8, 11}));
+    EXPECT_TRUE(card.isWrapped(8, 2));
+    EXPECT_EQ(card.numberFormat(8, 9), u"0.000"_s);
+    EXPECT_EQ(card.numberFormat(8, 10), u"0.00"_s);
     EXPECT_EQ(card.numberFormat(8, 12), u"0.00"_s);
+    EXPECT_EQ(card.numberFormat(30, 12), u"0.00"_s);
 
     Workbook menu;
     ASSERT_TRUE(menu.open(wbtest::defaultTemplateIn(dir, u"menucalc.xltx"_s)));
@@ -48,9 +77,12 @@ TEST(DefaultTemplates, LeaveFreeTheCellsTheProgramWrites)
     EXPECT_EQ(menu.cellText(u"B8"), u"Наименование блюда"_s);
     EXPECT_EQ(menu.cellText(u"I8"), u"Выход, г"_s);
     EXPECT_EQ(menu.cellText(u"J8"), u"Цена, руб."_s);
-    // The places of the date and the point of sale, marked by name.
+    // The places of the organisation, the variant, the date and the point of sale, by name.
+    EXPECT_EQ(menu.namedRange(u"MenuOrganization"_s), (platform::CellRange{1, 3, 1, 3}));
+    EXPECT_EQ(menu.namedRange(u"MenuVariant"_s), (platform::CellRange{4, 1, 4, 1}));
     EXPECT_EQ(menu.namedRange(u"MenuDate"_s), (platform::CellRange{5, 3, 5, 3}));
     EXPECT_EQ(menu.namedRange(u"MenuPoint"_s), (platform::CellRange{6, 3, 6, 3}));
+    EXPECT_EQ(menu.printTitles(), u"'Меню'!$8:$9"_s);
     EXPECT_FALSE(menu.namedRange(u"Нет такого"_s));
     EXPECT_FALSE(card.namedRange(u"MenuDate"_s));
 }
@@ -69,6 +101,8 @@ TEST(DefaultTemplates, AreTemplatesPrintedOnA4)
         EXPECT_STREQ(setup.attribute("paperSize").value(), "9");
         EXPECT_STREQ(setup.attribute("orientation").value(), "portrait");
         EXPECT_STREQ(setup.attribute("fitToWidth").value(), "1");
+        // As many pages down as the content needs.
+        EXPECT_STREQ(setup.attribute("fitToHeight").value(), "0");
         EXPECT_STREQ(sheet.document_element().child("sheetPr").child("pageSetUpPr").attribute("fitToPage").value(), "1");
     }
 }

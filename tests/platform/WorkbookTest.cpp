@@ -316,21 +316,21 @@ TEST_F(WorkbookTest, BoldAndItalicKeepTheCellsOwnFormat)
 {
     Workbook wb;
     ASSERT_TRUE(wb.open(calcTemplate()));
-    // Column J of the card has a number format of its own; every new cell there takes it.
-    EXPECT_EQ(wb.numberFormat(16, 10), u"0.00##"_s);
-    ASSERT_TRUE(wb.setNumber(16, 10, 12.5));
-    EXPECT_EQ(wb.numberFormat(16, 10), u"0.00##"_s);
+    // Column I of the card has a number format of its own; every new cell there takes it.
+    EXPECT_EQ(wb.numberFormat(16, 9), u"0.000"_s);
+    ASSERT_TRUE(wb.setNumber(16, 9, 12.5));
+    EXPECT_EQ(wb.numberFormat(16, 9), u"0.000"_s);
     QByteArray before;
     ASSERT_TRUE(wb.saveData(&before));
     for (int r = 13; r <= 20; ++r) {
         ASSERT_TRUE(wb.setNumber(r, 12, r));
         ASSERT_TRUE(wb.setBold(r, 12));
     }
-    ASSERT_TRUE(wb.setBold(16, 10));
-    ASSERT_TRUE(wb.setItalic(16, 10));
-    EXPECT_EQ(wb.numberFormat(16, 10), u"0.00##"_s);
-    EXPECT_TRUE(wb.isBold(16, 10));
-    EXPECT_TRUE(wb.isItalic(16, 10));
+    ASSERT_TRUE(wb.setBold(16, 9));
+    ASSERT_TRUE(wb.setItalic(16, 9));
+    EXPECT_EQ(wb.numberFormat(16, 9), u"0.000"_s);
+    EXPECT_TRUE(wb.isBold(16, 9));
+    EXPECT_TRUE(wb.isItalic(16, 9));
     EXPECT_EQ(wb.numberFormat(20, 12), u"0.00"_s);
     EXPECT_TRUE(wb.isBold(20, 12));
     ASSERT_TRUE(wb.setBold(20, 12, false));
@@ -634,10 +634,10 @@ TEST_F(WorkbookTest, WhatIsNotWrittenStaysAsTheTemplateHadIt)
     ASSERT_TRUE(back.open(out(u"card.xlsx"_s)));
     EXPECT_EQ(back.printArea(), printArea);
     EXPECT_EQ(back.mergedRanges(), merges);
-    EXPECT_EQ(back.columnWidth(2), 30.0);
-    EXPECT_EQ(back.columnWidth(12), 12.0);
-    EXPECT_EQ(back.cellText(u"B4"), u"Наименование блюда:"_s);
-    EXPECT_EQ(back.rowHeight(3), 24.0);
+    EXPECT_EQ(back.columnWidth(2), 14.0);
+    EXPECT_EQ(back.columnWidth(12), 11.0);
+    EXPECT_EQ(back.cellText(u"A4"), u"Наименование блюда:"_s);
+    EXPECT_EQ(back.rowHeight(3), 64.0);
 
     // The print area can follow a longer card.
     ASSERT_TRUE(back.setPrintArea(CellRange{1, 1, 60, 12}));
@@ -659,7 +659,7 @@ TEST_F(WorkbookTest, ASavedWorkbookOpensAndSavesAgain)
     ASSERT_TRUE(back.open(out(u"again.xlsx"_s)));
     EXPECT_EQ(back.cellText(u"F4"), u"Каша гречневая"_s);
     EXPECT_EQ(back.cellText(u"B8"), u"Каша"_s);
-    EXPECT_EQ(back.cellText(u"B4"), u"Наименование блюда:"_s);
+    EXPECT_EQ(back.cellText(u"A4"), u"Наименование блюда:"_s);
     auto parts = wbtest::readParts(out(u"again.xlsx"_s));
     pugi::xml_document sst;
     ASSERT_TRUE(wbtest::parsePart(parts, "xl/sharedStrings.xml", sst));

@@ -20,7 +20,7 @@
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
 #include "shell/Settings.h"
-#include "shell/startup/Startup.h"
+#include "shell/ui/DesktopStartup.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,7 +97,6 @@ TEST(DataRootPath, SpacesAndCyrillicFromTheCommandLineToTheCostingCard)
     ASSERT_TRUE(card.open(written[0], &error)) << error.toStdString();
     EXPECT_EQ(card.cellText(u"F4"), recipes[0].name);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
-    shell::releaseInstanceLock();
     data::DB_Init();
 }
 

@@ -11,7 +11,7 @@
 #include "model/Composition.h"
 #include "platform/Dialogs.h"
 #include "shell/AppState.h"
-#include "shell/startup/Startup.h"
+#include "shell/ui/DesktopStartup.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,6 @@ protected:
         files = {path(shell::appState().mainBaseFile), path(shell::appState().prodBaseFile),
                  path(shell::appState().blBaseFile)};
     }
-    void TearDown() override { shell::releaseInstanceLock(); }
 
     QString path(const QString &file) const { return kitchen.root->dbPath(file); }
     QString dbFolder() const { return shell::appState().dbFolderPath(); }
@@ -82,12 +81,11 @@ protected:
 
     bool startProgram()
     {
-        shell::releaseInstanceLock();
         shell::StartupOptions o;
         o.programFolder = kitchen.root->path();
         o.lockFilePath = lockDir.filePath(u"sebestoy.lock"_s);
         const QString root = kitchen.root->path();
-        return shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, o);
+        return shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, o).has_value();
     }
 
     // The one message of a refused start: the error box naming `file`, with `reason`.

@@ -272,6 +272,8 @@ TEST_F(ExportFixture, TextsThatLookLikeFormulasStayTexts)
     for (int r = mused.row1; r <= mused.row2; ++r) {
         for (int col = mused.col1; col <= mused.col2; ++col) {
             const QString f = menu.cellFormula(r, col);
+            if (f.startsWith(u"SUM("_s)) // the program's own total under the list
+                continue;
             if (!f.isEmpty()) {
                 EXPECT_TRUE(f.startsWith(u'"') && f.endsWith(u'"') && !f.mid(1, f.size() - 2).contains(u'"'))
                     << f.toStdString();

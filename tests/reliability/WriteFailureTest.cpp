@@ -5,12 +5,12 @@
 // file in the output folder, the database folder or the data root.
 
 #include "ChildRun.h"
+#include "GeneratedSource.h"
 #include "Kitchen.h"
 
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
 #include "importer/Importer.h"
-#include "importer/TableSource.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
 #include "model/Composition.h"
@@ -48,6 +48,10 @@ QMap<QString, QByteArray> tree(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // SQLite's shared-memory index of the write-ahead log changes with every transaction,
+        // also with one rolled back (a card number not kept): it holds no data.
+        if (path.endsWith(u"-shm"_s))
+            continue;
         QFile f(path);
         files[path.mid(folder.size())] = it.fileInfo().isDir() || !f.open(QIODevice::ReadOnly)
             ? QByteArray("<folder>")
@@ -127,68 +131,6 @@ protected:
     platform::ScopedRecordingDialogs dialogs;
 };
 
-// A table source filled in the test: enough recipe rows to make files far larger than the limit.
-class GeneratedSource : public importer::TableSource
-{
-public:
-    GeneratedSource(const QString &name, QList<importer::SourceTable> tables, QList<QList<importer::SourceRow>> rows)
-        : m_name(name), m_tables(std::move(tables)), m_rows(std::move(rows))
-    {
-    }
-    QString displayName() const override { return m_name; }
-    bool open(QString *) override { return true; }
-    QList<importer::SourceTable> tables() const override { return m_tables; }
-    bool read(const QStringList &names, importer::TableVisitor &visitor, QString *error) override
-    {
-        for (const QString &n : names) {
-            const qsizetype i = importer::findTable(m_tables, n);
-            if (!visitor.beginTable(m_tables[i], error))
-                return false;
-            for (const importer::SourceRow &r : std::as_const(m_rows[i])) {
-                if (!visitor.row(r, error))
-                    return false;
-            }
-            if (!visitor.endTable(m_rows[i].size(), error))
-                return false;
-        }
-        return true;
-    }
-    QStringList notes() const override { return {}; }
-
-private:
-    QString m_name;
-    QList<importer::SourceTable> m_tables;
-    QList<QList<importer::SourceRow>> m_rows;
-};
-
-GeneratedSource recipeList(int recipes)
-{
-    auto text = [](const QString &name) {
-        importer::SourceColumn c;
-        c.name = name;
-        c.type = importer::ColumnType::Text;
-        return c;
-    };
-    importer::SourceTable list;
-    list.name = u"Base_ID"_s;
-    list.columns = {text(u"BD_Name"_s), text(u"BD_Table"_s)};
-    importer::SourceTable soups;
-    soups.name = u"bl_soups"_s;
-    for (int i = 1; i <= 28; ++i)
-        soups.columns.append(text(u"l"_s + QString::number(i)));
-    QList<importer::SourceRow> soupRows;
-    for (int r = 0; r < recipes; ++r) {
-        importer::SourceRow row(28);
-        row[0] = shell::encodeText(u"Суп номер "_s + QString::number(r), 17);
-        row[1] = shell::encodeText(u"250"_s, 17);
-        row[12] = shell::encodeText(u"0"_s, 17);
-        row[14] = shell::encodeText(u"bld"_s, 17);
-        soupRows.append(row);
-    }
-    return GeneratedSource(u"bl_base.mdb"_s, {list, soups},
-                           {{{u"Первые блюда"_s, u"bl_soups"_s}}, soupRows});
-}
-
 } // namespace
 
 TEST_F(CardWriteFailure, AFailingSaveLeavesNoFileAndSaysWhy)
@@ -248,8 +190,8 @@ TEST(FullDisk, ChildImports)
     if (root.isEmpty())
         GTEST_SKIP() << "runs only as the child of the write-failure tests";
     GeneratedSource bl = recipeList(2000);
-    GeneratedSource main(u"db101.mdb"_s, {}, {});
-    GeneratedSource products(u"db011.mdb"_s, {}, {});
+    GeneratedSource main = mainFile();
+    GeneratedSource products = productsFile();
     importer::ImportTarget target;
     target.dataRoot = root;
     importer::ImportOptions options;
@@ -272,8 +214,8 @@ TEST(ImportWriteFailure, AFullDiskDuringTheImportLeavesTheOldFilesAndNoStage)
     {
         QTemporaryDir other;
         GeneratedSource bl = recipeList(2000);
-        GeneratedSource main(u"db101.mdb"_s, {}, {});
-        GeneratedSource products(u"db011.mdb"_s, {}, {});
+        GeneratedSource main = mainFile();
+        GeneratedSource products = productsFile();
         importer::ImportTarget target;
         target.dataRoot = other.path();
         importer::ImportReport report;
@@ -289,4 +231,10 @@ TEST(ImportWriteFailure, AFullDiskDuringTheImportLeavesTheOldFilesAndNoStage)
     EXPECT_EQ(exitCode, 0) << output.constData();
     EXPECT_TRUE(output.contains("error: ")) << output.constData();
     EXPECT_EQ(tree(root), before) << output.constData();
+    // The reason in Russian, naming the user's files, not the temporary folder.
+    const QString said = QString::fromUtf8(output.mid(output.indexOf("error: ")).split('\n').first());
+    EXPECT_TRUE(said.contains(u"bl_base.sqlite"_s)) << said.toStdString();
+    EXPECT_TRUE(said.contains(u"ошибка записи на диск"_s) || said.contains(u"на диске нет места"_s)) << said.toStdString();
+    EXPECT_FALSE(said.contains(u".sebestoy-import"_s)) << said.toStdString();
+    EXPECT_FALSE(said.contains(u"disk"_s, Qt::CaseInsensitive)) << said.toStdString();
 }

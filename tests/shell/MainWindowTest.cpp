@@ -1,9 +1,9 @@
 #include "QStringPrinter.h"
 #include "fixtures/TestEnv.h"
-#include "shell/TreeIcons.h"
-#include "shell/startup/MainWindow.h"
-#include "shell/startup/frmAbout.h"
-#include "shell/startup/frmRenameMenu.h"
+#include "shell/SettingsStore.h"
+#include "shell/ui/AboutDialog.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MenuVariantsWindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -79,7 +79,6 @@ TEST_F(MainWindowTest, FrameHasItsCaptionAreaAndThinBottomPanel)
     EXPECT_EQ(w.centralWidget(), w.mdiArea());
     ASSERT_NE(w.statusBar(), nullptr);
     EXPECT_LE(w.statusBar()->height(), 10);
-    EXPECT_EQ(mainWindow(), &w);
 }
 
 TEST_F(MainWindowTest, MenuHasEveryCaptionShortcutAndHiddenItem)
@@ -228,8 +227,9 @@ TEST_F(MainWindowTest, WindowKeepsThePlacementItGaveItself)
 
 TEST_F(MainWindowTest, VariantsWindowTakesTheKeysAsSoonAsItOpens)
 {
+    SettingsStore settings;
     MainWindow w;
-    w.registerWindow(u"Rename_Menu"_s, [] { return new frmRenameMenu; });
+    w.registerWindow(u"Rename_Menu"_s, [&settings] { return new MenuVariantsWindow(settings); });
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -269,13 +269,14 @@ TEST_F(MainWindowTest, ClosingTheMainWindowClosesTheChildren)
 
 TEST_F(MainWindowTest, AboutBoxShowsVersionBuildAndScrollsTheCredits)
 {
-    frmAbout about;
+    AboutDialog about;
+    EXPECT_EQ(about.objectName(), u"frmAbout");
     EXPECT_EQ(about.windowTitle(), u"О программе");
-    EXPECT_EQ(frmAbout::versionText(), u"Версия %1.%2.%3"_s.arg(SEBESTOY_VERSION_MAJOR)
+    EXPECT_EQ(AboutDialog::versionText(), u"Версия %1.%2.%3"_s.arg(SEBESTOY_VERSION_MAJOR)
                                            .arg(SEBESTOY_VERSION_MINOR).arg(SEBESTOY_VERSION_PATCH));
-    EXPECT_EQ(frmAbout::buildText(), u"Сборка %1"_s.arg(SEBESTOY_BUILD_NUMBER));
+    EXPECT_EQ(AboutDialog::buildText(), u"Сборка %1"_s.arg(SEBESTOY_BUILD_NUMBER));
     EXPECT_NE(about.findChild<QLabel *>(u"lblVersion"_s), nullptr);
-    EXPECT_EQ(about.findChild<QLabel *>(u"lblVersion"_s)->text(), frmAbout::versionText());
+    EXPECT_EQ(about.findChild<QLabel *>(u"lblVersion"_s)->text(), AboutDialog::versionText());
     EXPECT_FALSE(about.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(about.windowFlags() & Qt::WindowMaximizeButtonHint);
     auto *ok = about.findChild<QPushButton *>(u"cmdOK"_s);
@@ -311,27 +312,13 @@ TEST_F(MainWindowTest, AboutItemShowsTheBoxModally)
     w.show();
     bool seen = false;
     QTimer::singleShot(0, &w, [&seen] {
-        auto *box = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
         seen = box != nullptr;
         if (box)
             box->findChild<QPushButton *>(u"cmdOK"_s)->click();
     });
     w.menuItem(u"about"_s)->trigger();
     EXPECT_TRUE(seen);
-}
-
-TEST_F(MainWindowTest, TreeImagesAreDistinctPicturesByIndex)
-{
-    EXPECT_TRUE(treeIcon(0).isNull());
-    EXPECT_TRUE(treeIcon(kTreeImageCount + 1).isNull());
-    QSet<qint64> pictures;
-    for (int i = 1; i <= kTreeImageCount; ++i) {
-        const QIcon icon = treeIcon(i);
-        ASSERT_FALSE(icon.isNull()) << i;
-        const QImage image = icon.pixmap(16, 16).toImage();
-        pictures.insert(qHashBits(image.constBits(), size_t(image.sizeInBytes())));
-    }
-    EXPECT_EQ(pictures.size(), kTreeImageCount);
 }
 
 TEST_F(MainWindowTest, AWindowIsNeverSmallerThanItsLayoutWhateverSizeItRestores)

@@ -96,4 +96,31 @@ TEST_F(SettingsStoreTest, NewVariantNamesReplaceTheOldOnesAndDropTheRest)
     EXPECT_FALSE(s.contains(u"Продукты"_s, u"oneCol1Order"_s));
 }
 
+TEST_F(SettingsStoreTest, VariantsSkipGapsAndStopAtAHundred)
+{
+    writeFile("[Calc]\nMenu1=A\nMenu3=B\nMenu100=Z\nMenu101=never\n");
+    shell::SettingsStore s(ini);
+    EXPECT_EQ(s.menuVariantNames(), (QStringList{u"A"_s, u"B"_s, u"Z"_s}));
+
+    // A hundred and first name is stored all the same, and never read back.
+    QStringList names;
+    for (int i = 1; i <= 101; ++i)
+        names << u"V%1"_s.arg(i);
+    s.setMenuVariantNames(names);
+    EXPECT_EQ(s.text(u"Calc"_s, u"Menu101"_s, QString()), u"V101"_s);
+    EXPECT_EQ(shell::SettingsStore(ini).menuVariantNames(), names.mid(0, 100));
+}
+
+TEST_F(SettingsStoreTest, GlobalMarkupReadsACommaNumberAndCountsOtherTextAsZero)
+{
+    struct Case { const char16_t *stored; double value; };
+    const Case cases[] = {{u"", 0.0}, {u"12,5", 12.5}, {u"12.5", 12.5}, {u"10", 10.0},
+                          {u"-3,25", -3.25}, {u"abc", 0.0}, {u" 7 ", 7.0}};
+    shell::SettingsStore s(ini);
+    for (const Case &c : cases) {
+        s.setGlobalMarkup(QString::fromUtf16(c.stored));
+        EXPECT_DOUBLE_EQ(s.globalMarkup(), c.value) << QString::fromUtf16(c.stored).toStdString();
+    }
+}
+
 } // namespace

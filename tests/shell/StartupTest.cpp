@@ -1,11 +1,14 @@
+// The start-up: the data root from the settings and "/DIR:", the check and the opening of the
+// three files, the layout and variant names it hands on, the second-copy question and the error box.
 #include "QStringPrinter.h"
 #include "data/Cursor.h"
 #include "fixtures/FixtureDb.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
 #include "shell/AppState.h"
-#include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 #include "shell/startup/Startup.h"
+#include "shell/ui/DesktopStartup.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,13 +31,9 @@ protected:
         m_options.programFolder = m_program.path();
         m_options.lockFilePath = m_runtime.path() + u"/sebestoy.lock"_s;
     }
-    void TearDown() override
-    {
-        releaseInstanceLock();
-        data::DB_Init();
-    }
+    void TearDown() override { data::DB_Init(); }
 
-    bool start(const QString &dataRoot)
+    std::optional<StartupResult> start(const QString &dataRoot)
     {
         return runStartup({u"sebestoy"_s, u"/DIR:"_s + dataRoot}, m_options);
     }
@@ -42,6 +41,7 @@ protected:
     QTemporaryDir m_program;
     QTemporaryDir m_runtime;
     StartupOptions m_options;
+    SettingsStore m_settings;
 };
 
 void overwrite(const QString &path, const QByteArray &bytes)
@@ -71,22 +71,13 @@ TEST_F(Startup, DirWordSetsTheDataRootForTheRun)
         {{}, nullptr},
     };
     for (const Case &c : cases) {
-        const std::optional<QString> root = dataRootFromWords(c.words, prog);
+        const std::optional<QString> root = parseCommandLine(c.words, prog).dataRoot;
         ASSERT_EQ(root.has_value(), c.root != nullptr) << c.words.join(u' ').toStdString();
         if (root) {
             EXPECT_EQ(*root, QString::fromUtf16(c.root)) << c.words.join(u' ').toStdString();
         }
     }
-    EXPECT_EQ(dataRootFromWords({u"/DIR:x"_s}, u"/"_s), u"/x"); // no double separator
-}
-
-TEST_F(Startup, CommandLineRootIsNotStored)
-{
-    appState().programFolder = m_program.path();
-    ReadPaths();
-    ParseCommandLine({u"/DIR:/elsewhere"_s});
-    EXPECT_EQ(appState().dataRoot, u"/elsewhere");
-    EXPECT_EQ(Param_Get(SectionData, u"Dir_book"_s, u"absent"_s), u"absent");
+    EXPECT_EQ(parseCommandLine({u"/DIR:x"_s}, u"/"_s).dataRoot, u"/x"); // no double separator
 }
 
 TEST_F(Startup, DefaultDataRootIsBesideTheProgramWhenThatFolderExists)
@@ -104,84 +95,112 @@ TEST_F(Startup, DefaultDataRootIsBesideTheProgramWhenThatFolderExists)
 TEST_F(Startup, ReadPathsTakesDefaultsAndTheStoredNames)
 {
     ASSERT_TRUE(QDir(m_program.path()).mkdir(u"MV_Bases"_s));
-    appState().programFolder = m_program.path();
-    ReadPaths();
-    const AppState &s = appState();
-    EXPECT_EQ(s.dbFolderPath(), m_program.path() + u"/MV_Bases/DB"_s);
-    EXPECT_EQ(s.mainBasePath(), m_program.path() + u"/MV_Bases/DB/db101.sqlite"_s);
-    EXPECT_EQ(s.prodBaseFile, u"db011.sqlite");
-    EXPECT_EQ(s.blBaseFile, u"bl_base.sqlite");
-    EXPECT_EQ(s.templatesPath(), m_program.path() + u"/MV_Bases/Шаблоны"_s);
-    EXPECT_EQ(s.realTable, u"dt103");
-    EXPECT_EQ(s.priceTable, u"dt102");
+    data::DataRoot root = readPaths(m_settings, m_program.path());
+    EXPECT_EQ(root.dbFolderPath(), m_program.path() + u"/MV_Bases/DB"_s);
+    EXPECT_EQ(root.dbPath(data::DbFile::Main), m_program.path() + u"/MV_Bases/DB/db101.sqlite"_s);
+    EXPECT_EQ(root.files.products, u"db011.sqlite");
+    EXPECT_EQ(root.files.recipeBases, u"bl_base.sqlite");
+    EXPECT_EQ(root.templatesPath(), m_program.path() + u"/MV_Bases/Шаблоны"_s);
+    EXPECT_EQ(root.tables.real, u"dt103");
+    EXPECT_EQ(root.tables.price, u"dt102");
+    EXPECT_EQ(root.tables.nakl, u"dt104");
 
     // The price table renamed: the points of sale keep their own table.
-    Param_Save(SectionProd, u"tbProdCalc"_s, u"prices"_s);
-    Param_Save(SectionProd, u"tbReal"_s, u"points"_s);
-    Param_Save(SectionData, u"Dir_book"_s, u"/data/root"_s);
-    Param_Save(SectionCalc, u"NameBase"_s, u"main.sqlite"_s);
-    Param_Save(SectionBl, u"Table_Bl_Bases"_s, u"Bases"_s);
-    ReadPaths();
-    EXPECT_EQ(s.priceTable, u"prices");
-    EXPECT_EQ(s.realTable, u"points");
-    EXPECT_EQ(s.mainBasePath(), u"/data/root/DB/main.sqlite");
-    EXPECT_EQ(s.blBasesTable, u"Bases");
-    Param_Del(SectionProd, u"tbReal"_s);
-    ReadPaths();
-    EXPECT_EQ(s.realTable, u"dt103");
+    m_settings.setText(u"Prod"_s, u"tbProdCalc"_s, u"prices"_s);
+    m_settings.setText(u"Prod"_s, u"tbReal"_s, u"points"_s);
+    m_settings.setText(u"Data"_s, u"Dir_book"_s, u"/data/root"_s);
+    m_settings.setText(u"Calc"_s, u"NameBase"_s, u"main.sqlite"_s);
+    m_settings.setText(u"Bl"_s, u"Table_Bl_Bases"_s, u"Bases"_s);
+    root = readPaths(m_settings, m_program.path());
+    EXPECT_EQ(root.tables.price, u"prices");
+    EXPECT_EQ(root.tables.real, u"points");
+    EXPECT_EQ(root.dbPath(data::DbFile::Main), u"/data/root/DB/main.sqlite");
+    EXPECT_EQ(root.tables.blBases, u"Bases");
+    m_settings.remove(u"Prod"_s, u"tbReal"_s);
+    EXPECT_EQ(readPaths(m_settings, m_program.path()).tables.real, u"dt103");
 }
 
-TEST_F(Startup, LayoutParamsKeepTheirDefaultsForTextThatIsNoNumber)
+TEST_F(Startup, LayoutKeepsItsDefaultsForTextThatIsNoNumber)
 {
-    ReadLayoutParams();
-    EXPECT_EQ(appState().layout.firstRow, 10);
-    EXPECT_EQ(appState().layout.priceColumn, 10);
-    EXPECT_TRUE(appState().layout.boldGroups);
-    Param_Save(SectionLayout, u"ПерваяСтрока"_s, u"12"_s);
-    Param_Save(SectionLayout, u"КолонкаИмя"_s, u"три"_s);
-    Param_Save(SectionLayout, u"ВыделятьЖГруппы"_s, u"False"_s);
-    ReadLayoutParams();
-    EXPECT_EQ(appState().layout.firstRow, 12);
-    EXPECT_EQ(appState().layout.nameColumn, 2);
-    EXPECT_FALSE(appState().layout.boldGroups);
+    EXPECT_EQ(readLayout(m_settings).firstRow, 10);
+    EXPECT_EQ(readLayout(m_settings).priceColumn, 10);
+    EXPECT_TRUE(readLayout(m_settings).boldGroups);
+    m_settings.setText(u"ШаблонМеню"_s, u"ПерваяСтрока"_s, u"12"_s);
+    m_settings.setText(u"ШаблонМеню"_s, u"КолонкаИмя"_s, u"три"_s);
+    m_settings.setText(u"ШаблонМеню"_s, u"ВыделятьЖГруппы"_s, u"False"_s);
+    const MenuLayout layout = readLayout(m_settings);
+    EXPECT_EQ(layout.firstRow, 12);
+    EXPECT_EQ(layout.nameColumn, 2);
+    EXPECT_FALSE(layout.boldGroups);
 }
 
-TEST_F(Startup, CheckBasesWantsAllThreeFiles)
+TEST_F(Startup, CheckDatabasesWantsAllThreeFiles)
 {
-    testenv::TempDataRoot root;
-    EXPECT_TRUE(CheckBases());
-    for (const QString &file : {appState().mainBaseFile, appState().prodBaseFile, appState().blBaseFile}) {
+    testenv::TempDataRoot temp;
+    data::DataRoot root = readPaths(m_settings, m_program.path());
+    root.folder = temp.path();
+    EXPECT_TRUE(checkDatabases(root));
+    for (data::DbFile file : {data::DbFile::Main, data::DbFile::Products, data::DbFile::BlList}) {
         const QString path = root.dbPath(file);
         ASSERT_TRUE(QFile::rename(path, path + u".away"_s));
-        EXPECT_FALSE(CheckBases()) << file.toStdString();
+        const Status present = checkDatabases(root);
+        ASSERT_FALSE(present) << path.toStdString();
+        EXPECT_EQ(present.error().text, u"Нет полного комплекта баз");
+        EXPECT_EQ(present.error().subject, path);
         ASSERT_TRUE(QFile::rename(path + u".away"_s, path));
     }
-    ASSERT_TRUE(QFile::remove(root.dbPath(appState().prodBaseFile)));
-    ASSERT_TRUE(QDir().mkdir(root.dbPath(appState().prodBaseFile))); // a folder is no file
-    EXPECT_FALSE(CheckBases());
+    const QString products = root.dbPath(data::DbFile::Products);
+    ASSERT_TRUE(QFile::remove(products));
+    ASSERT_TRUE(QDir().mkdir(products)); // a folder is no file
+    EXPECT_FALSE(checkDatabases(root));
 }
 
-TEST_F(Startup, OpensTheThreeFilesInOrderAndReadsOffsetAndVariants)
+TEST_F(Startup, OpensTheThreeFilesAndHandsOnTheOffsetLayoutAndVariants)
 {
     testenv::TempDataRoot root(17);
-    appState().codeOffset = 0;
+    m_settings.setText(u"ШаблонМеню"_s, u"ПерваяСтрока"_s, u"12"_s);
     platform::ScopedRecordingDialogs dialogs;
-    ASSERT_TRUE(start(root.path()));
+    std::optional<StartupResult> started = start(root.path());
+    ASSERT_TRUE(started);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
-    EXPECT_EQ(appState().dataRoot, root.path());
+    EXPECT_EQ(started->dataRoot().folder, root.path());
+    data::DataStore &store = *started->store;
+    EXPECT_EQ(store.mainDatabase().connection().databaseName(), root.dbPath(u"db101.sqlite"_s));
+    EXPECT_EQ(store.productsDatabase().connection().databaseName(), root.dbPath(u"db011.sqlite"_s));
+    EXPECT_EQ(store.recipeDatabase().connection().databaseName(), root.dbPath(u"bl_base.sqlite"_s));
+    EXPECT_EQ(store.recipes().codeOffset(), 17);
+    EXPECT_EQ(started->layout.firstRow, 12);
+    EXPECT_EQ(started->menuVariantNames,
+              (QStringList{u"Основное меню"_s, u"Диетическое меню"_s, u"Банкетное меню"_s}));
+    ASSERT_TRUE(started->settings);
+    EXPECT_TRUE(started->settings->contains(u"Calc"_s, u"Menu1"_s));
+    // The root came from the command line: nothing is stored.
+    EXPECT_FALSE(started->settings->contains(u"Data"_s, u"Dir_book"_s));
+}
+
+// Transitional: the old cursor and the app state, which other areas still read.
+TEST_F(Startup, AlsoOpensTheOldCursorInItsOrderAndFillsTheAppState)
+{
+    testenv::TempDataRoot root(17);
+    appState() = AppState();
+    platform::ScopedRecordingDialogs dialogs;
+    std::optional<StartupResult> started = start(root.path());
+    ASSERT_TRUE(started);
     EXPECT_EQ(data::DB_ConnectionCount(), 3);
     EXPECT_EQ(data::DB_CurrentConnection(), data::kConnBl);
     EXPECT_EQ(data::DB_Database(data::kConnMain).databaseName(), root.dbPath(u"db101.sqlite"_s));
     EXPECT_EQ(data::DB_Database(data::kConnProducts).databaseName(), root.dbPath(u"db011.sqlite"_s));
     EXPECT_EQ(data::DB_Database(data::kConnBl).databaseName(), root.dbPath(u"bl_base.sqlite"_s));
+    EXPECT_EQ(appState().dataRoot, root.path());
     EXPECT_EQ(appState().codeOffset, 17);
-    EXPECT_EQ(appState().menuVariantNames.size(), 3);
+    EXPECT_EQ(appState().menuVariantNames, started->menuVariantNames);
+    EXPECT_EQ(appState().layout.firstRow, started->layout.firstRow);
 }
 
 TEST_F(Startup, MissingFileEndsTheStartWithTheErrorBox)
 {
     testenv::TempDataRoot root;
-    ASSERT_TRUE(QFile::remove(root.dbPath(appState().blBaseFile)));
+    ASSERT_TRUE(QFile::remove(root.dbPath(u"bl_base.sqlite"_s)));
     platform::ScopedRecordingDialogs dialogs;
     EXPECT_FALSE(start(root.path()));
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -190,7 +209,29 @@ TEST_F(Startup, MissingFileEndsTheStartWithTheErrorBox)
     EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
     EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::Ok);
     EXPECT_EQ(data::DB_ConnectionCount(), 0);
-    EXPECT_TRUE(appState().menuVariantNames.isEmpty());
+}
+
+TEST_F(Startup, AnImportRunningOnTheDataRootStopsTheStartAndTheProgramHoldsTheRootWhileItRuns)
+{
+    testenv::TempDataRoot root;
+    {
+        DataRootLock import;
+        ASSERT_EQ(import.tryLock(root.path(), DataRootLock::Mode::Exclusive), DataRootLock::Outcome::Held);
+        platform::ScopedRecordingDialogs dialogs;
+        EXPECT_FALSE(start(root.path()));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.lastText().startsWith(u"Идёт импорт данных в корень данных"_s)) << dialogs.lastText().toStdString();
+        data::DB_Init();
+    }
+    platform::ScopedRecordingDialogs dialogs;
+    std::optional<StartupResult> started = start(root.path());
+    ASSERT_TRUE(started);
+    DataRootLock import;
+    EXPECT_EQ(import.tryLock(root.path(), DataRootLock::Mode::Exclusive), DataRootLock::Outcome::Busy);
+    started.reset();
+    data::DB_Init();
+    releaseDataRoot();
+    EXPECT_EQ(import.tryLock(root.path(), DataRootLock::Mode::Exclusive), DataRootLock::Outcome::Held);
 }
 
 TEST_F(Startup, FileThatCannotBeOpenedIsNamedWithTheReason)
@@ -207,7 +248,7 @@ TEST_F(Startup, FileThatCannotBeOpenedIsNamedWithTheReason)
     for (const Case &c : cases) {
         testenv::resetProcess();
         testenv::TempDataRoot root;
-        const QString path = root.dbPath(appState().prodBaseFile);
+        const QString path = root.dbPath(u"db011.sqlite"_s);
         QByteArray bytes = c.bytes;
         if (qstrcmp(c.what, "damaged") == 0) {
             QFile f(path);
@@ -225,12 +266,12 @@ TEST_F(Startup, FileThatCannotBeOpenedIsNamedWithTheReason)
         EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error) << c.what;
         EXPECT_TRUE(text.contains(path)) << c.what << ": " << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf16(c.says), Qt::CaseInsensitive)) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.endsWith(u"\nStart_UP\nMain\nКод: 0"_s)) << c.what << ": " << text.toStdString();
         EXPECT_EQ(data::DB_ConnectionCount(), 0) << c.what;
         // The file is left as it was.
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), bytes) << c.what;
-        releaseInstanceLock();
     }
 }
 
@@ -244,7 +285,8 @@ TEST_F(Startup, SecondCopyAsksAndEndsOnNo)
         data::DB_Init();
         platform::ScopedRecordingDialogs dialogs;
         dialogs.answers = {answer};
-        EXPECT_EQ(start(root.path()), answer == platform::Answer::Yes);
+        const std::optional<StartupResult> started = start(root.path());
+        EXPECT_EQ(started.has_value(), answer == platform::Answer::Yes);
         ASSERT_GE(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages[0].title, u"Ошибка");
         EXPECT_EQ(dialogs.messages[0].text, u"Программа уже запущена! Продолжить загрузку дополнительнй копии?");
@@ -253,17 +295,21 @@ TEST_F(Startup, SecondCopyAsksAndEndsOnNo)
         EXPECT_EQ(dialogs.messages.size(), 1);
         // "No" ends before anything is read.
         EXPECT_EQ(data::DB_ConnectionCount(), answer == platform::Answer::Yes ? 3 : 0);
+        if (started) {
+            EXPECT_FALSE(started->instanceLock) << "the lock stays the first copy's";
+        }
     }
 }
 
-TEST_F(Startup, FirstCopyAsksNothingAndHoldsTheLock)
+TEST_F(Startup, FirstCopyAsksNothingAndHoldsTheLockWhileItRuns)
 {
     testenv::TempDataRoot root;
     platform::ScopedRecordingDialogs dialogs;
-    ASSERT_TRUE(start(root.path()));
+    std::optional<StartupResult> started = start(root.path());
+    ASSERT_TRUE(started);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     QLockFile second(m_options.lockFilePath);
     EXPECT_FALSE(second.tryLock(0));
-    releaseInstanceLock();
+    started.reset();
     EXPECT_TRUE(second.tryLock(0));
 }

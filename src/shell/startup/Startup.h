@@ -1,17 +1,22 @@
 #pragma once
-// The start-up sequence of the desktop program (module Start_UP): one copy unless the user
-// insists, the data root and file names from the settings and the command line, the check and
-// the opening of the three database files, and the menu-variant names.
+// The start-up of the program up to its main window, as results: where the data lives (the
+// settings and "/DIR:" of the command line), the check and the opening of the three database
+// files, the layout of the menu workbook and the menu-variant names. The desktop program asks
+// its second-copy question and shows its error box around it (shell/ui/DesktopStartup.h).
 
+#include "data/DataRoot.h"
+#include "data/DataStore.h"
+#include "shell/MenuLayout.h"
+#include "shell/DataRootLock.h"
+#include "shell/Result.h"
+#include "shell/SettingsStore.h"
+
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
+
 #include <memory>
 #include <optional>
-
-namespace data {
-struct DataRoot;
-class DataStore;
-}
 
 namespace shell {
 
@@ -21,54 +26,61 @@ QString userDataRoot();
 // exists, else userDataRoot().
 QString defaultDataRoot(const QString &programFolder);
 
-// Fills the data root, folders and file and table names of appState() from the settings store
-// (appState().programFolder must be set). Writes nothing back.
-void ReadPaths();
+// The data root, its folders and the file and table names the settings give (Data/Dir_book
+// with defaultDataRoot() as its default, and the other names of SettingsStore). Writes nothing.
+data::DataRoot readPaths(const SettingsStore &settings, const QString &programFolder);
 
-// The data root named by the last "/DIR:" word (case-insensitive prefix), or nothing. An
-// absolute path is kept, a relative one is taken from programFolder, one trailing "/" is
-// removed; "/DIR:" alone is ignored.
-std::optional<QString> dataRootFromWords(const QStringList &words, const QString &programFolder);
-// Applies "/DIR:" of the command-line words (without the program name) to appState(); nothing
-// is stored.
-void ParseCommandLine(const QStringList &words);
-
-// True when the three database files exist in the database folder.
-bool CheckBases();
-
-// The six menu-workbook layout keys of section ШаблонМеню into appState().layout; a value
-// that is not a number (or not "True"/"False") keeps its default.
-void ReadLayoutParams();
-
-// Each of the three files is first checked (a damaged, locked or foreign file ends the start
-// with the error box naming the file and the reason), then DB_Init and the three opens in
-// their fixed order (main with the delivery-notes table, products with the products table,
-// recipe-base list with its table), then the installation offset of the encoding.
-// Reports a failure and returns false.
-bool openDatabases();
-
-// Where the lock file of a running copy lives: the user's runtime folder.
-QString defaultLockFilePath();
-
-struct StartupOptions
+// What the desktop program's command line asks for. The data root is that of the last word that
+// begins with "/DIR:" in any case and has more after it: an absolute path is kept, a relative
+// one is taken from the program folder, one trailing "/" is removed. Every other word has no
+// effect. Nothing is stored.
+struct CommandLine
 {
-    QString programFolder; // empty: the folder of the executable
-    QString lockFilePath;  // empty: defaultLockFilePath()
+    std::optional<QString> dataRoot;
+};
+CommandLine parseCommandLine(const QStringList &words, const QString &programFolder);
+
+// Ok when the three database files exist in the database folder; else "Нет полного комплекта
+// баз", about the first file that is missing.
+Status checkDatabases(const data::DataRoot &root);
+
+// The six layout keys of section ШаблонМеню; a value that is not a number (or not "True" or
+// "False") keeps its default.
+MenuLayout readLayout(const SettingsStore &settings);
+// The menu-variant names (never empty); the three defaults are written when Menu1 is empty.
+QStringList readMenuVariants(SettingsStore &settings);
+
+// The lock of a running copy, a file in the user's runtime folder.
+QString defaultLockFilePath();
+struct InstanceLock
+{
+    std::unique_ptr<QLockFile> file; // held while it lives; nullptr when not taken
+    bool heldByAnotherCopy = false;  // false as well when the folder cannot hold a lock at all
+};
+InstanceLock takeInstanceLock(const QString &path);
+
+// What the program works on for the whole run: main owns it and passes its parts down.
+struct StartupResult
+{
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<data::DataStore> store;
+    MenuLayout layout;
+    QStringList menuVariantNames;
+    std::unique_ptr<QLockFile> instanceLock; // nullptr when a second copy was asked for
+    std::unique_ptr<DataRootLock> dataRootLock; // shared: no import replaces the databases meanwhile
+
+    const data::DataRoot &dataRoot() const { return store->root(); }
 };
 
-// `Main` up to the main window: returns false when the program must end (the user declined a
-// second copy, the database files are incomplete or cannot be opened; the message was shown).
-// `arguments` is the whole command line, the program name first.
-bool runStartup(const QStringList &arguments, const StartupOptions &options = {});
-
-// The data root the start-up settled on (folders, file and table names), as the repositories
-// take it.
-data::DataRoot currentDataRoot();
-// The data root opened for the windows: its databases and repositories. Nothing (after the error
-// box) when a file cannot be opened.
-std::unique_ptr<data::DataStore> openDataStore();
-
-// Lets go of the running-copy lock (the end of a test; the program keeps it until it exits).
-void releaseInstanceLock();
+// The start-up after the second-copy question: readPaths, parseCommandLine (`words` without the
+// program name), checkDatabases, readLayout, the opening of the three files in the order main,
+// products, recipe-base list (a damaged, locked or foreign file, an old Access file among them,
+// gives the error naming it; nothing stays open; an import running on the data root stops the
+// start), readMenuVariants.
+Result<StartupResult> startProgram(std::unique_ptr<SettingsStore> settings, const QStringList &words,
+                                   const QString &programFolder);
 
 } // namespace shell
+
+// Transitional: sebestoy-cli reaches the old cursor's opening through this header.
+#include "shell/startup/LegacyStartup.h"

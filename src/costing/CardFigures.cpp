@@ -1,0 +1,78 @@
+#include "costing/CardFigures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace costing {
+
+CardUnit CardUnit::grams()
+{
+    return CardUnit{1, QStringLiteral("г"), 1, 4};
+}
+
+CardUnit CardUnit::recalculated(double koef, const QString &name)
+{
+    // A unit no larger than the base unit prints its norms as grams are printed and its prices
+    // with as many more decimals as it is smaller: to the kopeck they would lose most of it.
+    if (koef >= 1) {
+        CardUnit u = grams();
+        u.factor = koef;
+        u.name = name;
+        u.priceDecimals = std::clamp(4 + int(std::lround(std::log10(koef))), 4, 8);
+        return u;
+    }
+    // As many decimals as the unit has base units in powers of ten: a kilogram (F = 0,001)
+    // prints norms to the gram.
+    const int decimals = int(std::lround(-std::log10(koef)));
+    return CardUnit{koef, name, std::clamp(decimals, 1, 6), 2};
+}
+
+static QString decimalFormat(int decimals)
+{
+    return decimals <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+}
+
+QString CardUnit::normFormat() const
+{
+    return decimalFormat(normDecimals);
+}
+
+QString CardUnit::priceFormat() const
+{
+    return decimalFormat(priceDecimals);
+}
+
+double roundDecimal(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    const double scale = std::pow(10.0, decimals);
+    // The scaled value as the 15 significant digits a person reads: 267.49999999999997 is 267.5.
+    const double scaled = QString::number(value * scale, 'g', 15).toDouble();
+    const double rounded = std::round(scaled) / scale; // halves away from zero
+    return rounded == 0 ? 0.0 : rounded;
+}
+
+CardFigures cardFigures(const QList<model::DishLine> &lines, double sv, const CardUnit &unit)
+{
+    CardFigures f;
+    double total = 0;
+    for (const model::DishLine &line : lines) {
+        CardLineFigures l;
+        l.norm = roundDecimal(100 * line.gross * unit.factor, unit.normDecimals);
+        if (line.gross != 0) {
+            l.price = roundDecimal(line.cost / line.gross / unit.factor, unit.priceDecimals);
+            l.sum = roundMoney(l.norm * *l.price);
+        } else {
+            l.sum = roundMoney(100 * line.cost); // no price to multiply: the line's own cost
+        }
+        total += l.sum;
+        f.lines << l;
+    }
+    f.T = roundMoney(total);
+    f.A = roundMoney(f.T * sv / 100);
+    f.R = roundMoney((f.T + f.A) / 100);
+    return f;
+}
+
+} // namespace costing

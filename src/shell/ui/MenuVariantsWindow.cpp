@@ -1,0 +1,136 @@
+#include "shell/ui/MenuVariantsWindow.h"
+
+#include "platform/Dialogs.h"
+#include "shell/ProgramTitle.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace shell {
+
+MenuVariantsWindow::MenuVariantsWindow(SettingsStore &settings, NamesSaved namesSaved, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_namesSaved(std::move(namesSaved))
+{
+    setObjectName(u"frmRenameMenu"_s);
+    setWindowTitle(u"Варианты меню"_s);
+
+    m_addButton = new QPushButton(u"+"_s, this);
+    m_addButton->setObjectName(u"cmdAdd"_s);
+    m_addButton->setToolTip(u"Добавить новую позицию"_s);
+    m_addButton->setFixedSize(24, 24);
+    m_deleteButton = new QPushButton(u"-"_s, this);
+    m_deleteButton->setObjectName(u"cmdDel"_s);
+    m_deleteButton->setToolTip(u"Удалить выделенное"_s);
+    m_deleteButton->setFixedSize(24, 24);
+    for (QPushButton *b : {m_addButton, m_deleteButton})
+        b->setFocusPolicy(Qt::NoFocus); // the list keeps the keys
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(u"lMenu"_s);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->installEventFilter(this);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addLayout(buttons);
+    layout->addWidget(m_list, 1);
+
+    connect(m_addButton, &QPushButton::clicked, this, &MenuVariantsWindow::addVariant);
+    connect(m_deleteButton, &QPushButton::clicked, this, &MenuVariantsWindow::deleteSelected);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { renameSelected(); });
+
+    m_list->addItems(m_settings.menuVariantNames());
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    resize(320, 240);
+    setFocusProxy(m_list); // the keys of the window are the keys of its list
+}
+
+QStringList MenuVariantsWindow::names() const
+{
+    QStringList out;
+    for (int i = 0; i < m_list->count(); ++i)
+        out.append(m_list->item(i)->text());
+    return out;
+}
+
+void MenuVariantsWindow::save()
+{
+    m_settings.setMenuVariantNames(names());
+    const QStringList saved = m_settings.menuVariantNames();
+    if (m_namesSaved)
+        m_namesSaved(saved);
+}
+
+void MenuVariantsWindow::addVariant()
+{
+    const std::optional<QString> name =
+        platform::dialogs().input(u"Меню"_s, u"Введите наименование:"_s, u"(наименование меню)"_s);
+    if (!name || name->isEmpty())
+        return;
+    m_list->addItem(*name);
+    m_list->setCurrentRow(m_list->count() - 1);
+    save();
+}
+
+void MenuVariantsWindow::deleteSelected()
+{
+    QListWidgetItem *item = m_list->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    if (!platform::askYesNo(programTitle(), u"Удалить - '"_s + item->text() + u"' ?"_s))
+        return;
+    const int row = m_list->row(item);
+    delete m_list->takeItem(row);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(qMin(row, m_list->count() - 1));
+    save();
+}
+
+void MenuVariantsWindow::renameSelected()
+{
+    QListWidgetItem *item = m_list->currentItem();
+    if (!item)
+        return;
+    const std::optional<QString> name =
+        platform::dialogs().input(u"Меню"_s, u"Введите новое название:"_s, item->text());
+    if (!name || name->isEmpty())
+        return;
+    item->setText(*name);
+    save();
+}
+
+bool MenuVariantsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat()) {
+            switch (key->key()) {
+            case Qt::Key_Delete:
+            case Qt::Key_Backspace:
+                deleteSelected();
+                return true;
+            case Qt::Key_Insert:
+                addVariant();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace shell

@@ -1,0 +1,49 @@
+#pragma once
+// The menu variants window "Варианты меню": the ordered list of variant names, with add, rename
+// and delete. Every change is saved at once (keys Menu1.. of section Calc) and the names read
+// back are handed to whoever keeps the program's list.
+
+#include "shell/SettingsStore.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+
+namespace shell {
+
+class MenuVariantsWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Gets the names as read back after a change (the three defaults when none is left).
+    using NamesSaved = std::function<void(const QStringList &names)>;
+
+    explicit MenuVariantsWindow(SettingsStore &settings, NamesSaved namesSaved = {}, QWidget *parent = nullptr);
+
+    QListWidget *list() const { return m_list; }
+    QStringList names() const;
+
+    // The commands of the Insert key ("+"), the Delete and Backspace keys ("-") and a double click.
+    void addVariant();
+    void deleteSelected();
+    void renameSelected();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void save();
+
+    SettingsStore &m_settings;
+    NamesSaved m_namesSaved;
+    QListWidget *m_list = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+};
+
+} // namespace shell
