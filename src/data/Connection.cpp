@@ -53,16 +53,22 @@ bool isRead(const QString &sql)
     return sql.trimmed().startsWith(u"SELECT"_s, Qt::CaseInsensitive);
 }
 
-bool applySessionSettings(QSqlDatabase &db, QString *role, QString *error)
+// Opens the server connection and sets up its session; the connected role goes to *role.
+// Empty when it worked, else the reason.
+QString openSession(QSqlDatabase &db, QString *role)
 {
+    if (!db.open())
+        return serverText(db.lastError());
     QSqlQuery q(db);
     // Notices ("already exists, skipping") would go to standard error through libpq.
     if (!q.exec(u"SET client_min_messages TO warning"_s) || !q.exec(u"SELECT current_user"_s) || !q.next()) {
-        *error = engineText(q.lastError());
-        return false;
+        const QString reason = serverText(q.lastError());
+        q = QSqlQuery();
+        db.close();
+        return reason;
     }
     *role = q.value(0).toString();
-    return true;
+    return QString();
 }
 
 } // namespace
@@ -122,12 +128,8 @@ shell::Result<std::shared_ptr<Connection>> Connection::openServer(const ServerAd
     db.setDatabaseName(address.database);
     db.setUserName(address.user);
     db.setConnectOptions(address.driverOptions());
-    QString reason;
     QString role;
-    if (!db.open())
-        reason = serverText(db.lastError());
-    else if (!applySessionSettings(db, &role, &reason))
-        db.close();
+    const QString reason = openSession(db, &role);
     if (!reason.isEmpty()) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
@@ -217,11 +219,7 @@ bool Connection::reopen(QString *error)
 {
     clearStatements();
     m_db.close();
-    QString reasonText;
-    if (!m_db.open())
-        reasonText = serverText(m_db.lastError());
-    else if (!applySessionSettings(m_db, &m_role, &reasonText))
-        m_db.close();
+    const QString reasonText = openSession(m_db, &m_role);
     if (!reasonText.isEmpty()) {
         *error = u"Нет связи с сервером базы данных:\n"_s + reasonText;
         return false;

@@ -555,13 +555,11 @@ shell::Status pushDataRoot(DataStore &source, const DataRoot &target, const Temp
 {
     if (source.isServer() || !target.isServer())
         return shell::Error(u"Перенос на сервер копирует корень данных с диска в базу данных на сервере."_s);
-    auto connection = connectToServer(target);
-    if (!connection)
-        return connection.error();
-    auto contents = serverContents(*connection);
-    if (!contents)
-        return contents.error();
-    if (*contents == ServerContents::Some)
+    auto server = lookAtServer(target);
+    if (!server)
+        return server.error();
+    const ServerContents contents = server->contents;
+    if (contents == ServerContents::Some)
         return shell::Error(u"В базе данных «%1» есть лишь часть схем Себестоя: перенос не выполнен."_s.arg(target.serverUri),
                             target.serverUri);
     auto templates = readTemplates(source.templates());
@@ -572,10 +570,10 @@ shell::Status pushDataRoot(DataStore &source, const DataRoot &target, const Temp
             templates->insert(it.key(), it.value());
     }
 
-    auto program = programDatabase(*connection, target);
+    auto program = programDatabase(server->connection, target);
     std::unique_ptr<Database> schemas[3];
     for (int i = 0; i < 3; ++i)
-        schemas[i] = serverDatabase(*connection, target, kFiles[i]);
+        schemas[i] = serverDatabase(server->connection, target, kFiles[i]);
     // The source is read as it is at one moment, file by file.
     Transaction snapshots[] = {Transaction(source.mainDatabase(), Transaction::Snapshot),
                                Transaction(source.productsDatabase(), Transaction::Snapshot),
@@ -587,7 +585,7 @@ shell::Status pushDataRoot(DataStore &source, const DataRoot &target, const Temp
     const int total = tableCount(source);
     int done = 0;
     return inTransaction(*program, [&]() -> shell::Status {
-        if (*contents == ServerContents::None) {
+        if (contents == ServerContents::None) {
             if (auto s = createServerSchemas(*program, target.tables, *templates, 0); !s)
                 return s;
         } else {

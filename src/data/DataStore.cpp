@@ -12,13 +12,10 @@ namespace {
 
 shell::Result<std::unique_ptr<DataStore>> openServer(const DataRoot &root)
 {
-    auto connection = connectToServer(root);
-    if (!connection)
-        return connection.error();
-    auto contents = serverContents(*connection);
-    if (!contents)
-        return contents.error();
-    if (*contents != ServerContents::All)
+    auto server = lookAtServer(root);
+    if (!server)
+        return server.error();
+    if (server->contents != ServerContents::All)
         return shell::Error(u"В базе данных «%1» нет данных Себестоя. Создайте их командой\n"
                             "sebestoy-cli init %1\n"
                             "или перенесите на сервер корень данных с диска командой\n"
@@ -28,14 +25,14 @@ shell::Result<std::unique_ptr<DataStore>> openServer(const DataRoot &root)
     const DbFile order[] = {DbFile::Main, DbFile::Products, DbFile::BlList};
     QStringList schemas{programSchema()};
     for (int i = 0; i < 3; ++i) {
-        opened[i] = serverDatabase(*connection, root, order[i]);
+        opened[i] = serverDatabase(server->connection, root, order[i]);
         if (auto s = migrateSchema(*opened[i], order[i], root.tables); !s)
             return s.error();
         schemas << serverSchema(order[i]);
     }
-    (*connection)->readPrivileges(schemas);
+    server->connection->readPrivileges(schemas);
     return std::make_unique<DataStore>(root, std::move(opened[0]), std::move(opened[1]), std::move(opened[2]),
-                                       programDatabase(*connection, root));
+                                       programDatabase(server->connection, root));
 }
 
 // What each table holds, for the server's refusals.

@@ -17,15 +17,6 @@ QString dataSchemas()
         .join(u", "_s);
 }
 
-shell::Status runAll(Database &db, const QStringList &statements)
-{
-    for (const QString &sql : statements) {
-        if (auto s = db.run(sql); !s)
-            return s;
-    }
-    return {};
-}
-
 shell::Result<QList<int>> pointIds(DataStore &store, const QStringList &names)
 {
     QList<int> ids;
@@ -71,7 +62,7 @@ shell::Status grantRole(DataStore &store, const QString &role, const RoleGrant &
                 return s;
         }
         // What the role could do before goes first.
-        if (auto s = runAll(*program,
+        if (auto s = runStatements(*program,
                             {u"REVOKE ALL ON ALL TABLES IN SCHEMA %1, %2 FROM %3"_s.arg(dataSchemas(), own, r),
                              u"ALTER DEFAULT PRIVILEGES IN SCHEMA %1 REVOKE ALL ON TABLES FROM %2"_s.arg(recipes, r),
                              u"GRANT USAGE ON SCHEMA %1, %2 TO %3"_s.arg(dataSchemas(), own, r),
@@ -95,7 +86,7 @@ shell::Status grantRole(DataStore &store, const QString &role, const RoleGrant &
                        << u"ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %2"_s
                               .arg(recipes, r);
         }
-        if (auto s = runAll(*program, statements); !s)
+        if (auto s = runStatements(*program, statements); !s)
             return s;
         for (int id : std::as_const(*points)) {
             if (auto n = program->exec(u"INSERT INTO %1 (role_name, point_id) VALUES (?, ?)"_s.arg(kitchenPoints),

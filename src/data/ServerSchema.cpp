@@ -22,7 +22,9 @@ QString ownPointsCondition()
         quoteIdent(savedMenus::kPointOfSaleId), quoteIdent(programSchema()), quoteIdent(serverTables::kKitchenPoints));
 }
 
-shell::Status runAll(Database &db, const QStringList &statements)
+} // namespace
+
+shell::Status runStatements(Database &db, const QStringList &statements)
 {
     for (const QString &sql : statements) {
         if (auto s = db.run(sql); !s)
@@ -31,7 +33,16 @@ shell::Status runAll(Database &db, const QStringList &statements)
     return {};
 }
 
-} // namespace
+shell::Result<ServerLook> lookAtServer(const DataRoot &root)
+{
+    auto connection = connectToServer(root);
+    if (!connection)
+        return connection.error();
+    auto contents = serverContents(*connection);
+    if (!contents)
+        return contents.error();
+    return ServerLook{*connection, *contents};
+}
 
 shell::Result<std::shared_ptr<Connection>> connectToServer(const DataRoot &root)
 {
@@ -69,7 +80,7 @@ shell::Status createServerSchemas(Database &program, const TableNames &names, co
     const std::shared_ptr<Connection> &connection = program.sharedConnection();
     return inTransaction(program, [&]() -> shell::Status {
         const QString own = quoteIdent(programSchema());
-        if (auto s = runAll(program,
+        if (auto s = runStatements(program,
                             {u"CREATE SCHEMA "_s + own,
                              u"CREATE TABLE %1.schema_version (schema_name text PRIMARY KEY, version integer NOT NULL)"_s
                                  .arg(own),
@@ -93,7 +104,7 @@ shell::Status createServerSchemas(Database &program, const TableNames &names, co
                 // Kitchens see and write the menus of their own points of sale; every other role
                 // that may read the table reads all of it. The owner is not bound by the policies.
                 const QString menu = db->table(names.menu);
-                if (auto s = runAll(*db, {u"ALTER TABLE %1 ENABLE ROW LEVEL SECURITY"_s.arg(menu),
+                if (auto s = runStatements(*db, {u"ALTER TABLE %1 ENABLE ROW LEVEL SECURITY"_s.arg(menu),
                                           u"CREATE POLICY kitchen_menus ON %1 USING (%2) WITH CHECK (%2)"_s.arg(
                                               menu, ownPointsCondition()),
                                           u"CREATE POLICY reader_menus ON %1 FOR SELECT USING (NOT EXISTS"
@@ -116,17 +127,14 @@ shell::Status createServerSchemas(Database &program, const TableNames &names, co
 
 shell::Status createServerDataRoot(const DataRoot &root, const TemplateFiles &templates, int codeOffset)
 {
-    auto connection = connectToServer(root);
-    if (!connection)
-        return connection.error();
-    auto contents = serverContents(*connection);
-    if (!contents)
-        return contents.error();
-    if (*contents != ServerContents::None)
+    auto server = lookAtServer(root);
+    if (!server)
+        return server.error();
+    if (server->contents != ServerContents::None)
         return shell::Error(u"В базе данных «%1» уже есть данные Себестоя (схемы %2): новые не созданы."_s.arg(
                                 root.serverUri, allSchemas().join(u", "_s)),
                             root.serverUri);
-    auto program = programDatabase(*connection, root);
+    auto program = programDatabase(server->connection, root);
     return createServerSchemas(*program, root.tables, templates, codeOffset);
 }
 

@@ -27,6 +27,17 @@ shell::Result<std::shared_ptr<Connection>> connectToServer(const DataRoot &root)
 enum class ServerContents { None, Some, All };
 shell::Result<ServerContents> serverContents(const std::shared_ptr<Connection> &connection);
 
+// A connection to the server of `root` and what its database holds.
+struct ServerLook
+{
+    std::shared_ptr<Connection> connection;
+    ServerContents contents = ServerContents::None;
+};
+shell::Result<ServerLook> lookAtServer(const DataRoot &root);
+
+// Statements without values, one after the other; the first failure stops them.
+shell::Status runStatements(Database &db, const QStringList &statements);
+
 // Creates a whole server data root in a database that holds none of its schemas, in one
 // transaction (joining one that runs): the schemas, tables, indexes and the row-level policy of
 // the menu table, the installation offset and the templates.
