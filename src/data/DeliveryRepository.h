@@ -66,6 +66,10 @@ public:
     shell::Result<std::optional<Delivery>> find(int id);
     shell::Result<int> add(const NewDelivery &d);
     shell::Result<bool> update(int id, const DeliveryEdit &edit);
+    // Stores the edit into the row `seen` only while the row still holds the values `seen` was
+    // read with (find(), ofProduct(), listedOfProduct()): an edit another user stored meanwhile
+    // is reported, not overwritten.
+    shell::Result<RowEdit> updateIfUnchanged(const Delivery &seen, const DeliveryEdit &edit);
     shell::Result<bool> remove(int id);
     // The largest product code the table names (delivery rows and mark-up rules); 0 when empty.
     shell::Result<int> largestProductCode();

@@ -59,8 +59,8 @@ public:
 private:
     QString selectColumns() const;
     shell::Result<std::optional<Product>> first(const QString &where, const QVariantList &binds);
-    // The rowid of the first product with that code.
-    shell::Result<std::optional<qint64>> rowidOf(int code);
+    // The stored-order key (rowid, or the server's order column) of the first product with that code.
+    shell::Result<std::optional<qint64>> rowKeyOf(int code);
     shell::Result<bool> updateFirst(int code, const QString &assignments, QVariantList values);
 
     Database &m_db;
