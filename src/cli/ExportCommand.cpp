@@ -4,6 +4,7 @@
 #include "cli/BatchCommands.h"
 #include "cli/BatchDataRoot.h"
 #include "cli/CliPaths.h"
+#include "cli/MessageText.h"
 #include "cli/StreamDialogs.h"
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
@@ -11,7 +12,6 @@
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
 #include "model/Composition.h"
-#include "shell/AppState.h"
 
 #include <QDir>
 
@@ -90,27 +90,30 @@ int runExport(const QStringList &args, Io &io)
     const bool menus = both || parsed.isSet(u"menu"_s);
     const QString folder = absoluteDataRoot(parsed.value(u"to"_s));
 
-    ScopedStreamDialogs dialogs(io.err);
     const std::optional<MenuTarget> target = openMenuTarget(parsed, io);
     if (!target)
         return ExitRefused;
     const QDate &date = target->date;
     const PointOfSale &point = target->point;
 
-    model::Composition c(shell::appState().menuVariantNames);
-    const auto loaded = menu::loadMenu(target->store->savedMenus(), c, date, point.id);
+    model::Composition c(target->opened.menuVariantNames);
+    const auto loaded = menu::loadMenu(target->opened.store->savedMenus(), c, date, point.id);
     if (!loaded) {
         io.err << u"Ошибка: "_s << loaded.error().text << u'\n';
         return ExitRefused;
     }
     for (const menu::Notice &notice : loaded->warnings)
-        platform::showMessage(notice.title, notice.text, notice.icon);
+        io.err << messageText(notice.title, notice.text, notice.icon);
     if (!*loaded) {
         io.err << u"Ошибка: на %1 для «%2» меню не сохранено (сохранённые меню: %3 list КАТАЛОГ).\n"_s.arg(
             menu::menuDateText(date), point.name, programName());
         return ExitRefused;
     }
 
+    // The costing's messages go to the error stream.
+    ScopedStreamDialogs dialogs(io.err);
+    if (!openCostingConnections(target->opened, io))
+        return ExitRefused;
     // The window after the load: the tree rebuilt, its first node selected.
     costing::MenuExportContext ctx;
     ctx.composition = &c;
@@ -120,7 +123,7 @@ int runExport(const QStringList &args, Io &io)
     ctx.menuDate = date;
     ctx.pointOfSale = point.name;
     ctx.pointOfSaleId = point.id;
-    ctx.layout = shell::appState().layout;
+    ctx.layout = target->opened.layout;
     ctx.oneBook = ctx.oneBook || parsed.isSet(u"one-book"_s);
     ctx.pdf = parsed.isSet(u"pdf"_s);
 

@@ -1,5 +1,7 @@
 #include "cli/StreamDialogs.h"
 
+#include "cli/MessageText.h"
+
 using namespace Qt::StringLiterals;
 
 namespace cli {
@@ -13,16 +15,7 @@ platform::Answer StreamDialogs::message(const QString &title, const QString &tex
                                         platform::Buttons buttons)
 {
     ++m_count;
-    QString kind;
-    switch (icon) {
-    case platform::Icon::Error: kind = u"Ошибка"_s; break;
-    case platform::Icon::Warning: kind = u"Предупреждение"_s; break;
-    default: kind = u"Сообщение"_s; break;
-    }
-    // Message texts separate their lines with CR (or CR LF); one line break each on a terminal.
-    QString body = text;
-    body.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    m_err << kind << u" ("_s << title << u"): "_s << body << u'\n';
+    m_err << messageText(title, text, icon);
 
     if (buttons == platform::Buttons::Ok) {
         m_err.flush();

@@ -4,22 +4,20 @@
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
+#include "catalogue/UnitPriceLookup.h"
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
-#include "fixtures/TestEnv.h"
-#include "catalogue/UnitPriceLookup.h"
 #include "data/DataStore.h"
+#include "fixtures/TestEnv.h"
 #include "menu/AddDish.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/PointsOfSale.h"
 #include "menu/RecipeTreeLayout.h"
-#include "menu/TreeKeys.h"
-#include "shell/SettingsStore.h"
-#include "cli/CliPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
-#include "shell/AppState.h"
+#include "shell/SettingsStore.h"
+#include "SqliteProbe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +25,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -72,11 +69,12 @@ protected:
         testenv::resetProcess();
         ASSERT_TRUE(m_tmp.isValid());
         m_root = m_tmp.path() + u"/демо"_s;
-        cli::readPathsForCli(m_root);
-        const cli::WriteResult w = cli::createDemoDataRoot(m_root, cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
+        const cli::WriteResult w = cli::createDemoDataRoot(dataRoot(), cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
         ASSERT_TRUE(w.ok) << w.message.toStdString();
     }
-    void TearDown() override { data::DB_Init(); }
+    void TearDown() override { data::DB_Init(); } // the costing's connections
+
+    data::DataRoot dataRoot() const { return cli::dataRootAt(shell::SettingsStore(), m_root); }
 
     QString path(const QString &name) const { return m_tmp.path() + u'/' + name; }
 
@@ -90,10 +88,10 @@ protected:
     QStringList menuRows()
     {
         QStringList rows;
-        QSqlQuery q(data::DB_Database(data::kConnMain));
-        EXPECT_TRUE(q.exec(u"SELECT NameMenu, NameBl FROM Menu ORDER BY ID"_s));
-        while (q.next())
-            rows << q.value(0).toString() + u'|' + q.value(1).toString();
+        const clitest::Probe main(dataRoot().dbPath(data::DbFile::Main));
+        EXPECT_TRUE(main.isOpen());
+        for (const QVariantList &row : main.rows(u"SELECT NameMenu, NameBl FROM Menu ORDER BY ID"_s))
+            rows << row.value(0).toString() + u'|' + row.value(1).toString();
         return rows;
     }
 
@@ -154,11 +152,11 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
         EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
 
     // The window's path: the same dishes added by the menu's add, the cards by its export.
-    model::Composition w(shell::appState().menuVariantNames);
-    auto opened = data::DataStore::open(cli::dataRootOfAppState());
+    shell::SettingsStore settings;
+    model::Composition w(settings.menuVariantNames());
+    auto opened = data::DataStore::open(dataRoot());
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
-    shell::SettingsStore settings;
     catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
     const int real = menu::pointOfSaleIdAt(store.pointsOfSale(), 2).valueOr(-1);
     auto add = [&](int m, const Dish &d) {
@@ -260,8 +258,6 @@ TEST_F(BatchCommands, BadInputIsRefusedAndNothingIsSavedOrWritten)
     EXPECT_TRUE(missingRoot.err.contains(u"корень данных не найден"_s)) << missingRoot.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(u"нет"_s)));
 
-    data::DB_Init();
-    cli::readPathsForCli(m_root);
     ASSERT_EQ(run(&cli::runList, {m_root}).code, 0);
     EXPECT_TRUE(menuRows().isEmpty()) << menuRows().join(u", "_s).toStdString();
 
