@@ -3,8 +3,8 @@
 #include "catalogue/fReal.h"
 #include "catalogue/frmPostavshiki.h"
 #include "catalogue/frmProdNew.h"
-#include "costing/MenuCosting.h"
-#include "costing/frmFeat.h"
+#include "costing/ui/MenuCosting.h"
+#include "costing/ui/SettingsWindow.h"
 #include "data/Cursor.h"
 #include "menu/frmMenu.h"
 #include "shell/AppState.h"
@@ -71,12 +71,14 @@ bool Env::startProgram(Scale s)
     closeChildren();
     m_main.reset();
     m_running = false;
+    m_started.reset();
     data::DB_Init();
     shell::resetAppState();
     shell::StartupOptions options;
     options.programFolder = m_scratch;
     options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
-    const bool ok = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options).has_value();
+    m_started = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
+    const bool ok = m_started.has_value();
     if (!ok) {
         m_error = u"start-up refused: "_s + takeMessages();
         return false;
@@ -107,6 +109,7 @@ void Env::forget()
 void Env::shutdown()
 {
     forget();
+    m_started.reset();
     data::DB_Init();
     platform::setDialogs(nullptr);
 }
@@ -118,8 +121,8 @@ std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
         static shell::SettingsStore settings;
         return new shell::MenuVariantsWindow(settings);
     });
-    window->registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
-    window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
+    window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(settings(), store()); });
+    window->registerWindow(u"Feat_Sys"_s, [this] { return new costing::SettingsWindow(settings(), store().units()); });
     window->registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
     window->registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
     window->registerWindow(u"real"_s, [] { return new catalogue::fReal; });
@@ -152,6 +155,11 @@ QString Env::takeMessages()
     m_dialogs.messages.clear();
     m_dialogs.inputs.clear();
     return texts.join(u" | "_s);
+}
+
+int Env::writtenWorkbooks() const
+{
+    return int(QDir(m_outputFolder).entryList({u"*.xlsx"_s}, QDir::Files).size());
 }
 
 void Env::clearOutputFolder()

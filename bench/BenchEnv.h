@@ -5,11 +5,13 @@
 
 #include "LargeRoot.h"
 #include "platform/Dialogs.h"
+#include "shell/startup/Startup.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace shell {
 class MainWindow;
@@ -37,6 +39,9 @@ public:
     // The start-up of the desktop program on the root of `s`: settings, command line, the three
     // files opened. Leaves no main window. False when the start-up refused.
     bool startProgram(Scale s);
+    // What the start-up gave the current run: its settings and its data root's store.
+    shell::SettingsStore &settings() { return *m_started->settings; }
+    data::DataStore &store() { return *m_started->store; }
     // A main window with the factories of the desktop program, shown maximised.
     std::unique_ptr<shell::MainWindow> makeMainWindow();
     // The main window of the current run (made on first use).
@@ -49,6 +54,8 @@ public:
     QString takeMessages();
 
     QString outputFolder() const { return m_outputFolder; }
+    // The workbooks in the output folder.
+    int writtenWorkbooks() const;
     void clearOutputFolder();
     // Forgets the current run, so the next use() starts the program again.
     void forget();
@@ -65,6 +72,7 @@ private:
     bool m_running = false;
     Scale m_scale = Scale::Full;
     std::unique_ptr<RootFacts> m_facts;
+    std::optional<shell::StartupResult> m_started;
     std::unique_ptr<shell::MainWindow> m_main;
 };
 

@@ -1,9 +1,9 @@
 // The desktop program: start-up, the main window and the windows each menu item opens.
 #include "catalogue/fReal.h"
-#include "costing/MenuCosting.h"
-#include "costing/frmFeat.h"
 #include "catalogue/frmPostavshiki.h"
 #include "catalogue/frmProdNew.h"
+#include "costing/ui/MenuCosting.h"
+#include "costing/ui/SettingsWindow.h"
 #include "menu/frmMenu.h"
 #include "platform/ui/QtDialogs.h"
 #include "shell/SettingsStore.h"
@@ -45,6 +45,7 @@ int main(int argc, char **argv)
     if (!started)
         return 1;
     shell::SettingsStore &settings = *started->settings;
+    data::DataStore &store = *started->store;
 
     shell::MainWindow window;
     window.registerWindow(u"Rename_Menu"_s, [&settings, &started] {
@@ -53,8 +54,8 @@ int main(int argc, char **argv)
             shell::updateLegacyMenuVariantNames(names); // transitional: the menu window still reads them there
         });
     });
-    window.registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
-    window.registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
+    window.registerWindow(u"menu"_s, [&settings, &store] { return costing::createMenuWindow(settings, store); });
+    window.registerWindow(u"Feat_Sys"_s, [&settings, &store] { return new costing::SettingsWindow(settings, store.units()); });
     window.registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
     window.registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
     window.registerWindow(u"real"_s, [] { return new catalogue::fReal; });

@@ -1,6 +1,8 @@
 #include "cli/BatchDataRoot.h"
 
 #include "cli/CliPaths.h"
+#include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "menu/RealList.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
@@ -41,6 +43,33 @@ bool openDataRootForBatch(const QString &dataRoot, Io &io)
     shell::ReadLayoutParams();
     shell::ReadMenuVariants();
     return true;
+}
+
+std::unique_ptr<data::DataStore> openBatchStore(Io &io)
+{
+    const shell::AppState &st = shell::appState();
+    data::DataRoot root;
+    root.folder = st.dataRoot;
+    root.dbSubfolder = st.dbSubfolder;
+    root.templatesSubfolder = st.templatesFolder;
+    root.files.main = st.mainBaseFile;
+    root.files.products = st.prodBaseFile;
+    root.files.recipeBases = st.blBaseFile;
+    root.tables = data::TableNames::fromAppState(st);
+    // The connections openDataRootForBatch opened, not a second set: a file checked again while
+    // this process has it open would lose the engine's locks on it.
+    const data::DbFile files[] = {data::DbFile::Main, data::DbFile::Products, data::DbFile::BlList};
+    const int connections[] = {data::kConnMain, data::kConnProducts, data::kConnBl};
+    std::unique_ptr<data::Database> opened[3];
+    for (int i = 0; i < 3; ++i) {
+        const QSqlDatabase db = data::DB_Database(connections[i]);
+        if (!db.isValid()) {
+            io.err << u"Ошибка: база данных не открыта: "_s << QDir::toNativeSeparators(root.dbPath(files[i])) << u'\n';
+            return nullptr;
+        }
+        opened[i] = data::Database::adopt(db, root.dbPath(files[i]));
+    }
+    return std::make_unique<data::DataStore>(root, std::move(opened[0]), std::move(opened[1]), std::move(opened[2]));
 }
 
 std::optional<QDate> parseMenuDate(const QString &text, Io &io)

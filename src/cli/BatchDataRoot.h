@@ -7,13 +7,23 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <optional>
+
+namespace data {
+class DataStore;
+}
 
 namespace cli {
 
 // Reads the settings for `dataRoot`, checks and opens the three database files, reads the
 // menu-workbook layout and the menu-variant names. False after a message on io.err.
 bool openDataRootForBatch(const QString &dataRoot, Io &io);
+
+// The data root opened by openDataRootForBatch as a store of repositories, for the code that
+// takes them (the costing); nothing after a message on io.err. Remove when the command line has
+// moved to the start-up's store.
+std::unique_ptr<data::DataStore> openBatchStore(Io &io);
 
 // "DD.MM.YYYY"; nothing after a message on io.err.
 std::optional<QDate> parseMenuDate(const QString &text, Io &io);

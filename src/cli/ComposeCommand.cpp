@@ -5,6 +5,7 @@
 #include "cli/BatchDataRoot.h"
 #include "cli/StreamDialogs.h"
 #include "costing/CostingCommands.h"
+#include "data/DataStore.h"
 #include "menu/AddDish.h"
 #include "menu/MenuStore.h"
 #include "menu/RecipeSource.h"
@@ -12,6 +13,7 @@
 #include "model/Composition.h"
 #include "shell/AppState.h"
 #include "shell/Numbers.h"
+#include "shell/SettingsStore.h"
 
 #include <QDir>
 
@@ -173,8 +175,12 @@ int runCompose(const QStringList &args, Io &io)
     const PointOfSale &point = target->point;
 
     // As the menu window opens: the program's variants, empty.
+    const std::unique_ptr<data::DataStore> store = openBatchStore(io);
+    if (!store)
+        return ExitRefused;
+    const shell::SettingsStore settings;
     model::Composition c(shell::appState().menuVariantNames);
-    c.setPriceRule(costing::cardPrice); // the prices printed are those of the cards
+    c.setPriceRule(costing::cardPriceRule(settings, store->units())); // the prices printed are those of the cards
     const QList<menu::RecipeBaseRow> bases = menu::readRecipeBases();
     const QDate today = QDate::currentDate();
     for (const VariantRequest &v : variants) {

@@ -4,7 +4,7 @@
 
 #include "costing/CardFigures.h"
 #include "model/Composition.h"
-#include "shell/AppState.h"
+#include "shell/MenuLayout.h"
 
 #include <QList>
 #include <QString>
@@ -33,7 +33,7 @@ struct MenuSheetLine
 };
 // The lines of variant m from layout.firstRow on; none when the variant's only group has an
 // empty name.
-QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::LayoutParams &layout,
+QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::MenuLayout &layout,
                                     const CardUnit &unit = CardUnit::grams());
 
 } // namespace costing

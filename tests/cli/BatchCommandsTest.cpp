@@ -5,8 +5,9 @@
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
 #include "costing/CostingCommands.h"
-#include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
+#include "data/DataStore.h"
+#include "fixtures/FixtureDb.h"
 #include "fixtures/TestEnv.h"
 #include "menu/AddDish.h"
 #include "menu/MenuTreeLayout.h"
@@ -16,6 +17,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "shell/AppState.h"
+#include "shell/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -167,19 +169,19 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
         add(1, d);
     for (const Dish &d : banquet)
         add(3, d);
-    costing::MenuExportContext ctx;
-    ctx.composition = &w;
-    ctx.tree.nodes = menu::buildMenuTree(w).nodes;
+    const std::unique_ptr<data::DataStore> store = testenv::openAppStateStore();
+    ASSERT_TRUE(store);
+    shell::SettingsStore settings;
+    costing::MenuExportContext ctx(settings, *store, w);
+    ctx.tree = costing::MenuTreeView::of(menu::buildMenuTree(w).nodes);
     ctx.menuDate = QDate(2026, 3, 5);
     ctx.pointOfSale = u"Кафе «Уют»"_s;
     ctx.pointOfSaleId = real;
-    const QString previousFolder = costing::setOutputFolderOverride(path(u"window"_s));
-    const costing::DocumentOpener previousOpener = costing::setDocumentOpener([](const QString &) {});
-    platform::ScopedRecordingDialogs dialogs;
-    const QStringList cards = costing::Calc_Prev_All(ctx);
-    costing::setOutputFolderOverride(previousFolder);
-    costing::setDocumentOpener(previousOpener);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    ctx.outputFolder = path(u"window"_s);
+    ctx.opener = [](const QString &) {};
+    const costing::ExportReport report = costing::exportAllCards(ctx);
+    const QStringList &cards = report.written;
+    EXPECT_TRUE(report.messages.isEmpty()) << report.messages.value(0).text.toStdString();
 
     // Matched by dish: a loaded menu lists a variant's dishes base by base, so its tree order
     // may differ from the order the dishes were added in.

@@ -1,13 +1,13 @@
 // The costing commands as the menu window starts them: its popup items, Enter on the menu tree.
-#include "costing/MenuCosting.h"
+#include "costing/ui/MenuCosting.h"
 
 #include "CardFixture.h"
 #include "MenuFixture.h"
-#include "data/Cursor.h"
 #include "menu/KeyedTree.h"
 #include "menu/MenuTree.h"
 #include "menu/TreeKeys.h"
 #include "menu/frmMenu.h"
+#include "shell/Settings.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QDateEdit>
@@ -26,9 +26,14 @@ protected:
     void SetUp() override
     {
         CardFixture::SetUp();
-        root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt103 (l1) VALUES (?)"), {QStringLiteral("Столовая №1")});
+        onMain(QStringLiteral("INSERT INTO dt103 (l1) VALUES (?)"), {QStringLiteral("Столовая №1")});
+        // Transitional: the menu window still reads through the old connections and takes the
+        // variant names from the app state.
+        root->openConnections();
         shell::ReadMenuVariants();
-        window = createMenuWindow();
+        window = createMenuWindow(*settings, *store);
+        costing = window->findChild<MenuCosting *>();
+        ASSERT_NE(costing, nullptr);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -49,6 +54,7 @@ protected:
     void select(const QString &key) { window->selectMenuNode(key); }
 
     frmMenu *window = nullptr;
+    MenuCosting *costing = nullptr;
 };
 
 } // namespace
@@ -56,10 +62,11 @@ protected:
 TEST_F(MenuCostingTest, ContextIsTheWindowsMenuTreeDateAndPointOfSale)
 {
     select(menu::dishKey(2, 2));
-    const MenuExportContext ctx = exportContext(*window);
-    EXPECT_EQ(ctx.composition, &window->composition());
+    const MenuExportContext ctx = costing->exportContext();
+    EXPECT_EQ(&ctx.composition, &window->composition());
     EXPECT_EQ(ctx.menuDate, QDate(2008, 3, 5));
     EXPECT_EQ(ctx.pointOfSale, u"Столовая №1");
+    EXPECT_EQ(ctx.pointOfSaleId, 1);
     EXPECT_EQ(ctx.tree.selectedKey, menu::dishKey(2, 2));
     EXPECT_EQ(ctx.tree.nodes.size(), 7);
     EXPECT_EQ(ctx.tree.grandparentOf(menu::dishKey(2, 2)), menu::variantKey(2));

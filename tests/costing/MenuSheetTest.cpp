@@ -23,7 +23,7 @@ model::Composition exampleMenu()
 TEST(MenuSheet, GroupsInOrderOfTheirFirstDishWithCountAndPosition)
 {
     const model::Composition c = exampleMenu();
-    const QList<MenuSheetLine> lines = menuSheetLines(c, 1, shell::LayoutParams());
+    const QList<MenuSheetLine> lines = menuSheetLines(c, 1, shell::MenuLayout());
     ASSERT_EQ(lines.size(), 5);
 
     const struct { bool group; int row; const char16_t *name; const char16_t *number; double price; const char16_t *base; } expected[] = {
@@ -48,11 +48,11 @@ TEST(MenuSheet, GroupsInOrderOfTheirFirstDishWithCountAndPosition)
 TEST(MenuSheet, EmptyVariantAndSingleUnnamedGroupGiveNoLines)
 {
     model::Composition c = exampleMenu();
-    EXPECT_TRUE(menuSheetLines(c, 2, shell::LayoutParams()).isEmpty());
+    EXPECT_TRUE(menuSheetLines(c, 2, shell::MenuLayout()).isEmpty());
     addDish(c, 2, QStringLiteral("Без базы"), QString(), {{QStringLiteral("x"), 0.1, 1}});
-    EXPECT_TRUE(menuSheetLines(c, 2, shell::LayoutParams()).isEmpty());
+    EXPECT_TRUE(menuSheetLines(c, 2, shell::MenuLayout()).isEmpty());
     addDish(c, 2, QStringLiteral("С базой"), QStringLiteral("P"), {{QStringLiteral("x"), 0.1, 1}});
-    EXPECT_EQ(menuSheetLines(c, 2, shell::LayoutParams()).size(), 4);
+    EXPECT_EQ(menuSheetLines(c, 2, shell::MenuLayout()).size(), 4);
 }
 
 TEST(MenuSheet, GroupNamesCompareExactly)
