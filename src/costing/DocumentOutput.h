@@ -69,7 +69,6 @@ public:
     // A free path in the folder for a new workbook of that name; reserved until the session ends.
     QString reservePath(const QString &fileName);
     void addWritten(const QString &path) { m_written << path; }
-    const QStringList &written() const { return m_written; }
     // What finish() opens instead of everything written (the PDFs of a PDF export).
     void openInstead(const QStringList &files) { m_toOpen = files; }
 

@@ -101,7 +101,7 @@ ExportReport exportMenuWorkbook(const MenuExportContext &ctx)
             }
             wb.setTextFormula(line.row, l.firstColumn, line.numberText);
             wb.setString(line.row, l.nameColumn, line.name);
-            wb.setString(line.row, l.outColumn, printedOutput(line.out, recipeOutputText(recipes, line.group, line.name)));
+            wb.setString(line.row, l.outColumn, printedOutput(line.output, recipeOutputText(recipes, line.group, line.name)));
             wb.setNumber(line.row, l.priceColumn, line.price);
             wb.setNumberFormat(line.row, l.priceColumn, u"0.00"_s);
             ++dishes;

@@ -44,7 +44,7 @@ QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const sh
             line.name = dish.name;
             line.group = g.name;
             line.numberText = QString::number(g.count) + u'/' + QString::number(j);
-            line.out = dish.output;
+            line.output = dish.output;
             line.price = cardFigures(c.lines(dish.slot), dish.markupPercent, unit).sellingPrice;
             lines << line;
         }

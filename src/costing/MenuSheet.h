@@ -28,7 +28,7 @@ struct MenuSheetLine
     // Dish lines only:
     QString group;      // the group's name (the recipe base)
     QString numberText; // count/j, shown by a text formula in the first column
-    QString out;        // output text
+    QString output;     // the output as the menu keeps it
     double price = 0;   // selling price of one dish as its card prints it in `unit`
 };
 // The lines of variant m from layout.firstRow on; none when the variant's only group has an

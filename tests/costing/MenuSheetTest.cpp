@@ -42,7 +42,7 @@ TEST(MenuSheet, GroupsInOrderOfTheirFirstDishWithCountAndPosition)
         EXPECT_EQ(lines[i].price, expected[i].price);
         EXPECT_EQ(lines[i].group, QString::fromUtf16(expected[i].base));
     }
-    EXPECT_EQ(lines[1].out, u"150/50");
+    EXPECT_EQ(lines[1].output, u"150/50");
 }
 
 TEST(MenuSheet, EmptyVariantAndSingleUnnamedGroupGiveNoLines)
