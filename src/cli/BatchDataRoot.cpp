@@ -1,7 +1,7 @@
 #include "cli/BatchDataRoot.h"
 
 #include "cli/CliPaths.h"
-#include "data/Cursor.h"
+#include "data/CursorStore.h"
 #include "data/DataStore.h"
 #include "menu/RealList.h"
 #include "shell/AppState.h"
@@ -47,29 +47,10 @@ bool openDataRootForBatch(const QString &dataRoot, Io &io)
 
 std::unique_ptr<data::DataStore> openBatchStore(Io &io)
 {
-    const shell::AppState &st = shell::appState();
-    data::DataRoot root;
-    root.folder = st.dataRoot;
-    root.dbSubfolder = st.dbSubfolder;
-    root.templatesSubfolder = st.templatesFolder;
-    root.files.main = st.mainBaseFile;
-    root.files.products = st.prodBaseFile;
-    root.files.recipeBases = st.blBaseFile;
-    root.tables = data::TableNames::fromAppState(st);
-    // The connections openDataRootForBatch opened, not a second set: a file checked again while
-    // this process has it open would lose the engine's locks on it.
-    const data::DbFile files[] = {data::DbFile::Main, data::DbFile::Products, data::DbFile::BlList};
-    const int connections[] = {data::kConnMain, data::kConnProducts, data::kConnBl};
-    std::unique_ptr<data::Database> opened[3];
-    for (int i = 0; i < 3; ++i) {
-        const QSqlDatabase db = data::DB_Database(connections[i]);
-        if (!db.isValid()) {
-            io.err << u"Ошибка: база данных не открыта: "_s << QDir::toNativeSeparators(root.dbPath(files[i])) << u'\n';
-            return nullptr;
-        }
-        opened[i] = data::Database::adopt(db, root.dbPath(files[i]));
-    }
-    return std::make_unique<data::DataStore>(root, std::move(opened[0]), std::move(opened[1]), std::move(opened[2]));
+    std::unique_ptr<data::DataStore> store = data::storeOverCursor();
+    if (!store)
+        io.err << u"Ошибка: базы данных корня %1 не открыты.\n"_s.arg(QDir::toNativeSeparators(shell::appState().dataRoot));
+    return store;
 }
 
 std::optional<QDate> parseMenuDate(const QString &text, Io &io)

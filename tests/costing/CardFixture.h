@@ -1,6 +1,7 @@
 #pragma once
-// A data root with the shipped templates, its store, a settings store with an output folder of
-// its own, and recorded dialogs: what the workbook tests of the costing share.
+// What the tests of the costing share: a data root with its store, a settings store and
+// recorded dialogs; for the workbook tests also the shipped templates and an output folder of
+// their own.
 
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
@@ -21,7 +22,7 @@
 
 namespace costingtest {
 
-class CardFixture : public ::testing::Test
+class StoreFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -31,9 +32,6 @@ protected:
         store = root->openStore();
         ASSERT_TRUE(store);
         settings = std::make_unique<shell::SettingsStore>();
-        settings->setOutputFolder(outDir.path());
-        ASSERT_TRUE(platform::writeDefaultTemplate(QStringLiteral("calc.xltx"), calcTemplate()));
-        ASSERT_TRUE(platform::writeDefaultTemplate(QStringLiteral("menucalc.xltx"), menuTemplate()));
     }
     void TearDown() override
     {
@@ -41,9 +39,6 @@ protected:
         settings.reset();
         root.reset();
     }
-
-    QString calcTemplate() const { return costing::calcTemplatePath(store->root()); }
-    QString menuTemplate() const { return costing::menuTemplatePath(store->root()); }
 
     // A statement on the main database; fails the test on error.
     void onMain(const QString &sql, const QVariantList &binds = {})
@@ -56,6 +51,26 @@ protected:
             ASSERT_TRUE(done) << done.error().text.toStdString();
         }
     }
+
+    std::unique_ptr<testenv::TempDataRoot> root;
+    std::unique_ptr<data::DataStore> store;
+    std::unique_ptr<shell::SettingsStore> settings;
+    platform::ScopedRecordingDialogs dialogs;
+};
+
+class CardFixture : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        settings->setOutputFolder(outDir.path());
+        ASSERT_TRUE(platform::writeDefaultTemplate(QStringLiteral("calc.xltx"), calcTemplate()));
+        ASSERT_TRUE(platform::writeDefaultTemplate(QStringLiteral("menucalc.xltx"), menuTemplate()));
+    }
+
+    QString calcTemplate() const { return costing::calcTemplatePath(store->root()); }
+    QString menuTemplate() const { return costing::menuTemplatePath(store->root()); }
 
     // What a command of the menu window works on, for composition `c`.
     costing::MenuExportContext contextOf(const model::Composition &c) const
@@ -86,11 +101,7 @@ protected:
         return texts.join(u'\n').toStdString();
     }
 
-    std::unique_ptr<testenv::TempDataRoot> root;
-    std::unique_ptr<data::DataStore> store;
-    std::unique_ptr<shell::SettingsStore> settings;
     QTemporaryDir outDir;
-    platform::ScopedRecordingDialogs dialogs;
 };
 
 } // namespace costingtest

@@ -1,11 +1,7 @@
 #include "costing/ui/SettingsWindow.h"
 
+#include "CardFixture.h"
 #include "costing/ui/UpDown.h"
-#include "data/DataStore.h"
-#include "fixtures/FixtureDb.h"
-#include "fixtures/TestEnv.h"
-#include "platform/Dialogs.h"
-#include "shell/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,29 +33,24 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
-class SettingsWindowTest : public ::testing::Test
+class SettingsWindowTest : public costingtest::StoreFixture
 {
 protected:
     void SetUp() override
     {
-        testenv::resetProcess();
-        root = std::make_unique<testenv::TempDataRoot>();
-        store = root->openStore();
-        ASSERT_TRUE(store);
-        settings = std::make_unique<shell::SettingsStore>();
+        StoreFixture::SetUp();
         for (const auto &u : {std::pair{1, u"кг"}, {5, u"г"}, {7, u"л"}})
             addUnit(u.first, QString::fromUtf16(u.second), 1.0);
     }
     void TearDown() override
     {
         window.reset();
-        store.reset();
-        root.reset();
+        StoreFixture::TearDown();
     }
 
     void addUnit(int id, const QString &name, double factor)
     {
-        ASSERT_TRUE(store->mainDatabase().exec(u"INSERT INTO dt105 (ID, Pref, Koef) VALUES (?, ?, ?)"_s, {id, name, factor}));
+        onMain(u"INSERT INTO dt105 (ID, Pref, Koef) VALUES (?, ?, ?)"_s, {id, name, factor});
     }
     // The stored text of a key of section Calc; "<none>" when it is not stored.
     QString calc(const QString &key, const QString &section = u"Calc"_s) const
@@ -82,11 +73,7 @@ protected:
         return window->findChild<T *>(QString::fromLatin1(name));
     }
 
-    std::unique_ptr<testenv::TempDataRoot> root;
-    std::unique_ptr<data::DataStore> store;
-    std::unique_ptr<shell::SettingsStore> settings;
     std::unique_ptr<SettingsWindow> window;
-    platform::ScopedRecordingDialogs dialogs;
 };
 
 } // namespace
@@ -282,7 +269,7 @@ TEST_F(SettingsWindowTest, AChangedUnitTableIsReportedAndTheListRefilled)
 
 TEST_F(SettingsWindowTest, AnEmptyUnitTableLeavesTheListEmpty)
 {
-    ASSERT_TRUE(store->mainDatabase().exec(u"DELETE FROM dt105"_s));
+    onMain(u"DELETE FROM dt105"_s);
     open();
     QTest::mouseClick(child<QCheckBox>("chkReCalc"), Qt::LeftButton);
     EXPECT_EQ(child<QComboBox>("cEDI")->count(), 0);
