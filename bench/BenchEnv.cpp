@@ -1,12 +1,14 @@
 #include "BenchEnv.h"
 
-#include "catalogue/fReal.h"
-#include "catalogue/frmPostavshiki.h"
-#include "catalogue/frmProdNew.h"
+#include "catalogue/PointsOfSaleWindow.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/SuppliersWindow.h"
+#include "catalogue/UnitPriceLookup.h"
 #include "costing/ui/MenuCosting.h"
 #include "costing/ui/SettingsWindow.h"
 #include "data/Cursor.h"
-#include "menu/frmMenu.h"
+#include "data/DataStore.h"
+#include "menu/MenuWindow.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
@@ -54,6 +56,8 @@ Env::Env()
     platform::setDialogs(&m_dialogs);
 }
 
+Env::~Env() = default;
+
 QString Env::rootPath(Scale s)
 {
     m_error.clear();
@@ -71,18 +75,22 @@ bool Env::startProgram(Scale s)
     closeChildren();
     m_main.reset();
     m_running = false;
-    m_started.reset();
+    m_prices.reset();
+    m_store.reset();
     data::DB_Init();
     shell::resetAppState();
     shell::StartupOptions options;
     options.programFolder = m_scratch;
     options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
-    m_started = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
-    const bool ok = m_started.has_value();
-    if (!ok) {
+    std::optional<shell::StartupResult> started = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root}, options);
+    if (!started) {
         m_error = u"start-up refused: "_s + takeMessages();
         return false;
     }
+    m_settings = std::move(started->settings);
+    m_store = std::move(started->store);
+    m_prices = std::make_unique<catalogue::UnitPriceLookup>(m_store->deliveries(), m_store->markupRules(),
+                                                            m_store->units(), *m_settings);
     m_scale = s;
     m_facts = std::make_unique<RootFacts>(sizesOf(s));
     return true;
@@ -109,7 +117,8 @@ void Env::forget()
 void Env::shutdown()
 {
     forget();
-    m_started.reset();
+    m_prices.reset();
+    m_store.reset();
     data::DB_Init();
     platform::setDialogs(nullptr);
 }
@@ -121,11 +130,12 @@ std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
         static shell::SettingsStore settings;
         return new shell::MenuVariantsWindow(settings);
     });
-    window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(settings(), store()); });
-    window->registerWindow(u"Feat_Sys"_s, [this] { return new costing::SettingsWindow(settings(), store().units()); });
-    window->registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
-    window->registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
-    window->registerWindow(u"real"_s, [] { return new catalogue::fReal; });
+    window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(*m_store, *m_settings); });
+    window->registerWindow(u"Feat_Sys"_s, [this] { return new costing::SettingsWindow(*m_settings, m_store->units()); });
+    window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
+    window->registerWindow(u"Поставщики"_s,
+                           [this] { return new catalogue::SuppliersWindow(m_store->suppliers(), *m_settings); });
+    window->registerWindow(u"real"_s, [this] { return new catalogue::PointsOfSaleWindow(m_store->pointsOfSale()); });
     window->showMaximized();
     return window;
 }

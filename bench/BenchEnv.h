@@ -5,16 +5,21 @@
 
 #include "LargeRoot.h"
 #include "platform/Dialogs.h"
-#include "shell/startup/Startup.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
+namespace catalogue {
+class UnitPriceLookup;
+}
+namespace data {
+class DataStore;
+}
 namespace shell {
 class MainWindow;
+class SettingsStore;
 }
 
 namespace bench {
@@ -39,9 +44,10 @@ public:
     // The start-up of the desktop program on the root of `s`: settings, command line, the three
     // files opened. Leaves no main window. False when the start-up refused.
     bool startProgram(Scale s);
-    // What the start-up gave the current run: its settings and its data root's store.
-    shell::SettingsStore &settings() { return *m_started->settings; }
-    data::DataStore &store() { return *m_started->store; }
+    // The current run's data root, settings and price lookup, as the start-up hands them on.
+    data::DataStore &store() { return *m_store; }
+    shell::SettingsStore &settings() { return *m_settings; }
+    catalogue::UnitPriceLookup &prices() { return *m_prices; }
     // A main window with the factories of the desktop program, shown maximised.
     std::unique_ptr<shell::MainWindow> makeMainWindow();
     // The main window of the current run (made on first use).
@@ -64,6 +70,7 @@ public:
 
 private:
     Env();
+    ~Env();
 
     platform::RecordingDialogs m_dialogs;
     QString m_scratch;
@@ -72,7 +79,9 @@ private:
     bool m_running = false;
     Scale m_scale = Scale::Full;
     std::unique_ptr<RootFacts> m_facts;
-    std::optional<shell::StartupResult> m_started;
+    std::unique_ptr<shell::SettingsStore> m_settings;
+    std::unique_ptr<data::DataStore> m_store;
+    std::unique_ptr<catalogue::UnitPriceLookup> m_prices;
     std::unique_ptr<shell::MainWindow> m_main;
 };
 

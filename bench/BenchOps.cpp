@@ -4,18 +4,19 @@
 #include "BenchOps.h"
 
 #include "BenchEnv.h"
-#include "catalogue/ProductStore.h"
-#include "catalogue/cboProd.h"
-#include "catalogue/frmProdNew.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/ProductNavigator.h"
+#include "catalogue/ProductPicker.h"
 #include "costing/CostingCommands.h"
 #include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "menu/AddDish.h"
 #include "menu/KeyedTree.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/RecipeTree.h"
+#include "menu/MenuWindow.h"
 #include "menu/TreeKeys.h"
-#include "menu/frmMenu.h"
 #include "model/Composition.h"
 #include "shell/AppState.h"
 #include "shell/Helpers.h"
@@ -118,7 +119,7 @@ model::Composition loadedMenu(int d)
 {
     const RootFacts &f = Env::get().facts();
     model::Composition c(shell::appState().menuVariantNames);
-    menu::LoadMenu(c, f.menuDate(d), f.menuPointOfSale(d));
+    (void)menu::loadMenu(Env::get().store().savedMenus(), c, f.menuDate(d), f.menuPointOfSale(d));
     return c;
 }
 
@@ -132,14 +133,35 @@ std::vector<QString> twelveLineRecipes(int b, int count)
     return names;
 }
 
-menu::frmMenu *openMenuWindow()
+// The menu's add as the window runs it over the current run's data root.
+menu::AddedDish addDish(model::Composition &c, const QString &name, const QString &recipeTable)
 {
-    return qobject_cast<menu::frmMenu *>(Env::get().mainWindow().openWindow(u"menu"_s));
+    Env &env = Env::get();
+    menu::DishRequest request;
+    request.recipeName = name;
+    request.recipeTable = recipeTable;
+    request.pointOfSaleId = 1;
+    request.today = kToday;
+    return menu::addDish(c, menu::dishSources(env.store().recipes(), env.store().products(), env.prices()), request);
 }
 
-catalogue::frmProdNew *openProductCard()
+// The save command as the window runs it; the recorder stands for the user (Yes to replacing).
+int saveMenu(const model::Composition &c, const QDate &date)
 {
-    return qobject_cast<catalogue::frmProdNew *>(Env::get().mainWindow().openWindow(u"base_prod"_s));
+    return menu::saveMenu(
+        Env::get().store().savedMenus(), c, date, 1,
+        [](const QString &question) { return platform::askYesNo(u"Удаление меню"_s, question); },
+        [](const menu::Notice &n) { platform::showMessage(n.title, n.text, n.icon); });
+}
+
+menu::MenuWindow *openMenuWindow()
+{
+    return qobject_cast<menu::MenuWindow *>(Env::get().mainWindow().openWindow(u"menu"_s));
+}
+
+catalogue::ProductCardWindow *openProductCard()
+{
+    return qobject_cast<catalogue::ProductCardWindow *>(Env::get().mainWindow().openWindow(u"base_prod"_s));
 }
 
 // ---- start-up ----
@@ -221,12 +243,12 @@ void recipeExpandProgram(benchmark::State &state)
 {
     if (!ready(state, Scale::Full))
         return;
-    menu::frmMenu *w = openMenuWindow();
+    menu::MenuWindow *w = openMenuWindow();
     settle();
     menu::RecipeTree &tree = w->recipeTree();
     for (auto _ : state) {
         state.PauseTiming();
-        tree.Prepare_Tree_Bl();
+        tree.prepare();
         settle();
         QTreeWidgetItem *base = tree.nodes().node(2);
         state.ResumeTiming();
@@ -275,9 +297,8 @@ void addDishProgram(benchmark::State &state, Scale s)
             c.reset(shell::appState().menuVariantNames);
             state.ResumeTiming();
         }
-        double out = 0;
-        const auto slot = menu::Add_Bludo_To_Menu(c, recipes[i++ % recipes.size()], recipeTable, out, 1, 1, kToday);
-        if (!slot || c.lines(*slot).size() != kLines) {
+        const menu::AddedDish added = addDish(c, recipes[i++ % recipes.size()], recipeTable);
+        if (!added || c.lines(*added.slot).size() != kLines) {
             state.SkipWithError(qPrintable(u"no dish added: "_s + Env::get().takeMessages()));
             break;
         }
@@ -358,7 +379,7 @@ void saveMenuProgram(benchmark::State &state, Scale s)
     }
     for (auto _ : state) {
         // From the second run on the program asks before replacing; the recorder answers Yes.
-        if (menu::Save_All_Menus(c, date, 1) != 3) {
+        if (saveMenu(c, date) != 3) {
             state.SkipWithError(qPrintable(u"not saved: "_s + Env::get().takeMessages()));
             break;
         }
@@ -435,7 +456,8 @@ void loadMenuProgram(benchmark::State &state, Scale s)
     int d = middleDay();
     for (auto _ : state) {
         model::Composition c(shell::appState().menuVariantNames);
-        if (!menu::LoadMenu(c, f.menuDate(d), f.menuPointOfSale(d)) || c.dishCount() != 180) {
+        const auto loaded = menu::loadMenu(Env::get().store().savedMenus(), c, f.menuDate(d), f.menuPointOfSale(d));
+        if (!loaded || !*loaded || c.dishCount() != 180) {
             state.SkipWithError("the menu was not loaded whole");
             break;
         }
@@ -482,7 +504,7 @@ void cardProgram(benchmark::State &state, Scale s)
     const model::Composition c = loadedMenu(middleDay());
     const model::MenuDish &dish = c.dishes(1).first();
     costing::MenuExportContext ctx(env.settings(), env.store(), c);
-    ctx.tree = costing::MenuTreeView::of(menu::buildMenuTree(c).nodes, menu::dishKey(1, dish.slot));
+    ctx.tree = costing::MenuTreeView{menu::buildMenuTree(c).nodes, menu::dishKey(1, dish.slot)};
     ctx.menuDate = env.facts().menuDate(middleDay());
     ctx.pointOfSale = u"Столовая № 1"_s;
     env.clearOutputFolder();
@@ -504,16 +526,16 @@ void exportCardsProgram(benchmark::State &state)
     if (!ready(state, Scale::Full))
         return;
     Env &env = Env::get();
-    menu::frmMenu *w = openMenuWindow();
+    menu::MenuWindow *w = openMenuWindow();
     settle();
     const RootFacts &f = env.facts();
     const int d = middleDay();
-    menu::LoadMenu(w->composition(), f.menuDate(d), f.menuPointOfSale(d));
-    w->Generate_Tree_Menu();
+    (void)menu::loadMenu(env.store().savedMenus(), w->composition(), f.menuDate(d), f.menuPointOfSale(d));
+    w->rebuildMenuTree();
     settle();
     env.clearOutputFolder();
     for (auto _ : state) {
-        w->cPMenu_Click(menu::frmMenu::ItemExportAllCalcExcel);
+        w->runPopupItem(menu::MenuWindow::ExportAllCardsExcelItem);
         state.PauseTiming();
         const int written = env.writtenWorkbooks();
         env.clearOutputFolder();
@@ -533,20 +555,20 @@ void nextProductProgram(benchmark::State &state)
 {
     if (!ready(state, Scale::Full))
         return;
-    catalogue::frmProdNew *card = openProductCard();
+    catalogue::ProductCardWindow *card = openProductCard();
     settle();
     const int count = Env::get().facts().sizes().products;
     for (auto _ : state) {
-        if (card->Show_Kod_Act_Prod() >= count) {
+        if (card->currentProductCode() >= count) {
             state.PauseTiming();
             card->moveTo(catalogue::ProductMove::First);
             settle();
             state.ResumeTiming();
         }
-        const int before = card->Show_Kod_Act_Prod();
+        const int before = card->currentProductCode();
         card->moveTo(catalogue::ProductMove::Next);
         settle();
-        if (card->Show_Kod_Act_Prod() == before) {
+        if (card->currentProductCode() == before) {
             state.SkipWithError("the card did not move");
             break;
         }
@@ -584,13 +606,13 @@ void pickerProgram(benchmark::State &state)
 {
     if (!ready(state, Scale::Full))
         return;
-    catalogue::frmProdNew *card = openProductCard();
+    catalogue::ProductCardWindow *card = openProductCard();
     settle();
     for (auto _ : state) {
         card->openPicker();
         settle();
         state.PauseTiming();
-        catalogue::cboProd *picker = card->picker();
+        catalogue::ProductPicker *picker = card->picker();
         const bool whole = picker && picker->findChild<QWidget *>(u"lstProd"_s);
         if (picker)
             picker->abandon();
@@ -672,7 +694,7 @@ int peakMemoryRun(double budgetMiB)
     env.mainWindow();
     step("start-up, main window shown");
 
-    menu::frmMenu *w = openMenuWindow();
+    menu::MenuWindow *w = openMenuWindow();
     if (!w)
         return fail("menu window");
     settle();
@@ -686,43 +708,42 @@ int peakMemoryRun(double budgetMiB)
     step("both recipe bases expanded");
 
     for (const QString &name : twelveLineRecipes(1, 12)) {
-        double out = 0;
-        if (!menu::Add_Bludo_To_Menu(w->composition(), name, RootFacts::baseTable(1), out, 1, 1, kToday))
+        if (!addDish(w->composition(), name, RootFacts::baseTable(1)))
             return fail("add");
     }
-    w->Generate_Tree_Menu();
+    w->rebuildMenuTree();
     settle();
     step("12 dishes added");
 
     const RootFacts &f = env.facts();
     const int d = middleDay();
-    menu::LoadMenu(w->composition(), f.menuDate(d), f.menuPointOfSale(d));
-    w->Generate_Tree_Menu();
+    (void)menu::loadMenu(env.store().savedMenus(), w->composition(), f.menuDate(d), f.menuPointOfSale(d));
+    w->rebuildMenuTree();
     settle();
     step("menu of 3 x 60 x 12 loaded");
 
     const QDate free = f.freeDate();
-    if (menu::Save_All_Menus(w->composition(), free, 1) != 3)
+    if (saveMenu(w->composition(), free) != 3)
         return fail("save");
     step("menu saved");
 
     env.clearOutputFolder();
     const model::MenuDish &dish = w->composition().dishes(1).first();
     costing::MenuExportContext ctx(env.settings(), env.store(), w->composition());
-    ctx.tree = costing::MenuTreeView::of(menu::buildMenuTree(w->composition()).nodes, menu::dishKey(1, dish.slot));
+    ctx.tree = costing::MenuTreeView{menu::buildMenuTree(w->composition()).nodes, menu::dishKey(1, dish.slot)};
     ctx.menuDate = f.menuDate(d);
     ctx.pointOfSale = u"Столовая № 1"_s;
     if (costing::exportSelectedCards(ctx).written.isEmpty())
         return fail("card");
     env.clearOutputFolder();
     step("one costing card");
-    w->cPMenu_Click(menu::frmMenu::ItemExportAllCalcExcel);
+    w->runPopupItem(menu::MenuWindow::ExportAllCardsExcelItem);
     if (env.writtenWorkbooks() != 180)
         return fail("export");
     env.clearOutputFolder();
     step("180 costing cards");
 
-    catalogue::frmProdNew *card = openProductCard();
+    catalogue::ProductCardWindow *card = openProductCard();
     if (!card)
         return fail("product card");
     settle();

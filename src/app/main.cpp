@@ -1,10 +1,10 @@
 // The desktop program: start-up, the main window and the windows each menu item opens.
-#include "catalogue/fReal.h"
-#include "catalogue/frmPostavshiki.h"
-#include "catalogue/frmProdNew.h"
+#include "catalogue/PointsOfSaleWindow.h"
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/SuppliersWindow.h"
 #include "costing/ui/MenuCosting.h"
 #include "costing/ui/SettingsWindow.h"
-#include "menu/frmMenu.h"
+#include "menu/MenuWindow.h"
 #include "platform/ui/QtDialogs.h"
 #include "shell/SettingsStore.h"
 #include "shell/startup/LegacyStartup.h"
@@ -51,14 +51,14 @@ int main(int argc, char **argv)
     window.registerWindow(u"Rename_Menu"_s, [&settings, &started] {
         return new shell::MenuVariantsWindow(settings, [&started](const QStringList &names) {
             started->menuVariantNames = names;
-            shell::updateLegacyMenuVariantNames(names); // transitional: the menu window still reads them there
+            shell::updateLegacyMenuVariantNames(names); // transitional: for code that still reads them there
         });
     });
-    window.registerWindow(u"menu"_s, [&settings, &store] { return costing::createMenuWindow(settings, store); });
-    window.registerWindow(u"Feat_Sys"_s, [&settings, &store] { return new costing::SettingsWindow(settings, store.units()); });
-    window.registerWindow(u"base_prod"_s, [] { return new catalogue::frmProdNew; });
-    window.registerWindow(u"Поставщики"_s, [] { return new catalogue::frmPostavshiki; });
-    window.registerWindow(u"real"_s, [] { return new catalogue::fReal; });
+    window.registerWindow(u"menu"_s, [&] { return costing::createMenuWindow(store, settings); });
+    window.registerWindow(u"Feat_Sys"_s, [&] { return new costing::SettingsWindow(settings, store.units()); });
+    window.registerWindow(u"base_prod"_s, [&] { return new catalogue::ProductCardWindow(store, settings); });
+    window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store.suppliers(), settings); });
+    window.registerWindow(u"real"_s, [&] { return new catalogue::PointsOfSaleWindow(store.pointsOfSale()); });
 
     window.showMaximized();
     const int code = app.exec();

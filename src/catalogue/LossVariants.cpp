@@ -1,97 +1,97 @@
 #include "catalogue/LossVariants.h"
 
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 
 using namespace Qt::StringLiterals;
 
 namespace catalogue {
 
-QString standardLineName()
+QString standardLossName()
 {
     return u"(стандартн.)"_s;
 }
 
-QList<LossLine> lossLines(const LossData &d)
+QList<LossLine> lossLines(const data::ProductLosses &losses)
 {
     QList<LossLine> lines;
-    if (d.seasonal) {
-        for (int n = 1; n <= kLossSlots; ++n)
-            lines.append({shell::Month_Str(n, false, false), d.values[n - 1], n});
+    if (losses.seasonal) {
+        for (int n = 1; n <= products::kLossSlots; ++n)
+            lines.append({shell::monthName(n), losses.values[size_t(n - 1)], n});
         return lines;
     }
-    for (int n = 1; n <= kLossSlots; ++n) {
-        if (!d.names[n - 1].isEmpty())
-            lines.append({d.names[n - 1], d.values[n - 1], n});
+    for (int n = 1; n <= products::kLossSlots; ++n) {
+        if (!losses.names[size_t(n - 1)].isEmpty())
+            lines.append({losses.names[size_t(n - 1)], losses.values[size_t(n - 1)], n});
     }
     if (lines.isEmpty())
-        lines.append({standardLineName(), d.out, 0});
+        lines.append({standardLossName(), losses.standard, 0});
     return lines;
 }
 
-bool showsOnlyStandard(const LossData &d)
+bool showsOnlyStandard(const data::ProductLosses &losses)
 {
-    const QList<LossLine> lines = lossLines(d);
+    const QList<LossLine> lines = lossLines(losses);
     return lines.size() == 1 && lines.first().slot == 0;
 }
 
-LossChange addLossVariant(LossData &d)
+LossChange addLossVariant(data::ProductLosses &losses)
 {
-    QList<LossLine> lines = lossLines(d);
-    if (lines.size() >= kLossSlots)
+    QList<LossLine> lines = lossLines(losses);
+    if (lines.size() >= products::kLossSlots)
         return LossChange::Full;
     if (lines.size() == 1 && lines.first().slot == 0) {
-        d.names[0] = u"потери"_s;
-        d.values[0] = d.out;
-        lines = lossLines(d);
+        losses.names[0] = u"потери"_s;
+        losses.values[0] = losses.standard;
+        lines = lossLines(losses);
     }
     // The next slot of the packed list; the first free one if older data left a gap.
     int slot = 0;
-    for (int n = 1; n <= kLossSlots && slot == 0; ++n) {
-        if (d.names[n - 1].isEmpty())
+    for (int n = 1; n <= products::kLossSlots && slot == 0; ++n) {
+        if (losses.names[size_t(n - 1)].isEmpty())
             slot = n;
     }
     if (slot == 0)
         return LossChange::Full;
-    d.names[slot - 1] = u"очистка"_s;
-    d.values[slot - 1] = 100.0;
+    losses.names[size_t(slot - 1)] = u"очистка"_s;
+    losses.values[size_t(slot - 1)] = 100.0;
     return LossChange::Done;
 }
 
-LossChange deleteLossVariant(LossData &d, int line, int *selectLine)
+LossChange deleteLossVariant(data::ProductLosses &losses, int line, int *selectLine)
 {
-    const QList<LossLine> lines = lossLines(d);
+    const QList<LossLine> lines = lossLines(losses);
     if (lines.size() == 1 && lines.first().slot == 0)
         return LossChange::OnlyStandard;
     if (line < 1 || line > lines.size())
         line = 1;
     if (lines.size() == 2) {
         const LossLine &other = lines.at(line == 1 ? 1 : 0);
-        d.out = other.value;
-        d.names[lines.at(0).slot - 1].clear();
-        d.names[lines.at(1).slot - 1].clear();
+        losses.standard = other.value;
+        losses.names[size_t(lines.at(0).slot - 1)].clear();
+        losses.names[size_t(lines.at(1).slot - 1)].clear();
         if (selectLine)
             *selectLine = 1;
         return LossChange::Done;
     }
     for (int i = line; i < lines.size(); ++i) {
-        const int to = lines.at(i - 1).slot - 1;
-        const int from = lines.at(i).slot - 1;
-        d.names[to] = d.names[from];
-        d.values[to] = d.values[from];
+        const auto to = size_t(lines.at(i - 1).slot - 1);
+        const auto from = size_t(lines.at(i).slot - 1);
+        losses.names[to] = losses.names[from];
+        losses.values[to] = losses.values[from];
     }
-    d.names[lines.last().slot - 1].clear();
+    losses.names[size_t(lines.last().slot - 1)].clear();
     if (selectLine)
         *selectLine = std::min<int>(line, std::max<int>(1, int(lines.size()) - 1));
     return LossChange::Done;
 }
 
-void setDefaultLossVariant(LossData &d, int line)
+void setDefaultLossVariant(data::ProductLosses &losses, int line)
 {
-    const QList<LossLine> lines = lossLines(d);
+    const QList<LossLine> lines = lossLines(losses);
     if (line < 1 || line > lines.size())
         return;
-    d.out = lines.at(line - 1).value;
+    losses.standard = lines.at(line - 1).value;
 }
 
 QString lossDisplayText(const std::optional<double> &v, bool yieldMode)

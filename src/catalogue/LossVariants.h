@@ -1,46 +1,40 @@
 #pragma once
-// Processing-loss variants of a product: the standard preservation percentage Out and up to
-// twelve named variants packed from slot 1 upward, or twelve month values for a seasonal
-// product. Pure operations; the card stores the result.
+// Processing-loss variants of a product: the standard preservation percentage and up to twelve
+// named variants packed from slot 1 upward, or twelve month values for a seasonal product.
+// Pure operations on the stored values; the card stores the result.
+
+#include "data/ProductRepository.h"
 
 #include <QList>
 #include <QString>
-#include <array>
 #include <optional>
 
 namespace catalogue {
 
-constexpr int kLossSlots = 12;
-
-struct LossData
-{
-    bool seasonal = false;
-    std::optional<double> out;
-    std::array<QString, kLossSlots> names;                  // Список1..12, empty: unused
-    std::array<std::optional<double>, kLossSlots> values;   // Потери1..12
-};
-
+// One line of the loss grid.
 struct LossLine
 {
     QString name;
     std::optional<double> value;
-    int slot = 0; // 1..12; 0 for the "(стандартн.)" line
+    int slot = 0; // 1..12; 0 for the standard line
 };
 
-QString standardLineName();
+// The name of the line a product without named variants shows: "(стандартн.)".
+QString standardLossName();
 
-// The lines the grid shows.
-QList<LossLine> lossLines(const LossData &d);
-bool showsOnlyStandard(const LossData &d);
+// The lines the grid shows: the twelve months, the named variants, or the standard line alone.
+QList<LossLine> lossLines(const data::ProductLosses &losses);
+bool showsOnlyStandard(const data::ProductLosses &losses);
 
 enum class LossChange { Done, Full, OnlyStandard };
 
-// Meh_Obr_Add: the standard becomes "потери" when it is alone, then "очистка" 100 is appended.
-LossChange addLossVariant(LossData &d);
-// Del_Meh_Obr on grid line `line` (1-based); *selectLine gets the line to select afterwards.
-LossChange deleteLossVariant(LossData &d, int line, int *selectLine = nullptr);
-// Def_Meh_Obr: Out := the value of line `line`.
-void setDefaultLossVariant(LossData &d, int line);
+// The standard becomes the variant "потери" when it is alone, then "очистка" 100 is appended.
+LossChange addLossVariant(data::ProductLosses &losses);
+// Removes the variant of grid line `line` (1-based); with two variants the other one becomes the
+// standard. *selectLine gets the line to select afterwards.
+LossChange deleteLossVariant(data::ProductLosses &losses, int line, int *selectLine = nullptr);
+// The standard takes the value of grid line `line`.
+void setDefaultLossVariant(data::ProductLosses &losses, int line);
 
 // Display of a percentage v: itself, or 10000 / v in the yield mode ("Выход, г"); a stored 0 has
 // no yield and shows empty, as does an empty value.

@@ -1,3 +1,4 @@
+// Remove when the menu has moved to catalogue/UnitPriceLookup.h.
 #include "catalogue/PriceLookup.h"
 
 #include "catalogue/StoredValues.h"

@@ -1,5 +1,6 @@
 #pragma once
 // The catalogue reads stored values as the data layer does.
+// Remove when the menu has moved to catalogue/UnitPriceLookup.h.
 
 #include "data/StoredValue.h"
 

@@ -1,9 +1,14 @@
 #pragma once
-// What the catalogue windows share: the program title of their boxes, the settings they read,
-// the placement of the product card and the look of its popups.
+// What the catalogue windows share: the program title of their boxes, the box for a failure the
+// data layer reports, the look of their popups and their square buttons.
+
+#include "shell/ProgramTitle.h"
+#include "shell/Result.h"
+#include "shell/SettingsStore.h"
 
 #include <QString>
 
+class QToolButton;
 class QWidget;
 
 namespace widgets {
@@ -12,24 +17,24 @@ class PopupMenu;
 
 namespace catalogue {
 
-QString programTitle();
-// Section of the product card's settings (its caption).
+using shell::programTitle;
+// The product card's caption, and the settings section of its placement and popups.
 QString productsSection();
 
-// A whole number stored under `section`/`key`; `fallback` when absent or not a number.
-int intSetting(const QString &section, const QString &key, int fallback);
-bool trueSetting(const QString &section, const QString &key, const QString &fallback);
+// A failure the data layer reported (a statement the engine refused...), in a box of its own.
+void showFailure(const shell::Error &error);
+// showFailure when `result` failed; whether it succeeded.
+template<class T>
+bool succeeded(const shell::Result<T> &result)
+{
+    if (!result)
+        showFailure(result.error());
+    return result.ok();
+}
 
-// The card's popups: Popup_Meh_XP and Popup_Meh_GradientHighlight of section "Продукты".
-void applyCardPopupLook(widgets::PopupMenu &popup);
+void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look);
 
-// The frame that carries a child window's size and position: its MDI sub-window, or the
-// window itself when it stands alone.
-QWidget *placementFrame(QWidget *window);
-// Applies Height, Width, Top, Left (1/1440 inch) of `section` to the frame, with the restoring
-// flag raised so that the resizes this causes are not written back.
-void restorePlacement(QWidget *window, const QString &section, int defHeight, int defWidth, int defTop, int defLeft);
-// Writes the frame's current placement unless a placement is being restored.
-void savePlacement(QWidget *window, const QString &section);
+// A square button with a short caption ("+", "<<"...) and its tooltip.
+QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip);
 
 } // namespace catalogue

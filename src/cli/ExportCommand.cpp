@@ -76,21 +76,24 @@ int runExport(const QStringList &args, Io &io)
     const PointOfSale &point = target->point;
 
     model::Composition c(shell::appState().menuVariantNames);
-    if (!menu::LoadMenu(c, date, point.id)) {
+    const auto loaded = menu::loadMenu(target->store->savedMenus(), c, date, point.id);
+    if (!loaded) {
+        io.err << u"Ошибка: "_s << loaded.error().text << u'\n';
+        return ExitRefused;
+    }
+    for (const menu::Notice &notice : loaded->warnings)
+        platform::showMessage(notice.title, notice.text, notice.icon);
+    if (!*loaded) {
         io.err << u"Ошибка: на %1 для «%2» меню не сохранено (сохранённые меню: %3 list КАТАЛОГ).\n"_s.arg(
             menu::menuDateText(date), point.name, programName());
         return ExitRefused;
     }
 
-    const std::unique_ptr<data::DataStore> store = openBatchStore(io);
-    if (!store)
-        return ExitRefused;
-    shell::SettingsStore settings;
-
     // The window after the load: the tree rebuilt, its first node selected; into `folder`,
     // opening nothing.
-    costing::MenuExportContext ctx(settings, *store, c);
-    ctx.tree = costing::MenuTreeView::of(menu::buildMenuTree(c).nodes);
+    shell::SettingsStore settings;
+    costing::MenuExportContext ctx(settings, *target->store, c);
+    ctx.tree.nodes = menu::buildMenuTree(c).nodes;
     if (!ctx.tree.nodes.isEmpty())
         ctx.tree.selectedKey = ctx.tree.nodes.first().key;
     ctx.outputFolder = folder;
@@ -106,7 +109,8 @@ int runExport(const QStringList &args, Io &io)
     QStringList written;
     auto run = [&](costing::ExportReport (*command)(const costing::MenuExportContext &)) {
         const costing::ExportReport report = command(ctx);
-        costing::showMessages(report.messages); // on io.err
+        for (const menu::Notice &notice : report.messages) // on io.err
+            platform::showMessage(notice.title, notice.text, notice.icon);
         written += report.written;
     };
     if (cards) {

@@ -4,14 +4,14 @@
 
 #include "costing/CardSettings.h"
 #include "costing/CostingCard.h"
+#include "costing/DocumentError.h"
 #include "costing/ExportProgress.h"
 #include "costing/ExportRun.h"
 #include "costing/RecipeOutput.h"
 #include "data/CardNumberRepository.h"
 #include "data/DataStore.h"
-#include "shell/ProgramTitle.h"
+#include "menu/TreeKeys.h"
 #include "shell/SettingsStore.h"
-#include "shell/TextHelpers.h"
 
 #include <QFileInfo>
 
@@ -21,14 +21,14 @@ namespace costing {
 
 namespace {
 
-Message needSelection()
+menu::Notice needSelection()
 {
     return {u"Меню"_s, u"Необходимо выделить рецептуры"_s, platform::Icon::Information};
 }
 
-Message missingCardTemplate()
+menu::Notice missingCardTemplate()
 {
-    return errorBox(u"Нет шаблона калькуляции"_s, u"frmMenu"_s, u"Preview_Calc"_s);
+    return menu::errorBoxNotice(u"Нет шаблона калькуляции"_s, u"frmMenu"_s, u"Preview_Calc"_s);
 }
 
 CardRequest requestOf(const model::MenuDish &dish)
@@ -188,15 +188,15 @@ MenuExportContext::MenuExportContext(shell::SettingsStore &settings, data::DataS
 QList<CardRequest> cardsOfTree(const model::Composition &c, const MenuTreeView &tree)
 {
     QList<CardRequest> cards;
-    for (const MenuTreeView::Node &node : tree.nodes) {
-        if (menuNodeKind(node.key) != MenuNodeKind::Dish)
+    for (const menu::TreeNode &node : tree.nodes) {
+        if (!menu::isDishKey(node.key))
             continue;
         const QString variant = tree.grandparentOf(node.key);
-        const int m = variantOfKey(variant);
+        const int m = menu::firstGroupOfKey(variant);
         if (!c.hasVariant(m))
             continue;
         for (const model::MenuDish &dish : c.dishes(m)) {
-            if (isDishKey(node.key, shell::lastNumberOfKey(variant), dish.slot))
+            if (menu::dishKey(menu::lastGroupOfKey(variant), dish.slot) == node.key)
                 cards << requestOf(dish);
         }
     }
@@ -219,32 +219,22 @@ ExportReport exportSelectedCards(const MenuExportContext &ctx)
         return run.finish();
     }
     const model::Composition &c = ctx.composition;
-    switch (menuNodeKind(key)) {
-    case MenuNodeKind::Dish: {
-        if (!run.begin())
-            break;
-        const int m = variantOfKey(key);
-        const int position = c.findDishBySlot(m, slotOfKey(key));
-        if (position == 0)
-            run.say(needSelection());
-        else
-            CardMaker(ctx, run).make({requestOf(c.dishes(m)[position - 1])});
-        break;
-    }
-    case MenuNodeKind::Group:
-        run.say({shell::programTitle(), u"Просмотр группы недоступен"_s, platform::Icon::None});
-        break;
-    case MenuNodeKind::Variant: {
-        if (!run.begin())
-            break;
+    if (menu::isDishKey(key)) {
+        if (run.begin()) {
+            const int m = menu::firstGroupOfKey(key);
+            const int position = c.findDishBySlot(m, menu::lastGroupOfKey(key));
+            if (position == 0)
+                run.say(needSelection());
+            else
+                CardMaker(ctx, run).make({requestOf(c.dishes(m)[position - 1])});
+        }
+    } else if (menu::isGroupKey(key)) {
+        run.say(menu::programNotice(u"Просмотр группы недоступен"_s));
+    } else if (menu::isVariantKey(key) && run.begin()) {
         QList<CardRequest> cards;
-        for (const model::MenuDish &dish : c.dishes(variantOfKey(key)))
+        for (const model::MenuDish &dish : c.dishes(menu::firstGroupOfKey(key)))
             cards << requestOf(dish);
         CardMaker(ctx, run).make(cards);
-        break;
-    }
-    case MenuNodeKind::Other:
-        break;
     }
     return run.finish();
 }

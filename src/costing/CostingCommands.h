@@ -7,8 +7,8 @@
 // beside every workbook.
 
 #include "costing/DocumentOutput.h"
-#include "costing/Message.h"
 #include "costing/MenuTreeView.h"
+#include "menu/Notice.h"
 #include "model/Composition.h"
 #include "shell/MenuLayout.h"
 
@@ -58,7 +58,7 @@ struct MenuExportContext
 struct ExportReport
 {
     QStringList written; // every file written, in order (the PDFs after their workbooks)
-    Messages messages;   // what to tell the user, in order
+    menu::Notices messages; // what to tell the user, in order
 };
 
 // One card to make: the dish's product slot and its mark-up.

@@ -2,7 +2,6 @@
 
 #include "data/DataStore.h"
 #include "platform/WorkbookConvert.h"
-#include "shell/ProgramTitle.h"
 #include "shell/SettingsStore.h"
 
 #include <QDir>
@@ -29,13 +28,13 @@ ExportRun::ExportRun(const MenuExportContext &ctx)
 bool ExportRun::begin()
 {
     if (shell::Status s = m_session.begin(); !s) {
-        say({shell::programTitle(), s.error().text, platform::Icon::Error});
+        say(menu::programNotice(s.error().text, platform::Icon::Error));
         return false;
     }
     return true;
 }
 
-void ExportRun::sayOnce(const QString &problem, const Message &message)
+void ExportRun::sayOnce(const QString &problem, const menu::Notice &message)
 {
     if (m_said.contains(problem))
         return;
@@ -56,12 +55,11 @@ void ExportRun::addPdfs()
         return;
     const platform::PdfConversion pdf = platform::convertToPdf(workbooks);
     if (pdf.noLibreOffice) {
-        say({shell::programTitle(),
-             u"PDF не записаны: не установлен LibreOffice (программа soffice).\nКниги записаны в папку "_s
-                 + QDir::toNativeSeparators(m_session.folder()),
-             platform::Icon::Warning});
+        say(menu::programNotice(u"PDF не записаны: не установлен LibreOffice (программа soffice).\nКниги записаны в папку "_s
+                                    + QDir::toNativeSeparators(m_session.folder()),
+                                platform::Icon::Warning));
     } else if (!pdf.failures.isEmpty()) {
-        say({shell::programTitle(), u"Не удалось записать PDF:\n"_s + pdf.failures.join(u'\n'), platform::Icon::Error});
+        say(menu::programNotice(u"Не удалось записать PDF:\n"_s + pdf.failures.join(u'\n'), platform::Icon::Error));
     }
     for (const QString &path : pdf.written)
         wrote(path);

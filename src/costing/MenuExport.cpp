@@ -3,6 +3,7 @@
 #include "costing/CostingCommands.h"
 
 #include "costing/CardSettings.h"
+#include "costing/DocumentError.h"
 #include "costing/ExportProgress.h"
 #include "costing/ExportRun.h"
 #include "costing/MenuSheet.h"
@@ -62,7 +63,7 @@ ExportReport exportMenuWorkbook(const MenuExportContext &ctx)
 
     const QString templatePath = menuTemplatePath(ctx.store.root());
     if (!variants.isEmpty() && !QFileInfo::exists(templatePath)) {
-        run.say(errorBox(u"Нет шаблона меню: "_s + templatePath, u"frmMenu"_s, u"Preview_Menu"_s));
+        run.say(menu::errorBoxNotice(u"Нет шаблона меню: "_s + templatePath, u"frmMenu"_s, u"Preview_Menu"_s));
         variants.clear();
     }
 

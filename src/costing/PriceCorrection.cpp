@@ -1,8 +1,8 @@
 #include "costing/PriceCorrection.h"
 
 #include "costing/CostFigures.h"
+#include "menu/TreeKeys.h"
 #include "shell/Numbers.h"
-#include "shell/TextHelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,20 +20,20 @@ PriceCorrection correctPrice(model::Composition &c, const MenuTreeView &tree, co
 {
     PriceCorrection result;
     const QString key = tree.selectedKey;
-    if (menuNodeKind(key) != MenuNodeKind::Dish)
+    if (!menu::isDishKey(key))
         return result;
 
     // The dish of the variant the node stands under whose key the node carries.
     const QString variant = tree.grandparentOf(key);
-    const int m = variantOfKey(variant);
+    const int m = menu::firstGroupOfKey(variant);
     const QList<model::MenuDish> &dishes = c.dishes(m);
     int position = 0;
     for (int p = 1; p <= dishes.size() && position == 0; ++p) {
-        if (isDishKey(key, shell::lastNumberOfKey(variant), dishes[p - 1].slot))
+        if (menu::dishKey(menu::lastGroupOfKey(variant), dishes[p - 1].slot) == key)
             position = p;
     }
     if (position == 0) {
-        result.messages << errorBox(u"Рецептура не обнаружена в массиве!"_s);
+        result.messages << menu::errorBoxNotice(u"Рецептура не обнаружена в массиве!"_s, QString(), QString());
         return result;
     }
 
@@ -44,9 +44,9 @@ PriceCorrection correctPrice(model::Composition &c, const MenuTreeView &tree, co
     const double cost = f.totalFor100 / 100;
     const QString title = u"Корректировка цены"_s;
     if (cost == 0) {
-        result.messages << Message{title,
-                                   u"Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой."_s.arg(dish.name),
-                                   platform::Icon::Information};
+        result.messages << menu::Notice{title,
+                                        u"Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой."_s.arg(dish.name),
+                                        platform::Icon::Information};
         return result;
     }
     const std::optional<QString> answer =
@@ -56,7 +56,7 @@ PriceCorrection correctPrice(model::Composition &c, const MenuTreeView &tree, co
     bool ok = false;
     const double price = shell::parseNumber(*answer, &ok);
     if (!ok) {
-        result.messages << errorBox(u"Цена может быть указана только числом!"_s);
+        result.messages << menu::errorBoxNotice(u"Цена может быть указана только числом!"_s, QString(), QString());
         return result;
     }
     result.changed = c.setMarkupPercent(m, position, *markupForPrice(price, cost));

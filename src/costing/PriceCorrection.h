@@ -4,8 +4,8 @@
 // in memory.
 
 #include "costing/CardFigures.h"
-#include "costing/Message.h"
 #include "costing/MenuTreeView.h"
+#include "menu/Notice.h"
 #include "model/Composition.h"
 
 #include <QString>
@@ -30,7 +30,7 @@ using PriceAnswer = std::function<std::optional<QString>(const PriceQuestion &qu
 struct PriceCorrection
 {
     bool changed = false; // the caller then rebuilds the tree, selects the same node, focuses it
-    Messages messages;
+    menu::Notices messages;
 };
 
 // On the selected node of `tree`: asks "Введите стоимость готового изделия:" with the price the

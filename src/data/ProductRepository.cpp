@@ -102,15 +102,12 @@ shell::Result<int> ProductRepository::largestCode()
     return storedInt(*v).value_or(0);
 }
 
-shell::Result<QList<ProductName>> ProductRepository::fullNames()
+shell::Result<QStringList> ProductRepository::fullNames()
 {
-    QList<ProductName> out;
-    const QString sql = u"SELECT %1, %2 FROM %3 ORDER BY rowid"_s.arg(quoteIdent(products::kCode),
-                                                                     quoteIdent(products::kFullName), m_db.table(m_table));
-    if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
-            out.append({storedInt(r.value(0)).value_or(0), r.text(1), r.isNull(1)});
-        });
-        !s)
+    QStringList out;
+    const QString sql = u"SELECT %1 FROM %2 ORDER BY rowid"_s.arg(quoteIdent(products::kFullName), m_db.table(m_table));
+    // One column read once per row: the picker lists every product each time it opens.
+    if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) { out.append(r.text(0)); }); !s)
         return s.error();
     return out;
 }

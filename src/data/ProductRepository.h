@@ -6,6 +6,7 @@
 #include "data/ProductColumns.h"
 
 #include <QList>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -29,13 +30,6 @@ struct Product
     ProductLosses losses;
 };
 
-struct ProductName
-{
-    int code = 0;
-    QString fullName;
-    bool fullNameIsNull = false;
-};
-
 class ProductRepository
 {
 public:
@@ -50,8 +44,8 @@ public:
     shell::Result<int> positionOf(int code);
     // 0 for an empty table.
     shell::Result<int> largestCode();
-    // Every product's code and full name in stored order (the picker).
-    shell::Result<QList<ProductName>> fullNames();
+    // Every product's full name in stored order (the picker); empty for a product without one.
+    shell::Result<QStringList> fullNames();
 
     // A new product with a standard preservation of 100.
     shell::Status add(int code, const QString &name, const QString &fullName);

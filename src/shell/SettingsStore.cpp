@@ -23,6 +23,8 @@ const QString kProd = u"Prod"_s;
 const QString kCalc = u"Calc"_s;
 const QString kLayout = u"ШаблонМеню"_s;
 const QString kUserInterface = u"UserInterface"_s;
+const QString kProductCard = u"Продукты"_s;
+const QString kSuppliers = u"Поставщики"_s;
 
 constexpr int kMaxMenuVariants = 100;
 
@@ -161,6 +163,7 @@ int SettingsStore::integer(const QString &section, const QString &key, int fallb
 // ---- Data root and file names ----
 
 QString SettingsStore::dataRootFolder(const QString &fallback) const { return text(kData, u"Dir_book"_s, fallback); }
+bool SettingsStore::hasDataRootFolder() const { return contains(kData, u"Dir_book"_s); }
 void SettingsStore::setDataRootFolder(const QString &folder) { setText(kData, u"Dir_book"_s, folder); }
 QString SettingsStore::dbSubfolder() const { return text(kData, u"Dir_of_Base"_s, u"DB"_s); }
 QString SettingsStore::templatesSubfolder() const { return text(kDocuments, u"Shablon_Folder"_s, u"Шаблоны"_s); }
@@ -381,6 +384,43 @@ PopupLook SettingsStore::userInterfacePopupLook() const
     look.buttonHighlight = flag(kUserInterface, u"ButtonHighlight"_s, false);
     look.headerStyle = integer(kUserInterface, u"HeaderStyle"_s, 1);
     return look;
+}
+
+// ---- The product card's grids and the suppliers window ----
+
+namespace {
+
+QString cardColumnKey(SettingsStore::CardGrid grid, int column)
+{
+    static const QString prefixes[] = {u"col"_s, u"ncl"_s, u"pcl"_s};
+    return prefixes[int(grid)] + QString::number(column);
+}
+
+} // namespace
+
+int SettingsStore::cardColumnWidth(CardGrid grid, int column, int fallback) const
+{
+    return integer(kProductCard, cardColumnKey(grid, column), fallback);
+}
+
+void SettingsStore::setCardColumnWidth(CardGrid grid, int column, int width)
+{
+    setText(kProductCard, cardColumnKey(grid, column), QString::number(width));
+}
+
+void SettingsStore::setMarkupRulesColumnOrder(const QList<int> &displayPositions)
+{
+    setColumnOrder(kProductCard, u"sgrNac"_s, displayPositions);
+}
+
+int SettingsStore::supplierColumnWidth(int column, int fallback) const
+{
+    return integer(kSuppliers, u"col"_s + QString::number(column), fallback);
+}
+
+int SettingsStore::supplierColumnOrder(int column) const
+{
+    return integer(kSuppliers, u"Col"_s + QString::number(column) + u"Order"_s, 1);
 }
 
 } // namespace shell

@@ -82,6 +82,7 @@ public:
 
     // --- Data root and file names (read once by the start-up).
     QString dataRootFolder(const QString &fallback) const;   // Data/Dir_book
+    bool hasDataRootFolder() const;
     void setDataRootFolder(const QString &folder);
     QString dbSubfolder() const;                             // Data/Dir_of_Base
     QString templatesSubfolder() const;                      // Documents/Shablon_Folder
@@ -149,6 +150,14 @@ public:
     void setColumnOrder(const QString &section, const QString &gridName, const QList<int> &displayPositions);
     PopupLook windowPopupLook(const QString &section) const; // Popup_Meh_XP, Popup_Meh_GradientHighlight
     PopupLook userInterfacePopupLook() const;                // section UserInterface
+
+    // --- The product card's grids (section "Продукты") and the suppliers window ("Поставщики").
+    enum class CardGrid { Deliveries, MarkupRules, ProcessingLosses }; // keys col<n>, ncl<n>, pcl<n>
+    int cardColumnWidth(CardGrid grid, int column, int fallback) const;
+    void setCardColumnWidth(CardGrid grid, int column, int width);
+    void setMarkupRulesColumnOrder(const QList<int> &displayPositions); // sgrNacCol<n>Order
+    int supplierColumnWidth(int column, int fallback) const;           // col<n>
+    int supplierColumnOrder(int column) const;                          // Col<n>Order, "1" each
 
     // --- Low level, for the keys above and the tests.
     QString text(const QString &section, const QString &key, const QString &fallback) const;

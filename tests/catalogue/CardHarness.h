@@ -4,7 +4,7 @@
 #include "CatalogueFixture.h"
 #include "TypeText.h"
 
-#include "catalogue/frmProdNew.h"
+#include "catalogue/ProductCardWindow.h"
 #include "shell/widgets/EditGrid.h"
 
 #include <QAbstractButton>
@@ -24,9 +24,9 @@ protected:
         CatalogueTest::TearDown();
     }
 
-    catalogue::frmProdNew *openCard()
+    catalogue::ProductCardWindow *openCard()
     {
-        card = std::make_unique<catalogue::frmProdNew>();
+        card = std::make_unique<catalogue::ProductCardWindow>(*store, *settings);
         card->resize(900, 600);
         card->show();
         card->activateWindow();
@@ -89,7 +89,7 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::RightButton, {}, row > 0 ? cellCenter(g, row, col) : QPoint(5, g->viewport()->height() - 5));
     }
 
-    std::unique_ptr<catalogue::frmProdNew> card;
+    std::unique_ptr<catalogue::ProductCardWindow> card;
 };
 
 } // namespace cattest

@@ -1,7 +1,7 @@
 #include "CatalogueFixture.h"
 
-#include "data/Cursor.h"
-#include "shell/AppState.h"
+#include "data/DataStore.h"
+#include "shell/SettingsStore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,9 +13,9 @@ namespace cattest {
 
 namespace {
 
-QSqlQuery runQuery(int connection, const QString &sql, const QVariantList &binds)
+QSqlQuery runQuery(data::Database &db, const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q(data::DB_Database(connection));
+    QSqlQuery q(db.connection());
     if (!q.prepare(sql))
         ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
     for (const QVariant &v : binds)
@@ -27,9 +27,36 @@ QSqlQuery runQuery(int connection, const QString &sql, const QVariantList &binds
 
 } // namespace
 
-QVariantMap row(int connection, const QString &sql, const QVariantList &binds)
+void CatalogueTest::SetUp()
 {
-    QSqlQuery q = runQuery(connection, sql, binds);
+    testenv::resetProcess();
+    root = std::make_unique<testenv::TempDataRoot>();
+    store = root->openStore();
+    ASSERT_TRUE(store);
+    settings = std::make_unique<shell::SettingsStore>();
+}
+
+void CatalogueTest::TearDown()
+{
+    settings.reset();
+    store.reset();
+    root.reset();
+    testenv::resetProcess();
+}
+
+data::Database &CatalogueTest::database(File file) const
+{
+    return file == Main ? store->mainDatabase() : store->productsDatabase();
+}
+
+void CatalogueTest::exec(File file, const QString &sql, const QVariantList &binds) const
+{
+    runQuery(database(file), sql, binds);
+}
+
+QVariantMap CatalogueTest::row(File file, const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery q = runQuery(database(file), sql, binds);
     QVariantMap out;
     if (q.next()) {
         const QSqlRecord r = q.record();
@@ -39,74 +66,56 @@ QVariantMap row(int connection, const QString &sql, const QVariantList &binds)
     return out;
 }
 
-QVariantList column(int connection, const QString &sql, const QVariantList &binds)
+QVariantList CatalogueTest::column(File file, const QString &sql, const QVariantList &binds) const
 {
-    QSqlQuery q = runQuery(connection, sql, binds);
+    QSqlQuery q = runQuery(database(file), sql, binds);
     QVariantList out;
     while (q.next())
         out.append(q.value(0));
     return out;
 }
 
-int count(int connection, const QString &sql, const QVariantList &binds)
+int CatalogueTest::count(File file, const QString &sql, const QVariantList &binds) const
 {
-    return column(connection, sql, binds).value(0).toInt();
-}
-
-void CatalogueTest::SetUp()
-{
-    testenv::resetProcess();
-    root = std::make_unique<testenv::TempDataRoot>();
-    root->openConnections();
-}
-
-void CatalogueTest::TearDown()
-{
-    root.reset();
-    testenv::resetProcess();
-}
-
-void CatalogueTest::exec(int connection, const QString &sql, const QVariantList &binds)
-{
-    root->exec(connection, sql, binds);
+    return column(file, sql, binds).value(0).toInt();
 }
 
 int CatalogueTest::addSupplier(const QString &name, const QString &comment)
 {
-    exec(1, u"INSERT INTO dt101 (l1, l2) VALUES (?, ?)"_s, {name, comment});
-    return count(1, u"SELECT MAX(ID) FROM dt101"_s);
+    exec(Main, u"INSERT INTO dt101 (l1, l2) VALUES (?, ?)"_s, {name, comment});
+    return count(Main, u"SELECT MAX(ID) FROM dt101"_s);
 }
 
-int CatalogueTest::addReal(const QString &name)
+int CatalogueTest::addPointOfSale(const QString &name)
 {
-    exec(1, u"INSERT INTO dt103 (l1) VALUES (?)"_s, {name});
-    return count(1, u"SELECT MAX(ID) FROM dt103"_s);
+    exec(Main, u"INSERT INTO dt103 (l1) VALUES (?)"_s, {name});
+    return count(Main, u"SELECT MAX(ID) FROM dt103"_s);
 }
 
-void CatalogueTest::addUnit(int id, const QString &pref, const QVariant &koef)
+void CatalogueTest::addUnit(int id, const QString &shortName, const QVariant &factor)
 {
-    exec(1, u"INSERT INTO dt105 (ID, Pref, Koef) VALUES (?, ?, ?)"_s, {id, pref, koef});
+    exec(Main, u"INSERT INTO dt105 (ID, Pref, Koef) VALUES (?, ?, ?)"_s, {id, shortName, factor});
 }
 
-int CatalogueTest::addPriceRow(int product, int supplier, const QVariant &price, const QVariant &nac,
-                               const QVariant &edi, const QVariant &kol, const QString &date)
+int CatalogueTest::addDelivery(int product, int supplier, const QVariant &price, const QVariant &markup,
+                               const QVariant &unit, const QVariant &quantity, const QString &date)
 {
-    exec(1, u"INSERT INTO dt102 (KodProd, ID_Sel, ID_Real, Price, Kol, Nac, EdI, \"Date\") VALUES (?, ?, 0, ?, ?, ?, ?, ?)"_s,
-         {product, supplier, price, kol, nac, edi, date});
-    return count(1, u"SELECT MAX(ID) FROM dt102"_s);
+    exec(Main, u"INSERT INTO dt102 (KodProd, ID_Sel, ID_Real, Price, Kol, Nac, EdI, \"Date\") VALUES (?, ?, 0, ?, ?, ?, ?, ?)"_s,
+         {product, supplier, price, quantity, markup, unit, date});
+    return count(Main, u"SELECT MAX(ID) FROM dt102"_s);
 }
 
-int CatalogueTest::addRule(int product, int real, const QVariant &nac)
+int CatalogueTest::addRule(int product, int pointOfSale, const QVariant &markup)
 {
-    exec(1, u"INSERT INTO dt102 (KodProd, ID_Sel, ID_Real, Nac, \"Date\") VALUES (?, 0, ?, ?, '01.01.2024')"_s,
-         {product, real, nac});
-    return count(1, u"SELECT MAX(ID) FROM dt102"_s);
+    exec(Main, u"INSERT INTO dt102 (KodProd, ID_Sel, ID_Real, Nac, \"Date\") VALUES (?, 0, ?, ?, '01.01.2024')"_s,
+         {product, pointOfSale, markup});
+    return count(Main, u"SELECT MAX(ID) FROM dt102"_s);
 }
 
-void CatalogueTest::addProduct(int code, const QString &fullName, const QString &shortName, double out)
+void CatalogueTest::addProduct(int code, const QString &fullName, const QString &shortName, double standard)
 {
-    exec(2, u"INSERT INTO dt010 (\"Код\", \"Имя\", \"Имя2\", \"Out\") VALUES (?, ?, ?, ?)"_s,
-         {code, shortName, fullName, out});
+    exec(Products, u"INSERT INTO dt010 (\"Код\", \"Имя\", \"Имя2\", \"Out\") VALUES (?, ?, ?, ?)"_s,
+         {code, shortName, fullName, standard});
 }
 
 } // namespace cattest

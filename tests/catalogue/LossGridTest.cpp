@@ -3,8 +3,8 @@
 
 #include "CardHarness.h"
 
-#include "catalogue/LossGrid.h"
-#include "shell/Settings.h"
+#include "catalogue/ProcessingLossGrid.h"
+#include "shell/SettingsStore.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QTableWidgetItem>
@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using cattest::row;
 
 class LossGridTest : public cattest::CardTest
 {
@@ -25,8 +24,8 @@ protected:
     }
 
     widgets::EditGrid *losses() const { return grid(u"sgrMeh"_s); }
-    widgets::PopupMenu *popup() const { return card->lossGrid()->popup(); }
-    QVariantMap stored() const { return row(2, u"SELECT * FROM dt010 WHERE \"Код\" = 1"_s); }
+    widgets::PopupMenu *popup() const { return card->processingLossGrid()->popup(); }
+    QVariantMap stored() const { return row(Products, u"SELECT * FROM dt010 WHERE \"Код\" = 1"_s); }
     // Grid lines as "name=value" texts.
     QStringList lines() const
     {
@@ -38,7 +37,7 @@ protected:
     void setVariants(const QStringList &names, const QList<double> &values)
     {
         for (int n = 1; n <= 12; ++n) {
-            exec(2, u"UPDATE dt010 SET \"Список%1\" = ?, \"Потери%1\" = ? WHERE \"Код\" = 1"_s.arg(n),
+            exec(Products, u"UPDATE dt010 SET \"Список%1\" = ?, \"Потери%1\" = ? WHERE \"Код\" = 1"_s.arg(n),
                  {n <= names.size() ? QVariant(names.at(n - 1)) : QVariant(),
                   n <= values.size() ? QVariant(values.at(n - 1)) : QVariant()});
         }
@@ -104,7 +103,7 @@ TEST_F(LossGridTest, DeletingMovesLaterVariantsUpAndDefaultSetsOut)
     setVariants({u"a"_s}, {91});
     card->chooseProductPosition(1);
     losses()->selectCell(1, 1);
-    card->lossGrid()->Del_Meh_Obr();
+    card->processingLossGrid()->deleteProcessingLoss();
     EXPECT_EQ(lines(), QStringList{u"(стандартн.)=94,00"_s});
 }
 
@@ -153,7 +152,7 @@ TEST_F(LossGridTest, StandardLineTakesItsValueNotItsName)
 
 TEST_F(LossGridTest, YieldModeShowsAndTakesGrossMass)
 {
-    shell::Param_Save(shell::SectionCalc, u"boolProcUseInBase"_s, u"False"_s);
+    settings->setText(u"Calc"_s, u"boolProcUseInBase"_s, u"False"_s);
     setVariants({u"чистка"_s, u"без потерь"_s}, {80, 0});
     openCard();
     EXPECT_EQ(losses()->horizontalHeaderItem(1)->text(), u"Выход, г"_s);
@@ -176,7 +175,7 @@ TEST_F(LossGridTest, YieldModeShowsAndTakesGrossMass)
 
 TEST_F(LossGridTest, SeasonalProductShowsMonthsWithoutPopup)
 {
-    exec(2, u"UPDATE dt010 SET l72 = 1, \"Список1\" = 'чистка', \"Потери1\" = 70, \"Потери6\" = 95 WHERE \"Код\" = 1"_s);
+    exec(Products, u"UPDATE dt010 SET l72 = 1, \"Список1\" = 'чистка', \"Потери1\" = 70, \"Потери6\" = 95 WHERE \"Код\" = 1"_s);
     openCard();
     ASSERT_EQ(losses()->rows(), 12);
     EXPECT_EQ(losses()->cellText(1, 1), u"январь"_s);

@@ -3,9 +3,9 @@
 
 #include "CardHarness.h"
 
-#include "catalogue/NacGrid.h"
+#include "catalogue/MarkupRulesGrid.h"
 #include "shell/Numbers.h"
-#include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QComboBox>
@@ -16,8 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using cattest::count;
-using cattest::row;
 
 class NacGridTest : public cattest::CardTest
 {
@@ -28,23 +26,23 @@ protected:
         const int milk = addSupplier(u"Молокозавод"_s);
         const int market = addSupplier(u"Рынок"_s);
         addUnit(1, u"кг"_s, 0.001); // the card's prices ignore the coefficient
-        canteen = addReal(u"Столовая"_s);
-        buffet = addReal(u"Буфет"_s);
-        cafe = addReal(u"Кафе"_s);
+        canteen = addPointOfSale(u"Столовая"_s);
+        buffet = addPointOfSale(u"Буфет"_s);
+        cafe = addPointOfSale(u"Кафе"_s);
         addProduct(1, u"Молоко"_s);
         addProduct(2, u"Без цены"_s);
-        addPriceRow(1, milk, 100, 0, 1);
-        addPriceRow(1, market, 200, 0, 1);
+        addDelivery(1, milk, 100, 0, 1);
+        addDelivery(1, market, 200, 0, 1);
         canteenRule = addRule(1, canteen, 20);
         addRule(1, buffet, QVariant());
-        addPriceRow(2, milk, 0, 0, 1);
+        addDelivery(2, milk, 0, 0, 1);
         addRule(2, canteen, 10);
     }
 
     widgets::EditGrid *rules() const { return grid(u"sgrNac"_s); }
     QVariantMap rule(int product, int real) const
     {
-        return row(1, u"SELECT * FROM dt102 WHERE KodProd = ? AND ID_Real = ?"_s, {product, real});
+        return row(Main, u"SELECT * FROM dt102 WHERE KodProd = ? AND ID_Real = ?"_s, {product, real});
     }
 
     int canteen = 0, buffet = 0, cafe = 0, canteenRule = 0;
@@ -89,7 +87,7 @@ TEST_F(NacGridTest, MarkupTypedAsPercentageOrAsPrice)
     openCard();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        exec(1, u"UPDATE dt102 SET \"Date\" = '01.01.2000' WHERE ID = ?"_s, {canteenRule});
+        exec(Main, u"UPDATE dt102 SET \"Date\" = '01.01.2000' WHERE ID = ?"_s, {canteenRule});
         typeIntoCell(rules(), 1, c.col, QString::fromUtf16(c.typed));
         const QVariantMap r = rule(1, canteen);
         EXPECT_EQ(r.value(u"ID"_s).toInt(), canteenRule);
@@ -97,7 +95,7 @@ TEST_F(NacGridTest, MarkupTypedAsPercentageOrAsPrice)
         EXPECT_EQ(r.value(u"Date"_s).toString(), QDate::currentDate().toString(u"dd.MM.yyyy"_s));
         EXPECT_EQ(rules()->cellText(1, 3), shell::formatAmount(100 * (100 + c.stored) / 100));
     }
-    EXPECT_EQ(count(1, u"SELECT COUNT(*) FROM dt102 WHERE ID_Real > 0"_s), 3);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID_Real > 0"_s), 3);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -120,7 +118,7 @@ TEST_F(NacGridTest, NewLineTakesAFreePointOfSaleUntilAllAreUsed)
 {
     openCard();
     rightClick(rules(), 0, 0);
-    widgets::PopupMenu *popup = card->nacGrid()->popup();
+    widgets::PopupMenu *popup = card->markupRulesGrid()->popup();
     ASSERT_TRUE(popup->choose(1));
     ASSERT_EQ(rules()->rows(), 3);
     EXPECT_EQ(rules()->selRow(), 3);
@@ -128,7 +126,7 @@ TEST_F(NacGridTest, NewLineTakesAFreePointOfSaleUntilAllAreUsed)
     // A mark-up on a line without its point of sale has nowhere to go.
     typeIntoCell(rules(), 3, 2, u"5"_s);
     EXPECT_EQ(dialogs.lastText(), u"Ошибка определения точки реализации"_s);
-    EXPECT_EQ(count(1, u"SELECT COUNT(*) FROM dt102 WHERE ID_Real > 0 AND KodProd = 1"_s), 2);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID_Real > 0 AND KodProd = 1"_s), 2);
 
     ASSERT_EQ(rules()->rows(), 3); // the line waits for its point of sale
     auto *list = qobject_cast<QComboBox *>(startEdit(rules(), 3, 1));
@@ -179,7 +177,7 @@ TEST_F(NacGridTest, DeleteKeyRemovesAtOncePopupAsksFirst)
     openCard();
     widgets::EditGrid *g = rules();
     rightClick(g, 2, 1);
-    widgets::PopupMenu *popup = card->nacGrid()->popup();
+    widgets::PopupMenu *popup = card->markupRulesGrid()->popup();
     EXPECT_TRUE(popup->isItemEnabled(2));
     dialogs.answers = {platform::Answer::No};
     ASSERT_TRUE(popup->choose(2));
@@ -197,12 +195,12 @@ TEST_F(NacGridTest, DeleteKeyRemovesAtOncePopupAsksFirst)
     EXPECT_TRUE(rule(1, canteen).isEmpty());
     EXPECT_EQ(g->rows(), 0);
     // Delivery rows stay.
-    EXPECT_EQ(count(1, u"SELECT COUNT(*) FROM dt102 WHERE KodProd = 1"_s), 2);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE KodProd = 1"_s), 2);
 }
 
 TEST_F(NacGridTest, RuleOfADeletedPointOfSaleIsNotShown)
 {
-    exec(1, u"DELETE FROM dt103 WHERE ID = ?"_s, {buffet});
+    exec(Main, u"DELETE FROM dt103 WHERE ID = ?"_s, {buffet});
     openCard();
     ASSERT_EQ(rules()->rows(), 1);
     EXPECT_EQ(rules()->cellText(1, 1), u"Столовая"_s);
@@ -213,10 +211,10 @@ TEST_F(NacGridTest, ColumnWidthsAndOrderAreKept)
     openCard();
     QHeaderView *h = rules()->horizontalHeader();
     h->resizeSection(0, 170);
-    EXPECT_EQ(shell::Param_GetIn(u"Продукты"_s, u"ncl1"_s), u"170"_s);
+    EXPECT_EQ(settings->text(u"Продукты"_s, u"ncl1"_s, QString()), u"170"_s);
     h->moveSection(2, 0);
-    EXPECT_EQ(shell::Param_GetIn(u"Продукты"_s, u"sgrNacCol1Order"_s), u"2"_s);
-    EXPECT_EQ(shell::Param_GetIn(u"Продукты"_s, u"sgrNacCol3Order"_s), u"1"_s);
+    EXPECT_EQ(settings->text(u"Продукты"_s, u"sgrNacCol1Order"_s, QString()), u"2"_s);
+    EXPECT_EQ(settings->text(u"Продукты"_s, u"sgrNacCol3Order"_s, QString()), u"1"_s);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 #include "CardHarness.h"
 
-#include "catalogue/cboProd.h"
+#include "catalogue/ProductPicker.h"
+#include "catalogue/ProductSearch.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -25,10 +26,10 @@ protected:
         openCard();
     }
 
-    catalogue::cboProd *openPicker()
+    catalogue::ProductPicker *openPicker()
     {
         click(u"cmdList"_s);
-        catalogue::cboProd *p = card->picker();
+        catalogue::ProductPicker *p = card->picker();
         EXPECT_NE(p, nullptr);
         if (p) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(p));
@@ -41,9 +42,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return card->picker() == nullptr;
     }
-    QListWidget *list(catalogue::cboProd *p) const { return p->findChild<QListWidget *>(u"lstProd"_s); }
-    QString label(catalogue::cboProd *p) const { return p->findChild<QLabel *>(u"lblSearch"_s)->text(); }
-    void type(catalogue::cboProd *p, const QString &text) { cattest::typeText(list(p), text); }
+    QListWidget *list(catalogue::ProductPicker *p) const { return p->findChild<QListWidget *>(u"lstProd"_s); }
+    QString label(catalogue::ProductPicker *p) const { return p->findChild<QLabel *>(u"lblSearch"_s)->text(); }
+    void type(catalogue::ProductPicker *p, const QString &text) { cattest::typeText(list(p), text); }
 };
 
 TEST(PickerSearchTest, FindEntryMatchesAnywhereInAnyCase)
@@ -65,7 +66,7 @@ TEST(PickerSearchTest, FindEntryMatchesAnywhereInAnyCase)
 
 TEST_F(PickerTest, ListsEveryProductWithNoEntrySelected)
 {
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     ASSERT_EQ(list(p)->count(), 5);
     EXPECT_EQ(list(p)->item(2)->text(), u"[без имени]"_s);
     EXPECT_EQ(list(p)->toolTip(), u"Список продуктов, имеющихся в системе"_s);
@@ -78,7 +79,7 @@ TEST_F(PickerTest, ListsEveryProductWithNoEntrySelected)
 
 TEST_F(PickerTest, TypingSearchesFromTheTopAndKeepsTheSelectionWithoutMatch)
 {
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     struct Step
     {
         const char16_t *typed; // nullptr: Backspace
@@ -111,17 +112,17 @@ TEST_F(PickerTest, TypingSearchesFromTheTopAndKeepsTheSelectionWithoutMatch)
 
 TEST_F(PickerTest, UnnamedProductIsFoundByItsPlaceholder)
 {
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     type(p, u"без"_s);
     EXPECT_EQ(p->selectedEntry(), 2);
     QTest::keyClick(list(p), Qt::Key_Return);
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), 3);
+    EXPECT_EQ(card->currentProductCode(), 3);
     EXPECT_TRUE(fullName().isEmpty());
 }
 
 TEST_F(PickerTest, DeleteCharacterClearsTheSearch)
 {
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     type(p, u"хл"_s);
     EXPECT_EQ(p->selectedEntry(), 1);
     QTest::sendKeyEvent(QTest::Click, list(p), Qt::Key_Delete, QString(QChar(127)), Qt::NoModifier);
@@ -131,7 +132,7 @@ TEST_F(PickerTest, DeleteCharacterClearsTheSearch)
 
 TEST_F(PickerTest, ArrowsSearchFromWhereTheListMoved)
 {
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     type(p, u"моло"_s);
     EXPECT_EQ(p->selectedEntry(), 0);
     QTest::keyClick(list(p), Qt::Key_Down); // the list moves to 2, the search goes on to 5
@@ -142,7 +143,7 @@ TEST_F(PickerTest, ArrowsSearchFromWhereTheListMoved)
 
 TEST_F(PickerTest, EnterChoosesAndTheCardFollows)
 {
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     type(p, u"хлеб"_s);
     QTest::keyClick(list(p), Qt::Key_Return);
     EXPECT_TRUE(closed());
@@ -152,7 +153,7 @@ TEST_F(PickerTest, EnterChoosesAndTheCardFollows)
 
 TEST_F(PickerTest, DoubleClickChoosesTheEntry)
 {
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     QListWidget *l = list(p);
     const QPoint at = l->visualItemRect(l->item(3)).center();
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
@@ -163,16 +164,16 @@ TEST_F(PickerTest, DoubleClickChoosesTheEntry)
 TEST_F(PickerTest, EscWithoutSearchGoesToTheFirstProduct)
 {
     card->chooseProductPosition(4);
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     QTest::keyClick(list(p), Qt::Key_Escape);
     EXPECT_TRUE(closed());
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), 1);
+    EXPECT_EQ(card->currentProductCode(), 1);
     EXPECT_EQ(buttonStates(), u"> >> -"_s);
 }
 
 TEST_F(PickerTest, LeavingThePickerChoosesTheSelectionOrTheFirst)
 {
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     type(p, u"смет"_s);
     p->close(); // a click outside closes the popup
     EXPECT_TRUE(closed());
@@ -180,18 +181,18 @@ TEST_F(PickerTest, LeavingThePickerChoosesTheSelectionOrTheFirst)
 
     p = openPicker();
     p->close();
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), 1);
+    EXPECT_EQ(card->currentProductCode(), 1);
 }
 
 TEST_F(PickerTest, ChoosingWhileAddingAbandonsTheNewProduct)
 {
     click(u"cmdAdd"_s);
-    catalogue::cboProd *p = openPicker();
+    catalogue::ProductPicker *p = openPicker();
     type(p, u"хлеб"_s);
     QTest::keyClick(list(p), Qt::Key_Return);
     EXPECT_FALSE(card->isAdding());
     EXPECT_EQ(fullName(), u"Хлеб ржаной"_s);
-    EXPECT_EQ(cattest::count(2, u"SELECT COUNT(*) FROM dt010"_s), 5);
+    EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), 5);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 
 #include "CardHarness.h"
 
-#include "catalogue/PriceGrid.h"
-#include "catalogue/frmPostavka.h"
+#include "catalogue/DeliveryPriceGrid.h"
+#include "catalogue/NewDeliveryDialog.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QComboBox>
@@ -12,14 +12,12 @@
 #include <QHeaderView>
 #include <QPushButton>
 
-#include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using cattest::count;
-using cattest::row;
 
 class PriceGridTest : public cattest::CardTest
 {
@@ -33,14 +31,14 @@ protected:
         addUnit(2, u"л"_s, 1);
         addProduct(1, u"Молоко"_s);
         addProduct(2, u"Пустой"_s);
-        first = addPriceRow(1, milk, 42.5, 10, 1, 12.5, u"03.04.2024"_s);
-        second = addPriceRow(1, market, 50, QVariant(), 2, 3, u"05.04.2024"_s);
-        addPriceRow(1, 99, 70, 0, 1);     // its supplier is gone
-        addPriceRow(1, market, 80, 0, 77); // its unit is gone
+        first = addDelivery(1, milk, 42.5, 10, 1, 12.5, u"03.04.2024"_s);
+        second = addDelivery(1, market, 50, QVariant(), 2, 3, u"05.04.2024"_s);
+        addDelivery(1, 99, 70, 0, 1);     // its supplier is gone
+        addDelivery(1, market, 80, 0, 77); // its unit is gone
     }
 
     widgets::EditGrid *prices() const { return grid(u"sgrPrice"_s); }
-    QVariantMap stored(int id) const { return row(1, u"SELECT * FROM dt102 WHERE ID = ?"_s, {id}); }
+    QVariantMap stored(int id) const { return row(Main, u"SELECT * FROM dt102 WHERE ID = ?"_s, {id}); }
 
     int milk = 0, market = 0, first = 0, second = 0;
 };
@@ -74,11 +72,11 @@ TEST_F(PriceGridTest, ListsRowsWithExistingSupplierAndUnit)
 
 TEST_F(PriceGridTest, WidthsComeFromAndGoToTheSettings)
 {
-    shell::Param_SaveIn(u"Продукты"_s, u"col1"_s, 123);
+    settings->setText(u"Продукты"_s, u"col1"_s, u"123"_s);
     openCard();
     EXPECT_EQ(prices()->colWidth(1), 123);
     prices()->horizontalHeader()->resizeSection(2, 90);
-    EXPECT_EQ(shell::Param_GetIn(u"Продукты"_s, u"col3"_s), u"90"_s);
+    EXPECT_EQ(settings->text(u"Продукты"_s, u"col3"_s, QString()), u"90"_s);
 }
 
 TEST_F(PriceGridTest, TypedPriceAndMarkupAreStoredOnEnter)
@@ -150,23 +148,23 @@ TEST_F(PriceGridTest, UnitNotFoundIsReportedAndNothingStored)
     EXPECT_EQ(stored(first).value(u"EdI"_s).toInt(), 1);
 
     // A row deleted behind the card's back is not found either.
-    exec(1, u"DELETE FROM dt102 WHERE ID = ?"_s, {second});
+    exec(Main, u"DELETE FROM dt102 WHERE ID = ?"_s, {second});
     dialogs.clear();
     typeIntoCell(prices(), 2, 3, u"1"_s);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages.first().text.startsWith(u"Ошибка поиска ключа системы коэффициентов"_s));
-    EXPECT_EQ(count(1, u"SELECT COUNT(*) FROM dt102 WHERE ID = ?"_s, {second}), 0);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID = ?"_s, {second}), 0);
 }
 
 TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialog)
 {
     openCard();
     rightClick(prices(), 1, 1);
-    widgets::PopupMenu *popup = card->priceGrid()->popup();
+    widgets::PopupMenu *popup = card->deliveryGrid()->popup();
     EXPECT_TRUE(popup->menu()->isVisible());
     EXPECT_TRUE(popup->isItemEnabled(2));
     ASSERT_TRUE(popup->choose(1));
-    catalogue::frmPostavka *dlg = card->priceGrid()->deliveryDialog();
+    catalogue::NewDeliveryDialog *dlg = card->deliveryGrid()->deliveryDialog();
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
     auto *dtp = dlg->findChild<QDateEdit *>(u"dtpDate"_s);
@@ -181,7 +179,7 @@ TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialog)
     unit->setCurrentIndex(unit->findText(u"л"_s));
     QTest::mouseClick(dlg->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
 
-    const QVariantMap added = row(1, u"SELECT * FROM dt102 ORDER BY ID DESC"_s);
+    const QVariantMap added = row(Main, u"SELECT * FROM dt102 ORDER BY ID DESC"_s);
     EXPECT_EQ(added.value(u"KodProd"_s).toInt(), 1);
     EXPECT_EQ(added.value(u"ID_Sel"_s).toInt(), market);
     EXPECT_DOUBLE_EQ(added.value(u"Price"_s).toDouble(), 61.2);
@@ -200,11 +198,11 @@ TEST_F(PriceGridTest, PopupDeletesTheSelectedRowAfterAsking)
     rightClick(prices(), 2, 1);
     EXPECT_EQ(prices()->selRow(), 2);
     dialogs.answers = {platform::Answer::No};
-    ASSERT_TRUE(card->priceGrid()->popup()->choose(2));
-    EXPECT_EQ(count(1, u"SELECT COUNT(*) FROM dt102 WHERE ID = ?"_s, {second}), 1);
-    ASSERT_TRUE(card->priceGrid()->popup()->choose(2));
+    ASSERT_TRUE(card->deliveryGrid()->popup()->choose(2));
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID = ?"_s, {second}), 1);
+    ASSERT_TRUE(card->deliveryGrid()->popup()->choose(2));
     EXPECT_EQ(dialogs.lastText(), u"Удалить поставку - 'Рынок' от 05.04.2024 ?"_s);
-    EXPECT_EQ(count(1, u"SELECT COUNT(*) FROM dt102 WHERE ID = ?"_s, {second}), 0);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID = ?"_s, {second}), 0);
     EXPECT_EQ(prices()->rows(), 1);
 }
 

@@ -1,14 +1,15 @@
-// GetPriceProd and GetKoefEDI on a small base: one product per case of the lookup.
+// The unit price on a small base: one product per case of the lookup, and the mark-up figures
+// the product card derives from it.
 
 #include "CatalogueFixture.h"
 
+#include "catalogue/MarkupPrices.h"
 #include "catalogue/PriceLookup.h"
 #include "catalogue/UnitPriceLookup.h"
-#include "data/DataStore.h"
-#include "shell/SettingsStore.h"
 #include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "shell/AppState.h"
-#include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,32 +21,34 @@ protected:
     void SetUp() override
     {
         CatalogueTest::SetUp();
+        // The menu still prices through the cursor (GetPriceProd): remove with it.
+        root->openConnections();
         s1 = addSupplier(u"Молокозавод"_s);
         s2 = addSupplier(u"Хлебозавод"_s);
         s3 = addSupplier(u"Рынок"_s);
-        r1 = addReal(u"Столовая"_s);
-        r2 = addReal(u"Буфет"_s);
+        r1 = addPointOfSale(u"Столовая"_s);
+        r2 = addPointOfSale(u"Буфет"_s);
         addUnit(1, u"г"_s, 0.001);
         addUnit(2, u"шт"_s, QVariant());
         // 10: the worked example; point of sale 2 has two rules, so none applies there.
-        addPriceRow(10, s1, 50, 10, 1);
+        addDelivery(10, s1, 50, 10, 1);
         addRule(10, r1, 20);
         addRule(10, r2, 10);
         addRule(10, r2, 30);
         // 11: two suppliers; 12: two rows of one supplier; 13: nothing.
-        addPriceRow(11, s1, 40, QVariant(), QVariant());
-        addPriceRow(11, s2, 60, QVariant(), QVariant());
-        addPriceRow(12, s1, 40, QVariant(), QVariant());
-        addPriceRow(12, s1, 45, QVariant(), QVariant());
+        addDelivery(11, s1, 40, QVariant(), QVariant());
+        addDelivery(11, s2, 60, QVariant(), QVariant());
+        addDelivery(12, s1, 40, QVariant(), QVariant());
+        addDelivery(12, s1, 45, QVariant(), QVariant());
         // 14: no row mark-up, no unit; 15: a unit that is missing; 16: a unit without Koef.
-        addPriceRow(14, s1, 80, QVariant(), QVariant());
-        addPriceRow(15, s1, 30, 0, 99);
-        addPriceRow(16, s1, 20, QVariant(), 2);
+        addDelivery(14, s1, 80, QVariant(), QVariant());
+        addDelivery(15, s1, 30, 0, 99);
+        addDelivery(16, s1, 20, QVariant(), 2);
         // 17: no price; 18: a rule without mark-up; 1: what product code 0 means.
-        addPriceRow(17, s1, QVariant(), 10, QVariant());
-        addPriceRow(18, s1, 10, QVariant(), QVariant());
+        addDelivery(17, s1, QVariant(), 10, QVariant());
+        addDelivery(18, s1, 10, QVariant(), QVariant());
         addRule(18, r1, QVariant());
-        addPriceRow(1, s3, 7, QVariant(), QVariant());
+        addDelivery(1, s3, 7, QVariant(), QVariant());
     }
 
     int s1 = 0, s2 = 0, s3 = 0, r1 = 0, r2 = 0;
@@ -103,10 +106,7 @@ TEST_F(PriceLookupTest, GetPriceProdFollowsEveryRuleOfTheLookup)
     const int reals[] = {0, r1, r2, r2 + 100};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.globalNac)
-            shell::Param_Save(shell::SectionCalc, u"GlobalNac"_s, QString::fromUtf16(c.globalNac));
-        else
-            shell::Param_Save(shell::SectionCalc, u"GlobalNac"_s, u"0"_s);
+        settings->setGlobalMarkup(c.globalNac ? QString::fromUtf16(c.globalNac) : u"0"_s);
         const double price = catalogue::GetPriceProd(suppliers[c.supplier], c.product, c.rowNac, reals[c.real], c.koef);
         EXPECT_NEAR(price, c.expected, 1e-9);
     }
@@ -115,15 +115,12 @@ TEST_F(PriceLookupTest, GetPriceProdFollowsEveryRuleOfTheLookup)
 
 TEST_F(PriceLookupTest, UnitPriceFollowsEveryRuleOfTheLookup)
 {
-    auto store = root->openStore();
-    ASSERT_TRUE(store);
-    shell::SettingsStore settings;
-    catalogue::UnitPriceLookup lookup(store->deliveries(), store->markupRules(), store->units(), settings);
+    catalogue::UnitPriceLookup lookup(store->deliveries(), store->markupRules(), store->units(), *settings);
     const int suppliers[] = {0, s1, s2, s3};
     const int reals[] = {0, r1, r2, r2 + 100};
     for (const Case &c : lookupCases()) {
         SCOPED_TRACE(c.what);
-        settings.setGlobalMarkup(c.globalNac ? QString::fromUtf16(c.globalNac) : u"0"_s);
+        settings->setGlobalMarkup(c.globalNac ? QString::fromUtf16(c.globalNac) : u"0"_s);
         catalogue::PriceOptions options;
         options.supplierId = suppliers[c.supplier];
         options.withRowMarkup = c.rowNac;
@@ -146,6 +143,61 @@ TEST_F(PriceLookupTest, GetKoefEDIGivesOneUnlessExactlyOneUnitHasAKoef)
     EXPECT_DOUBLE_EQ(catalogue::GetKoefEDI(99), 1.0);
 }
 
+TEST_F(PriceLookupTest, RejectedQueryIsAnErrorNamingTheFileNotAZeroPrice)
+{
+    data::DeliveryRepository missingPrices(store->mainDatabase(), u"нет_такой_таблицы"_s);
+    catalogue::UnitPriceLookup prices(missingPrices, store->markupRules(), store->units(), *settings);
+    const auto price = prices.unitPrice(10);
+    ASSERT_FALSE(price);
+    EXPECT_TRUE(price.error().text.contains(store->mainDatabase().path())) << price.error().text.toStdString();
+
+    data::UnitRepository missingUnits(store->mainDatabase(), u"нет_такой_таблицы"_s);
+    catalogue::UnitPriceLookup factors(store->deliveries(), store->markupRules(), missingUnits, *settings);
+    EXPECT_FALSE(factors.unitPrice(10)); // its row names a unit
+    EXPECT_FALSE(factors.unitFactor(1));
+    EXPECT_TRUE(factors.unitPrice(14)); // no unit to look up
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PriceLookupTest, MarkupFiguresOfTheCard)
+{
+    catalogue::UnitPriceLookup lookup(store->deliveries(), store->markupRules(), store->units(), *settings);
+    settings->setGlobalMarkup(u"10"_s);
+    // Row mark-up and global mark-up, no rule and no unit factor: 50 -> 55 -> 60.5.
+    EXPECT_NEAR(*catalogue::markupBasePrice(lookup, 0, 10), 60.5, 1e-9);
+    EXPECT_NEAR(*catalogue::markupBasePrice(lookup, s1, 10), 60.5, 1e-9);
+    EXPECT_EQ(*catalogue::markupBasePrice(lookup, s2, 10), 0.0);
+
+    EXPECT_DOUBLE_EQ(catalogue::sellingPrice(100, 20.0), 120);
+    EXPECT_DOUBLE_EQ(catalogue::sellingPrice(100, std::nullopt), 100);
+
+    using catalogue::MarkupEntry;
+    struct Case
+    {
+        const char16_t *typed;
+        MarkupEntry entry;
+        double base;
+        std::optional<double> markup; // nothing: refused
+    };
+    const Case cases[] = {
+        {u"15", MarkupEntry::Percent, 100, 15},        {u"-5,5", MarkupEntry::Percent, 100, -5.5},
+        {u"", MarkupEntry::Percent, 100, 0},           {u"12,5", MarkupEntry::Percent, 0, 12.5},
+        {u"abc", MarkupEntry::Percent, 100, {}},       {u"110", MarkupEntry::SellingPrice, 100, 10},
+        {u"90", MarkupEntry::SellingPrice, 100, -10},  {u"", MarkupEntry::SellingPrice, 100, -100},
+        {u"50", MarkupEntry::SellingPrice, 0, {}},
+    };
+    for (const Case &c : cases) {
+        const auto markup = catalogue::typedMarkup(QString::fromUtf16(c.typed), c.entry, c.base);
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        ASSERT_EQ(markup.ok(), c.markup.has_value());
+        if (c.markup)
+            EXPECT_NEAR(*markup, *c.markup, 1e-9);
+        else
+            EXPECT_FALSE(markup.error().text.isEmpty());
+    }
+}
+
+// GetPriceProd stays for the menu until it prices through the repositories.
 TEST_F(PriceLookupTest, RejectedQueryGivesZeroAndLeavesTheProductsRecordSetAlone)
 {
     data::DB_Select(data::kConnProducts);

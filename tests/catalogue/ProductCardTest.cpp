@@ -2,10 +2,9 @@
 
 #include "CardHarness.h"
 
-#include "catalogue/LossGrid.h"
-#include "catalogue/PriceGrid.h"
-#include "data/Cursor.h"
-#include "shell/Settings.h"
+#include "catalogue/ProcessingLossGrid.h"
+#include "catalogue/DeliveryPriceGrid.h"
+#include "shell/SettingsStore.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QCheckBox>
@@ -15,8 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using cattest::count;
-using cattest::row;
 
 class ProductCardTest : public cattest::CardTest
 {
@@ -36,7 +33,7 @@ TEST_F(ProductCardTest, NavigationFollowsStoredOrderAndEnablesButtonsForThePosit
     EXPECT_EQ(card->windowTitle(), u"Продукты"_s);
     EXPECT_EQ(fullName(), u"Молоко"_s);
     EXPECT_EQ(box(u"txtShortName"_s)->text(), u"мол"_s);
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), 3);
+    EXPECT_EQ(card->currentProductCode(), 3);
     EXPECT_FALSE(child<QLabel>(u"lblKod"_s)->isVisible());
     EXPECT_EQ(buttonStates(), u"> >> -"_s);
 
@@ -45,7 +42,7 @@ TEST_F(ProductCardTest, NavigationFollowsStoredOrderAndEnablesButtonsForThePosit
     EXPECT_EQ(buttonStates(), u"<< < > >> -"_s);
     click(u"cmdLast"_s);
     EXPECT_EQ(fullName(), u"Сахар"_s);
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), 5);
+    EXPECT_EQ(card->currentProductCode(), 5);
     EXPECT_EQ(buttonStates(), u"<< < -"_s);
     click(u"cmdPrev"_s);
     EXPECT_EQ(fullName(), u"Хлеб"_s);
@@ -78,7 +75,7 @@ TEST_F(ProductCardTest, PopupOpensOnTheFreeAreaAndOnTheContextMenuKey)
     // The grids answer the key with their own popups.
     QTest::keyRelease(grid(u"sgrMeh"_s), Qt::Key_Menu);
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_TRUE(card->lossGrid()->popup()->menu()->isVisible());
+    EXPECT_TRUE(card->processingLossGrid()->popup()->menu()->isVisible());
 }
 
 TEST_F(ProductCardTest, SingleProductDisablesAllFourMoves)
@@ -88,30 +85,28 @@ TEST_F(ProductCardTest, SingleProductDisablesAllFourMoves)
     EXPECT_EQ(buttonStates(), u"-"_s);
 }
 
-TEST_F(ProductCardTest, MovesAndStoresStartFromTheCardsOwnProductAfterAnotherWindowQueried)
+TEST_F(ProductCardTest, MovesAndStoresStartFromTheCardsOwnProductAfterTheTableChanged)
 {
     threeProducts();
     openCard();
-    click(u"cmdNext"_s); // Хлеб, code 7
-    // The menu composer reads one product on connection 2 meanwhile.
-    data::DB_Select(data::kConnProducts);
-    data::DB_Query(u"SELECT * FROM dt010 WHERE \"Код\" = ?"_s, {5});
+    click(u"cmdNext"_s); // Хлеб, code 7, the second product
+    // Another copy of the program deletes the first product and appends one meanwhile.
+    exec(Products, u"DELETE FROM dt010 WHERE \"Код\" = 3"_s);
+    addProduct(8, u"Соль"_s, u"соль"_s);
     click(u"cmdNext"_s);
     EXPECT_EQ(fullName(), u"Сахар"_s);
+    EXPECT_EQ(buttonStates(), u"<< < > >> -"_s);
 
-    data::DB_Select(data::kConnProducts);
-    data::DB_Query(u"SELECT * FROM dt010"_s);
-    data::DB_MoveFirst();
     QLineEdit *full = box(u"txtFullName"_s);
     full->setFocus();
     full->selectAll();
     cattest::typeText(full, u"Сахар-песок"_s);
-    EXPECT_EQ(buttonStates(), u"<< < - #"_s);
+    EXPECT_EQ(buttonStates(), u"<< < > >> - #"_s);
     click(u"cmdSave"_s);
-    EXPECT_EQ(buttonStates(), u"<< < -"_s);
-    EXPECT_EQ(row(2, u"SELECT \"Имя2\", \"Имя\" FROM dt010 WHERE \"Код\" = 5"_s).value(u"Имя2"_s).toString(), u"Сахар-песок"_s);
-    EXPECT_EQ(row(2, u"SELECT \"Имя2\" FROM dt010 WHERE \"Код\" = 3"_s).value(u"Имя2"_s).toString(), u"Молоко"_s);
-    EXPECT_EQ(row(2, u"SELECT \"Имя\" FROM dt010 WHERE \"Код\" = 5"_s).value(u"Имя"_s).toString(), u"сах"_s);
+    EXPECT_EQ(buttonStates(), u"<< < > >> -"_s);
+    EXPECT_EQ(row(Products, u"SELECT \"Имя2\", \"Имя\" FROM dt010 WHERE \"Код\" = 5"_s).value(u"Имя2"_s).toString(), u"Сахар-песок"_s);
+    EXPECT_EQ(row(Products, u"SELECT \"Имя2\" FROM dt010 WHERE \"Код\" = 7"_s).value(u"Имя2"_s).toString(), u"Хлеб"_s);
+    EXPECT_EQ(row(Products, u"SELECT \"Имя\" FROM dt010 WHERE \"Код\" = 5"_s).value(u"Имя"_s).toString(), u"сах"_s);
 }
 
 TEST_F(ProductCardTest, AddingGivesConsecutiveCodesAboveEveryCodeInUse)
@@ -120,7 +115,7 @@ TEST_F(ProductCardTest, AddingGivesConsecutiveCodesAboveEveryCodeInUse)
     // A deleted product's price rows still name code 12.
     const int supplier = addSupplier(u"Рынок"_s);
     addUnit(1, u"кг"_s, 1);
-    addPriceRow(12, supplier, 30, 0, 1);
+    addDelivery(12, supplier, 30, 0, 1);
     openCard();
 
     click(u"cmdAdd"_s);
@@ -136,11 +131,11 @@ TEST_F(ProductCardTest, AddingGivesConsecutiveCodesAboveEveryCodeInUse)
     click(u"cmdSave"_s);
 
     EXPECT_FALSE(card->isAdding());
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), 13);
+    EXPECT_EQ(card->currentProductCode(), 13);
     EXPECT_EQ(fullName(), u"Масло сливочное"_s);
     EXPECT_EQ(buttonStates(), u"<< < -"_s);
     EXPECT_EQ(grid(u"sgrPrice"_s)->rows(), 0); // the old rows of code 12 stay with 12
-    const QVariantMap added = row(2, u"SELECT * FROM dt010 WHERE \"Код\" = 13"_s);
+    const QVariantMap added = row(Products, u"SELECT * FROM dt010 WHERE \"Код\" = 13"_s);
     EXPECT_EQ(added.value(u"Имя"_s).toString(), u"масло"_s);
     EXPECT_EQ(added.value(u"Out"_s).toDouble(), 100.0);
     EXPECT_EQ(grid(u"sgrMeh"_s)->cellText(1, 1), u"(стандартн.)"_s);
@@ -149,8 +144,8 @@ TEST_F(ProductCardTest, AddingGivesConsecutiveCodesAboveEveryCodeInUse)
     // Empty names still make a product.
     click(u"cmdAdd"_s);
     click(u"cmdSave"_s);
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), 14);
-    EXPECT_EQ(count(2, u"SELECT COUNT(*) FROM dt010"_s), 5);
+    EXPECT_EQ(card->currentProductCode(), 14);
+    EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), 5);
 }
 
 TEST_F(ProductCardTest, AbandonedAddingStoresNothing)
@@ -162,7 +157,7 @@ TEST_F(ProductCardTest, AbandonedAddingStoresNothing)
     card->popup()->choose(5); // В конец
     EXPECT_FALSE(card->isAdding());
     EXPECT_EQ(fullName(), u"Сахар"_s);
-    EXPECT_EQ(count(2, u"SELECT COUNT(*) FROM dt010"_s), 3);
+    EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), 3);
 }
 
 TEST_F(ProductCardTest, FirstProductOfAnEmptyBaseGetsCodeOne)
@@ -170,13 +165,13 @@ TEST_F(ProductCardTest, FirstProductOfAnEmptyBaseGetsCodeOne)
     openCard();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages.first().text, u"Продукт не обнаружен"_s);
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), -1);
+    EXPECT_EQ(card->currentProductCode(), -1);
     EXPECT_EQ(buttonStates(), QString());
     click(u"cmdAdd"_s);
     cattest::typeText(box(u"txtFullName"_s), u"Мука"_s);
     click(u"cmdSave"_s);
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), 1);
-    EXPECT_EQ(row(2, u"SELECT \"Имя2\" FROM dt010 WHERE \"Код\" = 1"_s).value(u"Имя2"_s).toString(), u"Мука"_s);
+    EXPECT_EQ(card->currentProductCode(), 1);
+    EXPECT_EQ(row(Products, u"SELECT \"Имя2\" FROM dt010 WHERE \"Код\" = 1"_s).value(u"Имя2"_s).toString(), u"Мука"_s);
     EXPECT_EQ(buttonStates(), u"-"_s);
 }
 
@@ -188,7 +183,7 @@ TEST_F(ProductCardTest, DeletingShowsThePreviousOrTheNewFirstProduct)
     addProduct(4, u"Четвёртый"_s);
     const int supplier = addSupplier(u"Рынок"_s);
     addUnit(1, u"кг"_s, 1);
-    addPriceRow(2, supplier, 10, 0, 1);
+    addDelivery(2, supplier, 10, 0, 1);
     openCard();
 
     struct Step
@@ -215,13 +210,13 @@ TEST_F(ProductCardTest, DeletingShowsThePreviousOrTheNewFirstProduct)
         EXPECT_EQ(dialogs.messages.first().title, u"Себестой"_s);
         EXPECT_EQ(dialogs.messages.first().buttons, platform::Buttons::YesNo);
         EXPECT_EQ(fullName(), QString::fromUtf16(s.shownAfter));
-        EXPECT_EQ(count(2, u"SELECT COUNT(*) FROM dt010"_s), s.left);
+        EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), s.left);
     }
     EXPECT_EQ(dialogs.lastText(), u"Продукт не обнаружен"_s);
-    EXPECT_EQ(card->Show_Kod_Act_Prod(), -1);
+    EXPECT_EQ(card->currentProductCode(), -1);
     EXPECT_EQ(buttonStates(), QString());
     // Price rows are not deleted with their product.
-    EXPECT_EQ(count(1, u"SELECT COUNT(*) FROM dt102 WHERE KodProd = 2"_s), 1);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE KodProd = 2"_s), 1);
 }
 
 TEST_F(ProductCardTest, AnsweringNoKeepsTheProduct)
@@ -230,7 +225,7 @@ TEST_F(ProductCardTest, AnsweringNoKeepsTheProduct)
     openCard();
     dialogs.answers = {platform::Answer::No};
     click(u"cmdDel"_s);
-    EXPECT_EQ(count(2, u"SELECT COUNT(*) FROM dt010"_s), 3);
+    EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), 3);
     EXPECT_EQ(fullName(), u"Молоко"_s);
 }
 
@@ -242,29 +237,29 @@ TEST_F(ProductCardTest, SeasonalBoxStoresTheFlagAndShowsMonths)
     EXPECT_FALSE(season->isChecked());
     QTest::mouseClick(season, Qt::LeftButton, {}, QPoint(5, season->height() / 2));
     EXPECT_TRUE(season->isChecked());
-    EXPECT_EQ(row(2, u"SELECT l72 FROM dt010 WHERE \"Код\" = 3"_s).value(u"l72"_s).toInt(), 1);
+    EXPECT_EQ(row(Products, u"SELECT l72 FROM dt010 WHERE \"Код\" = 3"_s).value(u"l72"_s).toInt(), 1);
     widgets::EditGrid *meh = grid(u"sgrMeh"_s);
     ASSERT_EQ(meh->rows(), 12);
     EXPECT_EQ(meh->cellText(1, 1), u"январь"_s);
     EXPECT_EQ(meh->cellText(12, 1), u"декабрь"_s);
     QTest::mouseClick(season, Qt::LeftButton, {}, QPoint(5, season->height() / 2));
-    EXPECT_EQ(row(2, u"SELECT l72 FROM dt010 WHERE \"Код\" = 3"_s).value(u"l72"_s).toInt(), 0);
+    EXPECT_EQ(row(Products, u"SELECT l72 FROM dt010 WHERE \"Код\" = 3"_s).value(u"l72"_s).toInt(), 0);
     EXPECT_EQ(meh->rows(), 1);
 }
 
 TEST_F(ProductCardTest, PlacementIsReadFromAndWrittenToTheProductsSection)
 {
     addProduct(1, u"Соль"_s);
-    shell::Param_SaveIn(u"Продукты"_s, u"Width"_s, 12000);
-    shell::Param_SaveIn(u"Продукты"_s, u"Height"_s, 9000);
-    shell::Param_SaveIn(u"Продукты"_s, u"Left"_s, 150);
-    card = std::make_unique<catalogue::frmProdNew>();
+    settings->setText(u"Продукты"_s, u"Width"_s, u"12000"_s);
+    settings->setText(u"Продукты"_s, u"Height"_s, u"9000"_s);
+    settings->setText(u"Продукты"_s, u"Left"_s, u"150"_s);
+    card = std::make_unique<catalogue::ProductCardWindow>(*store, *settings);
     card->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(card.get()));
     EXPECT_EQ(card->size(), QSize(800, 600));
     card->resize(810, 600);
-    EXPECT_EQ(shell::Param_GetIn(u"Продукты"_s, u"Width"_s), u"12150"_s);
-    EXPECT_EQ(shell::Param_GetIn(u"Продукты"_s, u"Height"_s), u"9000"_s);
+    EXPECT_EQ(settings->text(u"Продукты"_s, u"Width"_s, QString()), u"12150"_s);
+    EXPECT_EQ(settings->text(u"Продукты"_s, u"Height"_s, QString()), u"9000"_s);
 }
 
 } // namespace

@@ -93,10 +93,10 @@ protected:
         EXPECT_TRUE(wb.open(path, &error)) << error.toStdString();
         return wb;
     }
-    static std::string textsOf(const costing::Messages &messages)
+    static std::string textsOf(const menu::Notices &messages)
     {
         QStringList texts;
-        for (const costing::Message &m : messages)
+        for (const menu::Notice &m : messages)
             texts << m.title + QStringLiteral(": ") + m.text;
         return texts.join(u'\n').toStdString();
     }

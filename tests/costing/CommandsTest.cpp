@@ -52,7 +52,7 @@ protected:
     MenuExportContext context(const model::Composition &m, const QString &selected = QString()) const
     {
         MenuExportContext ctx = contextOf(m);
-        ctx.tree = MenuTreeView::of(menu::buildMenuTree(m).nodes, selected);
+        ctx.tree = MenuTreeView{menu::buildMenuTree(m).nodes, selected};
         ctx.menuDate = QDate(2008, 3, 5);
         ctx.pointOfSale = QStringLiteral("Столовая");
         return ctx;
@@ -87,7 +87,7 @@ TEST_F(CommandsTest, AllCardsOfTheTreeOnePerDishInTreeOrder)
 
     // The bare tree of a freshly opened window has no dish nodes.
     MenuExportContext bare = context();
-    bare.tree = MenuTreeView::of(menu::bareMenuTree(c).nodes);
+    bare.tree.nodes = menu::prepareMenuTree(c).nodes;
     EXPECT_TRUE(exportAllCards(bare).written.isEmpty());
 }
 
@@ -129,7 +129,7 @@ TEST_F(CommandsTest, SelectionMessages)
         const ExportReport report = exportSelectedCards(context(k.key));
         EXPECT_TRUE(report.written.isEmpty());
         ASSERT_EQ(report.messages.size(), 1) << k.key.toStdString();
-        EXPECT_EQ(report.messages[0], (Message{QString::fromUtf16(k.title), QString::fromUtf16(k.text), k.icon}));
+        EXPECT_EQ(report.messages[0], (menu::Notice{QString::fromUtf16(k.title), QString::fromUtf16(k.text), k.icon}));
     }
     EXPECT_TRUE(outputFiles().isEmpty());
 }
@@ -140,8 +140,8 @@ TEST_F(CommandsTest, MissingTemplateIsReportedForEveryCard)
     const ExportReport report = exportAllCards(context());
     EXPECT_TRUE(report.written.isEmpty());
     EXPECT_EQ(report.messages.size(), 5);
-    for (const Message &m : report.messages)
-        EXPECT_EQ(m, (Message{u"Меновар"_s, u"Нет шаблона калькуляции\nfrmMenu\nPreview_Calc\nКод: 0"_s,
+    for (const menu::Notice &m : report.messages)
+        EXPECT_EQ(m, (menu::Notice{u"Меновар"_s, u"Нет шаблона калькуляции\nfrmMenu\nPreview_Calc\nКод: 0"_s,
                               platform::Icon::Error}));
 }
 
@@ -336,7 +336,7 @@ TEST_F(CommandsTest, WithoutLibreOfficeThePdfExportSaysSoAndWritesTheWorkbooks)
     EXPECT_EQ(outputFiles().size(), 5);
     for (const ExportReport &report : {cards, menus}) {
         ASSERT_EQ(report.messages.size(), 1);
-        const Message &m = report.messages[0];
+        const menu::Notice &m = report.messages[0];
         EXPECT_EQ(m.icon, platform::Icon::Warning);
         EXPECT_EQ(m.title, u"Себестой");
         EXPECT_TRUE(m.text.startsWith(u"PDF не записаны: не установлен LibreOffice"_s)) << m.text.toStdString();

@@ -30,7 +30,7 @@ protected:
                             const QString &pointOfSale = QString(), int pointOfSaleId = 0)
     {
         MenuExportContext ctx = contextOf(c);
-        ctx.tree = MenuTreeView::of(menu::buildMenuTree(c).nodes, menu::dishKey(1, slot));
+        ctx.tree = MenuTreeView{menu::buildMenuTree(c).nodes, menu::dishKey(1, slot)};
         ctx.menuDate = date;
         ctx.pointOfSale = pointOfSale;
         ctx.pointOfSaleId = pointOfSaleId;
@@ -57,7 +57,7 @@ protected:
     }
     CardUnit unit() const { return readCardUnit(*settings, store->units()); }
     void setCalc(const char *key, const QString &value) { settings->setText(u"Calc"_s, QString::fromLatin1(key), value); }
-    Messages said;
+    menu::Notices said;
 
     static QString text(const platform::Workbook &wb, const char *address)
     {
@@ -400,7 +400,7 @@ TEST_F(CostingCardTest, EveryFigureAddsUpAsPrintedAndTheMenuShowsTheSamePrice)
             EXPECT_TRUE(menu::dishNodeText(c, c.dishes(1).first()).contains(u" ["_s + formatPrice(R) + u"]"_s));
             EXPECT_EQ(menuSheetLines(c, 1, shell::MenuLayout(), unit()).value(1).price, R);
             QString proposed;
-            const MenuTreeView tree = MenuTreeView::of(menu::buildMenuTree(c).nodes, menu::dishKey(1, s));
+            const MenuTreeView tree{menu::buildMenuTree(c).nodes, menu::dishKey(1, s)};
             const PriceCorrection corrected = correctPrice(c, tree, unit(), [&](const PriceQuestion &q) {
                 proposed = q.proposed;
                 return std::optional<QString>(formatPrice(R + 1));
@@ -497,7 +497,7 @@ TEST_F(CostingCardTest, TheOutputPrintsAsTheRecipeWritesItAndLongNamesWrap)
 
     // The menu workbook shows the same output.
     MenuExportContext ctx = contextOf(c);
-    ctx.tree = MenuTreeView::of(menu::buildMenuTree(c).nodes);
+    ctx.tree.nodes = menu::buildMenuTree(c).nodes;
     ctx.menuDate = kDate;
     const platform::Workbook menuBook = read(exportMenuWorkbook(ctx).written.value(0));
     EXPECT_EQ(menuBook.cellText(u"I11"), u"250/10");

@@ -21,7 +21,7 @@ protected:
         addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Супы"), {{QStringLiteral("x"), 0.1, 12}});
         addDish(c, 2, QStringLiteral("Каша"), QStringLiteral("Каши"), {{QStringLiteral("y"), 0.1, 8}});
     }
-    MenuTreeView tree(const QString &selected) const { return MenuTreeView::of(menu::buildMenuTree(c).nodes, selected); }
+    MenuTreeView tree(const QString &selected) const { return MenuTreeView{menu::buildMenuTree(c).nodes, selected}; }
     double sv(int m) const { return c.dishes(m).first().markupPercent; }
 
     // Corrects the price of the dish selected in `t`, answering `answer` (nothing: cancel).
@@ -74,7 +74,7 @@ TEST_F(PriceCorrectionTest, RefusedAnswersKeepTheMarkup)
 {
     c.setMarkupPercent(1, 1, 10);
     const std::optional<QString> answers[] = {std::nullopt, QString(), QStringLiteral("   "), QStringLiteral("abc")};
-    Messages said;
+    menu::Notices said;
     for (const auto &a : answers) {
         const PriceCorrection corrected = correct(tree(menu::dishKey(1, 1)), a);
         EXPECT_FALSE(corrected.changed);
@@ -82,7 +82,7 @@ TEST_F(PriceCorrectionTest, RefusedAnswersKeepTheMarkup)
         said += corrected.messages;
     }
     ASSERT_EQ(said.size(), 1); // only "abc" has a message
-    EXPECT_EQ(said[0], (Message{u"Меновар"_s, u"Цена может быть указана только числом!\n\n\nКод: 0"_s, platform::Icon::Error}));
+    EXPECT_EQ(said[0], (menu::Notice{u"Меновар"_s, u"Цена может быть указана только числом!\n\n\nКод: 0"_s, platform::Icon::Error}));
 }
 
 TEST_F(PriceCorrectionTest, OnlyTheDishOfTheSecondVariantChanges)
@@ -104,7 +104,7 @@ TEST_F(PriceCorrectionTest, NothingForOtherNodesAndAMessageForAnUnknownDish)
 
     // A dish node whose slot is not in its variant's list.
     MenuTreeView t = tree(menu::dishKey(1, 1));
-    t.nodes.append({menu::dishKey(1, 7), menu::groupKey(1, 1)});
+    t.nodes.append({menu::dishKey(1, 7), QStringLiteral("?"), menu::groupKey(1, 1), menu::kImageDish});
     t.selectedKey = menu::dishKey(1, 7);
     const PriceCorrection corrected = correct(t, u"10"_s);
     EXPECT_FALSE(corrected.changed);

@@ -7,6 +7,7 @@
 #include "data/DataStore.h"
 #include "fixtures/FixtureDb.h"
 #include "menu/MenuTreeLayout.h"
+#include "menu/NoticeBox.h"
 #include "shell/SettingsStore.h"
 
 #include <QDate>
@@ -24,7 +25,7 @@ struct CostingRun
                                          const QString &selected = QString()) const
     {
         costing::MenuExportContext ctx(*settings, *store, c);
-        ctx.tree = costing::MenuTreeView::of(menu::buildMenuTree(c).nodes, selected);
+        ctx.tree = costing::MenuTreeView{menu::buildMenuTree(c).nodes, selected};
         ctx.menuDate = date;
         return ctx;
     }
@@ -37,7 +38,7 @@ inline QStringList exportAndShow(costing::ExportReport (*command)(const costing:
                                  const costing::MenuExportContext &ctx)
 {
     const costing::ExportReport report = command(ctx);
-    costing::showMessages(report.messages);
+    menu::showNotices(report.messages);
     return report.written;
 }
 

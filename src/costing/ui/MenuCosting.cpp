@@ -4,15 +4,10 @@
 #include "costing/PriceCorrection.h"
 #include "costing/ui/ExportProgressDialog.h"
 #include "data/DataStore.h"
-#include "menu/KeyedTree.h"
-#include "menu/MenuTree.h"
-#include "menu/frmMenu.h"
+#include "menu/MenuWindow.h"
+#include "menu/NoticeBox.h"
 #include "platform/Dialogs.h"
 #include "shell/widgets/WaitCursor.h"
-
-#include <QComboBox>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
 
 #include <algorithm>
 
@@ -20,35 +15,31 @@ using namespace Qt::StringLiterals;
 
 namespace costing {
 
-MenuCosting::MenuCosting(menu::frmMenu *window, shell::SettingsStore &settings, data::DataStore &store)
-    : QObject(window), m_window(window), m_settings(settings), m_store(store)
+MenuCosting::MenuCosting(menu::MenuWindow *window, data::DataStore &store, shell::SettingsStore &settings)
+    : QObject(window), m_window(window), m_store(store), m_settings(settings)
 {
     setObjectName(u"MenuCosting"_s);
     // The tree shows the price the card prints.
     window->composition().setPriceRule(cardPriceRule(settings, store.units()));
 
-    connect(window, &menu::frmMenu::previewMenuRequested, this, [this] { runExport(exportMenuWorkbook, false); });
-    connect(window, &menu::frmMenu::calcPrevRequested, this, [this] { runExport(exportSelectedCards, false); });
-    connect(window, &menu::frmMenu::calcPrevAllRequested, this, [this] { runExport(exportAllCards, false); });
-    connect(window, &menu::frmMenu::pdfExportRequested, this, [this](int exportItem) {
+    using menu::MenuWindow;
+    connect(window, &MenuWindow::exportMenuWorkbookRequested, this, [this] { runExport(exportMenuWorkbook, false); });
+    connect(window, &MenuWindow::exportSelectedCardsRequested, this, [this] { runExport(exportSelectedCards, false); });
+    connect(window, &MenuWindow::exportAllCardsRequested, this, [this] { runExport(exportAllCards, false); });
+    connect(window, &MenuWindow::pdfExportRequested, this, [this](int exportItem) {
         switch (exportItem) {
-        case menu::frmMenu::ItemExportMenu: runExport(exportMenuWorkbook, true); break;
-        case menu::frmMenu::ItemExportCalc: runExport(exportSelectedCards, true); break;
-        case menu::frmMenu::ItemExportAllCalc: runExport(exportAllCards, true); break;
+        case MenuWindow::ExportMenuItem: runExport(exportMenuWorkbook, true); break;
+        case MenuWindow::ExportCardItem: runExport(exportSelectedCards, true); break;
+        case MenuWindow::ExportAllCardsItem: runExport(exportAllCards, true); break;
         default: break;
         }
     });
-    connect(window, &menu::frmMenu::corPriceRequested, this, [this] { correctPrice(); });
+    connect(window, &MenuWindow::correctPriceRequested, this, [this] { correctPrice(); });
 }
 
 MenuTreeView MenuCosting::treeView() const
 {
-    MenuTreeView view;
-    const menu::KeyedTree &nodes = m_window->menuTree().nodes();
-    for (QTreeWidgetItem *item : nodes.nodes())
-        view.nodes.append({menu::KeyedTree::keyOf(item), menu::KeyedTree::keyOf(menu::KeyedTree::parentOf(item))});
-    view.selectedKey = nodes.selectedKey();
-    return view;
+    return {m_window->menuTreeNodes(), m_window->selectedMenuKey()};
 }
 
 MenuExportContext MenuCosting::exportContext() const
@@ -56,10 +47,9 @@ MenuExportContext MenuCosting::exportContext() const
     MenuExportContext ctx(m_settings, m_store, m_window->composition());
     ctx.tree = treeView();
     ctx.menuDate = m_window->menuDate();
-    // The window offers its point of sale only through its list for now.
-    if (auto *real = m_window->findChild<QComboBox *>(u"cboReal"_s); real && real->currentIndex() >= 0) {
-        ctx.pointOfSale = real->currentText();
-        ctx.pointOfSaleId = std::max(0, m_window->currentKodReal());
+    if (m_window->hasChosenPointOfSale()) {
+        ctx.pointOfSale = m_window->pointOfSaleName();
+        ctx.pointOfSaleId = std::max(0, m_window->pointOfSaleId());
     }
     return ctx;
 }
@@ -75,7 +65,7 @@ void MenuCosting::runExport(ExportCommand command, bool pdf)
         ctx.pdf = pdf;
         report = command(ctx);
     }
-    showMessages(report.messages);
+    menu::showNotices(report.messages);
 }
 
 void MenuCosting::correctPrice()
@@ -84,18 +74,18 @@ void MenuCosting::correctPrice()
     const PriceCorrection corrected =
         costing::correctPrice(m_window->composition(), view, readCardUnit(m_settings, m_store.units()),
                               [](const PriceQuestion &q) { return platform::dialogs().input(q.title, q.prompt, q.proposed); });
-    showMessages(corrected.messages);
+    menu::showNotices(corrected.messages);
     if (!corrected.changed)
         return;
-    m_window->Generate_Tree_Menu();
+    m_window->rebuildMenuTree();
     m_window->selectMenuNode(view.selectedKey);
-    m_window->trvMenu()->setFocus(Qt::OtherFocusReason);
+    m_window->focusMenuTree();
 }
 
-menu::frmMenu *createMenuWindow(shell::SettingsStore &settings, data::DataStore &store)
+menu::MenuWindow *createMenuWindow(data::DataStore &store, shell::SettingsStore &settings)
 {
-    auto *window = new menu::frmMenu;
-    new MenuCosting(window, settings, store);
+    auto *window = new menu::MenuWindow(store, settings);
+    new MenuCosting(window, store, settings);
     return window;
 }
 

@@ -12,7 +12,7 @@ namespace data {
 class DataStore;
 }
 namespace menu {
-class frmMenu;
+class MenuWindow;
 }
 namespace shell {
 class SettingsStore;
@@ -25,7 +25,7 @@ class MenuCosting : public QObject
     Q_OBJECT
 public:
     // Attaches itself to `window`, which owns it.
-    MenuCosting(menu::frmMenu *window, shell::SettingsStore &settings, data::DataStore &store);
+    MenuCosting(menu::MenuWindow *window, data::DataStore &store, shell::SettingsStore &settings);
 
     // The menu tree of the window as the commands see it.
     MenuTreeView treeView() const;
@@ -40,12 +40,12 @@ private:
     using ExportCommand = ExportReport (*)(const MenuExportContext &);
     void runExport(ExportCommand command, bool pdf);
 
-    menu::frmMenu *m_window;
-    shell::SettingsStore &m_settings;
+    menu::MenuWindow *m_window;
     data::DataStore &m_store;
+    shell::SettingsStore &m_settings;
 };
 
 // A menu window with the costing attached (the factory of the main menu's "&Меню").
-menu::frmMenu *createMenuWindow(shell::SettingsStore &settings, data::DataStore &store);
+menu::MenuWindow *createMenuWindow(data::DataStore &store, shell::SettingsStore &settings);
 
 } // namespace costing

@@ -1,0 +1,290 @@
+#include "catalogue/DeliveryPriceGrid.h"
+
+#include "catalogue/DeliveryRows.h"
+#include "catalogue/NewDeliveryDialog.h"
+#include "catalogue/WindowSupport.h"
+#include "platform/Dialogs.h"
+#include "shell/TextHelpers.h"
+#include "shell/SettingsStore.h"
+#include "shell/widgets/CharFilter.h"
+#include "shell/widgets/EditGrid.h"
+#include "shell/widgets/ErrorBox.h"
+#include "shell/widgets/PopupMenu.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace catalogue {
+
+namespace {
+
+enum Col { ColSupplier = 1, ColQuantity, ColPrice, ColMarkup, ColDate, ColSupplierId, ColRowId, ColUnit };
+
+constexpr auto kCardGrid = shell::SettingsStore::CardGrid::Deliveries;
+
+} // namespace
+
+DeliveryPriceGrid::DeliveryPriceGrid(QWidget *host, data::DeliveryRepository &deliveries,
+                                     data::SupplierRepository &suppliers, data::UnitRepository &units,
+                                     shell::SettingsStore &settings, std::function<int()> productCode)
+    : QObject(host), m_deliveries(deliveries), m_suppliers(suppliers), m_units(units), m_settings(settings),
+      m_productCode(std::move(productCode)), m_grid(new widgets::EditGrid(host))
+{
+    m_grid->setObjectName(u"sgrPrice"_s);
+    m_grid->setEditable(true);
+
+    m_numberEditor = new QLineEdit(m_grid->viewport());
+    m_numberEditor->setObjectName(u"txtPrice"_s);
+    m_numberEditor->hide();
+    new widgets::CharFilter(m_numberEditor, [](int code) { return shell::isNumericKey(code); });
+    m_unitEditor = new QComboBox(m_grid->viewport());
+    m_unitEditor->setObjectName(u"cboEdI"_s);
+    m_unitEditor->hide();
+    m_grid->attachEditor(m_numberEditor);
+    m_grid->attachEditor(m_unitEditor);
+
+    m_popup = new widgets::PopupMenu(m_grid, u"cPPrice"_s);
+    applyPopupLook(*m_popup, m_settings.windowPopupLook(productsSection()));
+    m_popup->addItem(u"&Добавить"_s, u"Добавление строки поставки"_s, 1);
+    m_popup->addItem(u"&Удалить"_s, u"Удаление строки поставки"_s, 2);
+
+    connect(m_grid, &widgets::EditGrid::editRequested, this, &DeliveryPriceGrid::onEditRequested);
+    connect(m_grid, &widgets::EditGrid::editEnding, this, &DeliveryPriceGrid::onEditEnding);
+    connect(m_grid, &widgets::EditGrid::editOver, this, [this] {
+        m_numberEditor->hide();
+        m_unitEditor->hide();
+    });
+    connect(m_grid, &widgets::EditGrid::columnWidthChanged, this,
+            [this](int col, int width) { m_settings.setCardColumnWidth(kCardGrid, col, width); });
+    connect(m_grid, &widgets::EditGrid::selectionMoved, this, [this] {
+        const int row = m_grid->selRow();
+        if (row != m_lastRow) {
+            m_lastRow = row;
+            emit baseChanged();
+        }
+    });
+    connect(m_grid, &widgets::EditGrid::gotFocus, this, [this] {
+        if (m_grid->rows() > 0 && m_grid->selRow() == 0)
+            m_grid->selectCell(1, 1);
+    });
+    connect(m_grid, &widgets::EditGrid::contextRequested, this, &DeliveryPriceGrid::onPopup);
+    connect(m_popup, &widgets::PopupMenu::clicked, this, &DeliveryPriceGrid::onPopupClicked);
+}
+
+void DeliveryPriceGrid::setUpGrid()
+{
+    struct ColumnDef
+    {
+        const char16_t *key;
+        const char16_t *caption;
+        int width;
+        bool visible;
+    };
+    static const ColumnDef columns[] = {
+        {u"pro01", u"Поставщик", 200, true},      {u"kol01", u"Количество", 50, true},
+        {u"prc01", u"Цена за 1 ед.", 50, true},   {u"nac01", u"Наценка, %", 50, true},
+        {u"dat01", u"Дата поступления", 50, true}, {u"kod01", u"Код продукта", 50, false},
+        {u"idd01", u"Код строки", 50, false},     {u"edi01", u"Ед.изм.", 50, true},
+    };
+    m_grid->setColumnCount(0);
+    int n = 0;
+    for (const ColumnDef &c : columns) {
+        ++n;
+        m_grid->addColumn(QString::fromUtf16(c.key), QString::fromUtf16(c.caption),
+                          m_settings.cardColumnWidth(kCardGrid, n, c.width), c.visible);
+    }
+}
+
+void DeliveryPriceGrid::clear()
+{
+    // Emptying the grid is no move of the selection: the mark-up rules, which are cleared or
+    // refilled with the rows, are not recomputed for a row that is going away.
+    m_lastRow = 0;
+    m_grid->clearRows();
+    m_numberEditor->hide();
+    m_unitEditor->hide();
+}
+
+void DeliveryPriceGrid::showDeliveries(int productCode)
+{
+    auto lines = deliveryLines(m_deliveries, m_suppliers, m_units, productCode);
+    {
+        const QSignalBlocker block(m_grid);
+        clear();
+        if (lines) {
+            for (const DeliveryLine &line : std::as_const(*lines)) {
+                const int row = m_grid->addRow();
+                m_grid->setCellText(row, ColSupplier, line.supplierName);
+                m_grid->setCellText(row, ColQuantity, line.quantity);
+                m_grid->setCellText(row, ColPrice, line.price);
+                m_grid->setCellText(row, ColMarkup, line.markup);
+                m_grid->setCellText(row, ColDate, line.date);
+                m_grid->setCellText(row, ColSupplierId, QString::number(line.supplierId));
+                m_grid->setCellText(row, ColRowId, QString::number(line.rowId));
+                m_grid->setCellText(row, ColUnit, line.unit);
+            }
+        }
+        if (m_grid->rows() > 0) {
+            m_grid->selectCell(1, 1);
+            m_lastRow = 1;
+        }
+    }
+    if (!succeeded(lines) || m_grid->rows() == 0)
+        emit noRows();
+    else
+        emit baseChanged();
+}
+
+int DeliveryPriceGrid::selectedSupplier() const
+{
+    const int row = m_grid->selRow();
+    if (row == 0)
+        return 0;
+    return m_grid->cellText(row, ColSupplierId).toInt();
+}
+
+void DeliveryPriceGrid::onEditRequested(int row, int col, bool *cancel)
+{
+    if (col == ColPrice || col == ColMarkup) {
+        m_numberEditor->setText(m_grid->cellText(row, col));
+        m_grid->placeEditor(m_numberEditor, row, col);
+        return;
+    }
+    if (col == ColUnit) {
+        auto units = m_units.all();
+        if (!succeeded(units)) {
+            *cancel = true;
+            return;
+        }
+        m_unitEditor->clear();
+        for (const data::Unit &u : std::as_const(*units))
+            m_unitEditor->addItem(u.shortName, u.id);
+        m_unitEditor->setCurrentIndex(m_unitEditor->findText(m_grid->cellText(row, col), Qt::MatchExactly));
+        m_grid->placeEditor(m_unitEditor, row, col);
+        return;
+    }
+    // Supplier, quantity and date belong to the delivery and are not changed here.
+    *cancel = true;
+}
+
+void DeliveryPriceGrid::onEditEnding(int row, int col)
+{
+    if (col == ColPrice || col == ColMarkup)
+        m_grid->setCellText(row, col, m_numberEditor->text());
+    else if (col == ColUnit)
+        m_grid->setCellText(row, col, m_unitEditor->currentIndex() >= 0 ? m_unitEditor->currentText() : QString());
+    else
+        return;
+    storeDelivery();
+    emit baseChanged();
+}
+
+void DeliveryPriceGrid::storeDelivery()
+{
+    const int row = m_grid->selRow();
+    if (row == 0)
+        return;
+    DeliveryCells cells;
+    cells.quantity = m_grid->cellText(row, ColQuantity);
+    cells.price = m_grid->cellText(row, ColPrice);
+    cells.markup = m_grid->cellText(row, ColMarkup);
+    cells.date = m_grid->cellText(row, ColDate);
+    cells.unit = m_grid->cellText(row, ColUnit);
+    const auto stored = storeDeliveryCells(m_deliveries, m_units, m_grid->cellText(row, ColRowId).toInt(), cells);
+    if (!succeeded(stored))
+        return;
+    switch (*stored) {
+    case DeliveryStored::Stored:
+        break;
+    case DeliveryStored::UnitKeyNotFound:
+        widgets::showErrorBox(u"Ошибка поиска ключа системы коэффициентов"_s, u"frmProdNew"_s, u"Rec_Postav"_s, 0);
+        break;
+    case DeliveryStored::RowNotFound:
+        widgets::showErrorBox(u"Не удалось найти запись"_s, u"frmProdNew"_s, u"Rec_Postav"_s, 0);
+        break;
+    case DeliveryStored::BadNumber:
+        platform::showMessage(programTitle(), u"Введено неверное число"_s, platform::Icon::Warning);
+        break;
+    }
+}
+
+void DeliveryPriceGrid::onPopup(const QPoint &pos, bool)
+{
+    if (!m_grid->isEnabled() || m_productCode() < 0)
+        return;
+    m_popup->setItemEnabled(2, m_grid->rows() > 0 && m_grid->selRow() > 0);
+    m_popup->showAt(pos);
+}
+
+void DeliveryPriceGrid::onPopupClicked(int number)
+{
+    switch (number) {
+    case 1:
+        addDelivery();
+        break;
+    case 2:
+        deleteDelivery();
+        break;
+    default:
+        platform::showMessage(programTitle(), u"Для данной функции нет ассоциаций"_s);
+        break;
+    }
+}
+
+void DeliveryPriceGrid::addDelivery()
+{
+    const int code = m_productCode();
+    if (code < 0 || m_deliveryDialog)
+        return;
+    auto suppliers = m_suppliers.all();
+    if (!succeeded(suppliers))
+        return;
+    if (suppliers->isEmpty()) {
+        platform::showMessage(programTitle(), u"Нет ни одного поставщика. Добавьте поставщика в окне \"Поставщики\"."_s,
+                              platform::Icon::Information);
+        return;
+    }
+    auto units = m_units.all();
+    if (!succeeded(units))
+        return;
+    if (units->isEmpty()) {
+        platform::showMessage(programTitle(), u"В базе нет единиц измерения."_s, platform::Icon::Information);
+        return;
+    }
+    m_deliveryDialog = new NewDeliveryDialog(*suppliers, *units, m_grid->window());
+    connect(m_deliveryDialog, &QObject::destroyed, this, [this] { m_deliveryDialog = nullptr; });
+    connect(m_deliveryDialog, &NewDeliveryDialog::delivered, this, [this, code](const data::NewDelivery &entered) {
+        data::NewDelivery delivery = entered;
+        delivery.productCode = code;
+        const auto id = m_deliveries.add(delivery);
+        if (!succeeded(id) || m_productCode() != code)
+            return;
+        showDeliveries(code);
+        for (int r = 1; r <= m_grid->rows(); ++r) {
+            if (m_grid->cellText(r, ColRowId).toInt() == *id) {
+                m_grid->selectCell(r, 1);
+                break;
+            }
+        }
+    });
+    m_deliveryDialog->open();
+}
+
+void DeliveryPriceGrid::deleteDelivery()
+{
+    const int row = m_grid->selRow();
+    const int code = m_productCode();
+    if (row == 0 || code < 0)
+        return;
+    const QString text = u"Удалить поставку - '"_s + m_grid->cellText(row, ColSupplier) + u"' от "_s
+                         + m_grid->cellText(row, ColDate) + u" ?"_s;
+    if (!platform::askYesNo(programTitle(), text))
+        return;
+    const auto removed = m_deliveries.remove(m_grid->cellText(row, ColRowId).toInt());
+    if (succeeded(removed) && *removed)
+        showDeliveries(code);
+}
+
+} // namespace catalogue

@@ -1,0 +1,85 @@
+#pragma once
+// The delivery price grid of the product card ("&Цены", sgrPrice): the product's delivery rows,
+// their price, mark-up and unit edited in place and stored at once, and delivery rows added and
+// deleted through the grid's popup.
+
+#include <QObject>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace data {
+class DeliveryRepository;
+class SupplierRepository;
+class UnitRepository;
+} // namespace data
+
+namespace shell {
+class SettingsStore;
+}
+
+namespace widgets {
+class EditGrid;
+class PopupMenu;
+} // namespace widgets
+
+namespace catalogue {
+
+class NewDeliveryDialog;
+
+class DeliveryPriceGrid : public QObject
+{
+    Q_OBJECT
+public:
+    // `productCode` gives the card's current product (-1 when none).
+    DeliveryPriceGrid(QWidget *host, data::DeliveryRepository &deliveries, data::SupplierRepository &suppliers,
+                      data::UnitRepository &units, shell::SettingsStore &settings, std::function<int()> productCode);
+
+    widgets::EditGrid *grid() const { return m_grid; }
+    widgets::PopupMenu *popup() const { return m_popup; }
+    QLineEdit *numberEditor() const { return m_numberEditor; }
+    QComboBox *unitEditor() const { return m_unitEditor; }
+
+    // The eight columns with their widths from the settings.
+    void setUpGrid();
+    void showDeliveries(int productCode);
+    void clear();
+    // The supplier of the selected row (hidden column 6); 0 when none.
+    int selectedSupplier() const;
+    // Stores the selected grid row into its delivery row.
+    void storeDelivery();
+
+    // The new-delivery dialog while it is open.
+    NewDeliveryDialog *deliveryDialog() const { return m_deliveryDialog; }
+    void addDelivery();
+    void deleteDelivery();
+
+signals:
+    // The mark-up rules depend on the selected row and on its price and mark-up.
+    void baseChanged();
+    // showDeliveries found no rows: the mark-up rules stay empty as well.
+    void noRows();
+
+private:
+    void onEditRequested(int row, int col, bool *cancel);
+    void onEditEnding(int row, int col);
+    void onPopup(const QPoint &pos, bool byKey);
+    void onPopupClicked(int number);
+
+    data::DeliveryRepository &m_deliveries;
+    data::SupplierRepository &m_suppliers;
+    data::UnitRepository &m_units;
+    shell::SettingsStore &m_settings;
+    std::function<int()> m_productCode;
+    widgets::EditGrid *m_grid = nullptr;
+    widgets::PopupMenu *m_popup = nullptr;
+    QLineEdit *m_numberEditor = nullptr;
+    QComboBox *m_unitEditor = nullptr;
+    NewDeliveryDialog *m_deliveryDialog = nullptr;
+    int m_lastRow = 0;
+};
+
+} // namespace catalogue

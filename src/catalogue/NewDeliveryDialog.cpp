@@ -1,0 +1,108 @@
+#include "catalogue/NewDeliveryDialog.h"
+
+#include "catalogue/WindowSupport.h"
+#include "platform/Dialogs.h"
+#include "shell/TextHelpers.h"
+#include "shell/Numbers.h"
+#include "shell/widgets/CharFilter.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace catalogue {
+
+namespace {
+
+QLineEdit *numberBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    new widgets::CharFilter(box, [](int code) { return shell::isNumericKey(code); });
+    return box;
+}
+
+} // namespace
+
+NewDeliveryDialog::NewDeliveryDialog(const QList<data::Supplier> &suppliers, const QList<data::Unit> &units,
+                                     QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"frmPostavka"_s);
+    setWindowTitle(u"Новая поставка"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_supplierCombo = new QComboBox(this);
+    m_supplierCombo->setObjectName(u"cboPostav"_s);
+    for (const data::Supplier &s : suppliers)
+        m_supplierCombo->addItem(s.name, s.id);
+    m_quantityBox = numberBox(this, u"txtKol"_s);
+    m_priceBox = numberBox(this, u"txtPrice"_s);
+    m_markupBox = numberBox(this, u"txtNac"_s);
+    m_dateEdit = new QDateEdit(QDate::currentDate(), this);
+    m_dateEdit->setObjectName(u"dtpDate"_s);
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(u"dd.MM.yyyy"_s);
+    m_unitCombo = new QComboBox(this);
+    m_unitCombo->setObjectName(u"cboEdI"_s);
+    for (const data::Unit &u : units)
+        m_unitCombo->addItem(u.shortName, u.id);
+
+    auto *form = new QFormLayout;
+    form->addRow(u"&Поставщик"_s, m_supplierCombo);
+    form->addRow(u"&Количество"_s, m_quantityBox);
+    form->addRow(u"&Цена за 1 ед."_s, m_priceBox);
+    form->addRow(u"&Наценка, %"_s, m_markupBox);
+    form->addRow(u"&Дата поступления"_s, m_dateEdit);
+    form->addRow(u"&Ед.изм."_s, m_unitCombo);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(u"cmdOK"_s);
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(u"Отмена"_s, QDialogButtonBox::RejectRole);
+    cancel->setObjectName(u"cmdCancel"_s);
+    connect(ok, &QPushButton::clicked, this, &NewDeliveryDialog::acceptEntry);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+void NewDeliveryDialog::acceptEntry()
+{
+    struct Field
+    {
+        QLineEdit *box;
+        double *target;
+    };
+    data::NewDelivery d;
+    for (const Field &f : {Field{m_quantityBox, &d.quantity}, Field{m_priceBox, &d.price}, Field{m_markupBox, &d.markup}}) {
+        const QString text = f.box->text().trimmed();
+        bool ok = true;
+        *f.target = text.isEmpty() ? 0.0 : shell::parseNumber(text, &ok);
+        if (!ok) {
+            platform::showMessage(programTitle(), u"Введено неверное число"_s, platform::Icon::Warning);
+            f.box->setFocus();
+            return;
+        }
+    }
+    if (m_supplierCombo->currentIndex() < 0 || m_unitCombo->currentIndex() < 0) {
+        platform::showMessage(programTitle(), u"Выберите поставщика и единицу измерения"_s, platform::Icon::Warning);
+        return;
+    }
+    d.supplierId = m_supplierCombo->currentData().toInt();
+    d.unitId = m_unitCombo->currentData().toInt();
+    d.date = m_dateEdit->date();
+    emit delivered(d);
+    accept();
+}
+
+} // namespace catalogue

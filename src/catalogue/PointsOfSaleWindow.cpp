@@ -1,0 +1,116 @@
+#include "catalogue/PointsOfSaleWindow.h"
+
+#include "catalogue/PointOfSalePositions.h"
+#include "catalogue/WindowSupport.h"
+#include "platform/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace catalogue {
+
+PointsOfSaleWindow::PointsOfSaleWindow(data::PointOfSaleRepository &pointsOfSale, QWidget *parent)
+    : QWidget(parent), m_pointsOfSale(pointsOfSale)
+{
+    setObjectName(u"fReal"_s);
+    setWindowTitle(u"Точки реализации"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(300, 320);
+
+    m_addButton = squareButton(this, u"cmdAdd"_s, u"+"_s, u"Добавить новую позицию"_s);
+    m_deleteButton = squareButton(this, u"cmdDel"_s, u"-"_s, u"Удалить выделенное"_s);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(u"lstReal"_s);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(buttons);
+    layout->addWidget(m_list, 1);
+
+    connect(m_addButton, &QToolButton::clicked, this, &PointsOfSaleWindow::addPointOfSale);
+    connect(m_deleteButton, &QToolButton::clicked, this, &PointsOfSaleWindow::deleteSelected);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { renameSelected(); });
+    m_list->installEventFilter(this);
+
+    // Opening: one entry per row, the first one selected.
+    const auto entries = pointOfSaleEntries(m_pointsOfSale);
+    if (succeeded(entries))
+        m_list->addItems(*entries);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
+int PointsOfSaleWindow::selectedEntry() const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
+void PointsOfSaleWindow::renameSelected()
+{
+    const int i = selectedEntry();
+    if (i < 0)
+        return;
+    QListWidgetItem *item = m_list->item(i);
+    const std::optional<QString> answer
+        = platform::dialogs().input(u"Точки реализации"_s, u"Введите новое название:"_s, item->text());
+    if (!answer || answer->isEmpty())
+        return;
+    const auto renamed = renamePointOfSaleAt(m_pointsOfSale, i + 1, *answer);
+    if (succeeded(renamed) && *renamed)
+        item->setText(*answer);
+}
+
+void PointsOfSaleWindow::addPointOfSale()
+{
+    const std::optional<QString> answer
+        = platform::dialogs().input(u"Меню"_s, u"Введите наименование:"_s, u"точка реализации"_s);
+    if (!answer || answer->isEmpty())
+        return;
+    if (!succeeded(m_pointsOfSale.add(*answer)))
+        return;
+    m_list->addItem(*answer);
+    m_list->setCurrentRow(m_list->count() - 1, QItemSelectionModel::ClearAndSelect);
+}
+
+void PointsOfSaleWindow::deleteSelected()
+{
+    const int i = selectedEntry();
+    if (i < 0)
+        return;
+    const QString text = u"Удалить - '"_s + m_list->item(i)->text() + u"' ?"_s;
+    if (!platform::askYesNo(programTitle(), text))
+        return;
+    const auto removed = removePointOfSaleAt(m_pointsOfSale, i + 1);
+    if (succeeded(removed) && *removed)
+        delete m_list->takeItem(i);
+}
+
+bool PointsOfSaleWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Insert) {
+            addPointOfSale();
+            return true;
+        }
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && selectedEntry() >= 0) {
+            deleteSelected();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace catalogue

@@ -1,0 +1,40 @@
+#pragma once
+// The points-of-sale window (fReal, "Точки реализации"): the points of sale in stored order,
+// added, renamed and deleted; a list position is the position of the row in the table.
+
+#include <QWidget>
+
+class QListWidget;
+class QToolButton;
+
+namespace data {
+class PointOfSaleRepository;
+}
+
+namespace catalogue {
+
+class PointsOfSaleWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PointsOfSaleWindow(data::PointOfSaleRepository &pointsOfSale, QWidget *parent = nullptr);
+
+    QListWidget *list() const { return m_list; }
+
+    void addPointOfSale();
+    void renameSelected();
+    void deleteSelected();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int selectedEntry() const;
+
+    data::PointOfSaleRepository &m_pointsOfSale;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
+    QListWidget *m_list = nullptr;
+};
+
+} // namespace catalogue

@@ -1,0 +1,277 @@
+#include "catalogue/ProcessingLossGrid.h"
+
+#include "catalogue/WindowSupport.h"
+#include "platform/Dialogs.h"
+#include "shell/TextHelpers.h"
+#include "shell/Numbers.h"
+#include "shell/SettingsStore.h"
+#include "shell/widgets/CharFilter.h"
+#include "shell/widgets/EditGrid.h"
+#include "shell/widgets/PopupMenu.h"
+
+#include <QLineEdit>
+#include <QTableWidgetItem>
+
+using namespace Qt::StringLiterals;
+
+namespace catalogue {
+
+namespace {
+
+enum Col { ColName = 1, ColValue };
+
+constexpr auto kCardGrid = shell::SettingsStore::CardGrid::ProcessingLosses;
+
+QString lossTitle()
+{
+    return u"Механическая обработка"_s;
+}
+
+QString valueCaption(bool yieldMode)
+{
+    return yieldMode ? u"Выход, г"_s : u"Сохранность"_s;
+}
+
+} // namespace
+
+ProcessingLossGrid::ProcessingLossGrid(QWidget *host, data::ProductRepository &products, shell::SettingsStore &settings,
+                                       std::function<data::ProductLosses *()> losses, std::function<int()> productCode)
+    : QObject(host), m_products(products), m_settings(settings), m_losses(std::move(losses)),
+      m_productCode(std::move(productCode)), m_grid(new widgets::EditGrid(host))
+{
+    m_grid->setObjectName(u"sgrMeh"_s);
+    m_grid->setEditable(true);
+    m_grid->setToolTip(u"список вариантов потерь при механической обработке продукта"_s);
+
+    m_editor = new QLineEdit(m_grid->viewport());
+    m_editor->setObjectName(u"txtMeh"_s);
+    m_editor->hide();
+    // Names take any text; values only the numeric keys.
+    new widgets::CharFilter(m_editor, [this](int code) { return !m_numericEdit || shell::isNumericKey(code); });
+    m_grid->attachEditor(m_editor);
+
+    m_popup = new widgets::PopupMenu(m_grid, u"cPMeh"_s);
+    applyPopupLook(*m_popup, m_settings.windowPopupLook(productsSection()));
+    m_popup->addItem(u"&Добавить"_s, u"Добавление механической обработки"_s, 1);
+    m_popup->addItem(u"&Удалить"_s, u"Удаление механической обработки"_s, 2);
+    m_popup->addItem(u"&По-умолчанию"_s, u"Установка механической обработки по-умолчанию"_s, 3);
+
+    connect(m_grid, &widgets::EditGrid::editRequested, this, &ProcessingLossGrid::onEditRequested);
+    connect(m_grid, &widgets::EditGrid::editEnding, this, &ProcessingLossGrid::onEditEnding);
+    connect(m_grid, &widgets::EditGrid::editOver, this, [this] { m_editor->hide(); });
+    connect(m_grid, &widgets::EditGrid::columnWidthChanged, this,
+            [this](int col, int width) { m_settings.setCardColumnWidth(kCardGrid, col, width); });
+    connect(m_grid, &widgets::EditGrid::gotFocus, this, [this] {
+        if (m_grid->rows() > 0 && m_grid->selRow() == 0)
+            m_grid->selectCell(1, 1);
+    });
+    connect(m_grid, &widgets::EditGrid::keyPressed, this, [this](int key, Qt::KeyboardModifiers) {
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && m_losses() && !seasonal())
+            deleteProcessingLoss();
+    });
+    connect(m_grid, &widgets::EditGrid::contextRequested, this, &ProcessingLossGrid::onPopup);
+    connect(m_popup, &widgets::PopupMenu::clicked, this, &ProcessingLossGrid::onPopupClicked);
+}
+
+bool ProcessingLossGrid::yieldMode() const
+{
+    return !m_settings.lossesArePreservation();
+}
+
+void ProcessingLossGrid::setUpGrid()
+{
+    m_grid->setColumnCount(0);
+    m_grid->addColumn(u"nam01"_s, u"Обработка"_s, m_settings.cardColumnWidth(kCardGrid, 1, 150));
+    m_grid->addColumn(u"pot01"_s, valueCaption(yieldMode()), m_settings.cardColumnWidth(kCardGrid, 2, 50));
+}
+
+bool ProcessingLossGrid::seasonal() const
+{
+    const data::ProductLosses *losses = m_losses();
+    return losses && losses->seasonal;
+}
+
+void ProcessingLossGrid::clear()
+{
+    m_grid->clearRows();
+    m_lines.clear();
+    m_editor->hide();
+}
+
+void ProcessingLossGrid::showProcessingLosses()
+{
+    clear();
+    const data::ProductLosses *losses = m_losses();
+    if (!losses)
+        return;
+    const bool yield = yieldMode();
+    if (QTableWidgetItem *header = m_grid->horizontalHeaderItem(ColValue - 1))
+        header->setText(valueCaption(yield));
+    m_lines = lossLines(*losses);
+    for (const LossLine &line : std::as_const(m_lines)) {
+        const int row = m_grid->addRow();
+        m_grid->setCellText(row, ColName, line.name);
+        m_grid->setCellText(row, ColValue, lossDisplayText(line.value, yield));
+    }
+}
+
+bool ProcessingLossGrid::store()
+{
+    const data::ProductLosses *losses = m_losses();
+    const int code = m_productCode();
+    if (!losses || code < 0)
+        return false;
+    const auto stored = m_products.setLosses(code, *losses);
+    return succeeded(stored) && *stored;
+}
+
+void ProcessingLossGrid::addProcessingLoss()
+{
+    data::ProductLosses *losses = m_losses();
+    if (!losses || losses->seasonal)
+        return;
+    if (m_grid->rows() >= products::kLossSlots) {
+        platform::showMessage(lossTitle(), u"Максимально может быть 12 вариантов.\nУдалите предыдующие варианты"_s,
+                              platform::Icon::Information);
+        return;
+    }
+    const data::ProductLosses before = *losses;
+    if (addLossVariant(*losses) != LossChange::Done)
+        return;
+    if (!store()) {
+        *losses = before;
+        return;
+    }
+    showProcessingLosses();
+    m_grid->selectCell(m_grid->rows(), ColName);
+    m_grid->setFocus();
+}
+
+void ProcessingLossGrid::deleteProcessingLoss()
+{
+    data::ProductLosses *losses = m_losses();
+    if (!losses || losses->seasonal)
+        return;
+    if (showsOnlyStandard(*losses)) {
+        platform::showMessage(lossTitle(), u"Удалить единственную обработку невозможно\n"_s, platform::Icon::Information);
+        return;
+    }
+    const int line = m_grid->selRow();
+    if (line == 0)
+        return;
+    const data::ProductLosses before = *losses;
+    int select = 1;
+    deleteLossVariant(*losses, line, &select);
+    if (!store()) {
+        *losses = before;
+        return;
+    }
+    showProcessingLosses();
+    m_grid->selectCell(std::min(select, m_grid->rows()), ColName);
+    m_grid->setFocus();
+}
+
+void ProcessingLossGrid::setDefaultProcessingLoss()
+{
+    data::ProductLosses *losses = m_losses();
+    const int line = m_grid->selRow();
+    if (!losses || losses->seasonal || line == 0)
+        return;
+    const data::ProductLosses before = *losses;
+    setDefaultLossVariant(*losses, line);
+    if (!store())
+        *losses = before;
+    m_grid->setFocus();
+}
+
+void ProcessingLossGrid::onEditRequested(int row, int col, bool *cancel)
+{
+    const data::ProductLosses *losses = m_losses();
+    if (!losses || row > m_lines.size() || m_productCode() < 0) {
+        *cancel = true;
+        return;
+    }
+    // Month names and the standard line's name are not the user's to change.
+    if (col == ColName && (losses->seasonal || m_lines.at(row - 1).slot == 0)) {
+        *cancel = true;
+        return;
+    }
+    m_numericEdit = col == ColValue;
+    m_editor->setText(m_grid->cellText(row, col));
+    m_grid->placeEditor(m_editor, row, col);
+}
+
+void ProcessingLossGrid::onEditEnding(int row, int col)
+{
+    data::ProductLosses *losses = m_losses();
+    if (!losses || row > m_lines.size())
+        return;
+    const LossLine &line = m_lines.at(row - 1);
+    const QString text = m_editor->text();
+    const data::ProductLosses before = *losses;
+
+    if (col == ColName) {
+        if (text.trimmed().isEmpty()) {
+            platform::showMessage(lossTitle(), u"Название обработки не может быть пустым"_s, platform::Icon::Information);
+            return;
+        }
+        losses->names[size_t(line.slot - 1)] = text;
+        m_lines[row - 1].name = text;
+    } else {
+        const bool yield = yieldMode();
+        const std::optional<double> v = lossFromTyped(text, yield);
+        if (!v) {
+            bool isNumber = text.trimmed().isEmpty();
+            if (!isNumber)
+                shell::parseNumber(text, &isNumber);
+            if (yield && isNumber)
+                platform::showMessage(lossTitle(), u"Выход не может быть равен 0"_s, platform::Icon::Information);
+            else
+                platform::showMessage(programTitle(), u"Введено неверное число"_s, platform::Icon::Warning);
+            return;
+        }
+        if (line.slot == 0)
+            losses->standard = *v;
+        else
+            losses->values[size_t(line.slot - 1)] = *v;
+        m_lines[row - 1].value = *v;
+    }
+    if (!store()) {
+        *losses = before;
+        return;
+    }
+    m_grid->setCellText(row, col, text);
+}
+
+void ProcessingLossGrid::onPopup(const QPoint &pos, bool)
+{
+    const data::ProductLosses *losses = m_losses();
+    if (!losses || losses->seasonal || !m_grid->isEnabled())
+        return;
+    const bool onlyStandard = showsOnlyStandard(*losses);
+    m_popup->setItemEnabled(2, !onlyStandard);
+    m_popup->setItemEnabled(3, !onlyStandard);
+    m_popup->showAt(pos);
+}
+
+void ProcessingLossGrid::onPopupClicked(int number)
+{
+    switch (number) {
+    case 1:
+        addProcessingLoss();
+        break;
+    case 2:
+        deleteProcessingLoss();
+        m_grid->setFocus();
+        break;
+    case 3:
+        setDefaultProcessingLoss();
+        m_grid->setFocus();
+        break;
+    default:
+        platform::showMessage(programTitle(), u"Для данной функции нет ассоциаций"_s);
+        break;
+    }
+}
+
+} // namespace catalogue

@@ -1,0 +1,487 @@
+#include "catalogue/ProductCardWindow.h"
+
+#include "catalogue/DeliveryPriceGrid.h"
+#include "catalogue/GridFitting.h"
+#include "catalogue/MarkupRulesGrid.h"
+#include "catalogue/ProcessingLossGrid.h"
+#include "catalogue/ProductPicker.h"
+#include "data/DataStore.h"
+#include "platform/Dialogs.h"
+#include "shell/SettingsStore.h"
+#include "shell/widgets/EditGrid.h"
+#include "shell/widgets/PopupMenu.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace catalogue {
+
+namespace {
+
+enum PopupItem {
+    ItemList = 1,
+    ItemFirst = 2,
+    ItemPrevious = 3,
+    ItemNext = 4,
+    ItemLast = 5,
+    ItemAdd = 7,
+    ItemDelete = 8,
+    ItemStore = 10,
+};
+
+// The card's buttons take the focus when clicked too, so that the card's keys work from them.
+QToolButton *cardButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
+{
+    QToolButton *b = squareButton(parent, name, caption, tip);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+// The name boxes select their whole text when they get the focus.
+class SelectAllOnFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto *box = qobject_cast<QLineEdit *>(watched))
+                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStore &settings, QWidget *parent)
+    : QWidget(parent), m_store(store), m_settings(settings), m_navigator(store.products(), store.deliveries()),
+      m_prices(store.deliveries(), store.markupRules(), store.units(), settings),
+      m_markupRules(store.markupRules(), store.pointsOfSale()),
+      m_placement(settings, productsSection(), {4755, 5655, 0, 0})
+{
+    setObjectName(u"frmProdNew"_s);
+    setWindowTitle(productsSection());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_listButton = cardButton(this, u"cmdList"_s, u"..."_s, u"Поиск продуктов"_s);
+    m_firstButton = cardButton(this, u"cmdFirst"_s, u"<<"_s, u"к первому продукту базы"_s);
+    m_previousButton = cardButton(this, u"cmdPrev"_s, u"<"_s, u"к предыдущему продукту базы"_s);
+    m_nextButton = cardButton(this, u"cmdNext"_s, u">"_s, u"к следующему продукту базы"_s);
+    m_lastButton = cardButton(this, u"cmdLast"_s, u">>"_s, u"к последнему продукту базы"_s);
+    m_addButton = cardButton(this, u"cmdAdd"_s, u"+"_s, u"добавить новый продукт"_s);
+    m_deleteButton = cardButton(this, u"cmdDel"_s, u"-"_s, u"удалить выделенный продукт из базы"_s);
+    m_storeButton = cardButton(this, u"cmdSave"_s, u"#"_s, u"запомнить введенные изменения"_s);
+
+    m_fullNameBox = new QLineEdit(this);
+    m_fullNameBox->setObjectName(u"txtFullName"_s);
+    m_shortNameBox = new QLineEdit(this);
+    m_shortNameBox->setObjectName(u"txtShortName"_s);
+    auto *selectAll = new SelectAllOnFocus(this);
+    m_fullNameBox->installEventFilter(selectAll);
+    m_shortNameBox->installEventFilter(selectAll);
+    auto *fullNameLabel = new QLabel(u"Продукт (&полное наименование)"_s, this);
+    fullNameLabel->setObjectName(u"lblFullName"_s);
+    fullNameLabel->setBuddy(m_fullNameBox);
+    auto *shortNameLabel = new QLabel(u"Продукт (&сокращенное наименование)"_s, this);
+    shortNameLabel->setObjectName(u"lblShortName"_s);
+    shortNameLabel->setBuddy(m_shortNameBox);
+
+    m_seasonalBox = new QCheckBox(u"Се&зонный продукт"_s, this);
+    m_seasonalBox->setObjectName(u"chkSeason"_s);
+
+    // The current product's code, for whoever looks for it by name; the card keeps it in m_current.
+    m_codeLabel = new QLabel(this);
+    m_codeLabel->setObjectName(u"lblKod"_s);
+    m_codeLabel->setToolTip(u"Код текущего продукта"_s);
+    m_codeLabel->hide();
+
+    const auto productCode = [this] { return currentProductCode(); };
+    m_deliveryGrid = new DeliveryPriceGrid(this, store.deliveries(), store.suppliers(), store.units(), settings,
+                                           productCode);
+    m_markupGrid = new MarkupRulesGrid(this, m_markupRules, m_prices, settings, productCode,
+                                       [this] { return m_deliveryGrid->selectedSupplier(); });
+    m_lossGrid = new ProcessingLossGrid(
+        this, store.products(), settings,
+        [this]() -> data::ProductLosses * { return m_current && !m_adding ? &m_current->losses : nullptr; },
+        productCode);
+
+    auto *deliveriesLabel = new QLabel(u"&Цены"_s, this);
+    deliveriesLabel->setObjectName(u"lblPrice"_s);
+    deliveriesLabel->setBuddy(m_deliveryGrid->grid());
+    auto *markupLabel = new QLabel(u"Правила &наценки"_s, this);
+    markupLabel->setObjectName(u"lblNac"_s);
+    markupLabel->setToolTip(u"список правил наценки для разных мест реализации"_s);
+    markupLabel->setBuddy(m_markupGrid->grid());
+    auto *lossLabel = new QLabel(u"&Мех. обработка"_s, this);
+    lossLabel->setObjectName(u"lblMeh"_s);
+    lossLabel->setToolTip(u"список вариантов потерь при механической обработке продукта"_s);
+    lossLabel->setBuddy(m_lossGrid->grid());
+
+    // Button row.
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    for (QToolButton *b : {m_listButton, m_firstButton, m_previousButton, m_nextButton, m_lastButton, m_addButton,
+                           m_deleteButton, m_storeButton})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    // Two name boxes of equal width.
+    auto *names = new QGridLayout;
+    names->setHorizontalSpacing(8);
+    names->addWidget(fullNameLabel, 0, 0);
+    names->addWidget(shortNameLabel, 0, 1);
+    names->addWidget(m_fullNameBox, 1, 0);
+    names->addWidget(m_shortNameBox, 1, 1);
+    names->setColumnStretch(0, 1);
+    names->setColumnStretch(1, 1);
+
+    // Delivery and mark-up grids of equal height on the left two thirds, losses on the right third.
+    auto *left = new QVBoxLayout;
+    left->setSpacing(2);
+    left->addWidget(deliveriesLabel);
+    left->addWidget(m_deliveryGrid->grid(), 1);
+    left->addWidget(markupLabel);
+    left->addWidget(m_markupGrid->grid(), 1);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addWidget(m_seasonalBox);
+    right->addWidget(lossLabel);
+    right->addWidget(m_lossGrid->grid(), 1);
+    auto *body = new QHBoxLayout;
+    body->setSpacing(8);
+    body->addLayout(left, 2);
+    body->addLayout(right, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addLayout(buttons);
+    layout->addLayout(names);
+    layout->addLayout(body, 1);
+    layout->addWidget(m_codeLabel);
+
+    connect(m_listButton, &QToolButton::clicked, this, &ProductCardWindow::openPicker);
+    connect(m_firstButton, &QToolButton::clicked, this, [this] { moveTo(ProductMove::First); });
+    connect(m_previousButton, &QToolButton::clicked, this, [this] { moveTo(ProductMove::Previous); });
+    connect(m_nextButton, &QToolButton::clicked, this, [this] { moveTo(ProductMove::Next); });
+    connect(m_lastButton, &QToolButton::clicked, this, [this] { moveTo(ProductMove::Last); });
+    connect(m_addButton, &QToolButton::clicked, this, &ProductCardWindow::startAdding);
+    connect(m_deleteButton, &QToolButton::clicked, this, &ProductCardWindow::deleteCurrent);
+    connect(m_storeButton, &QToolButton::clicked, this, &ProductCardWindow::storeProduct);
+    for (QLineEdit *box : {m_fullNameBox, m_shortNameBox})
+        connect(box, &QLineEdit::textEdited, this, [this] { setStoreEnabled(true); });
+    connect(m_seasonalBox, &QCheckBox::clicked, this, &ProductCardWindow::storeSeasonal);
+    connect(m_deliveryGrid, &DeliveryPriceGrid::baseChanged, this, &ProductCardWindow::refreshMarkupRules);
+    connect(m_deliveryGrid, &DeliveryPriceGrid::noRows, m_markupGrid, &MarkupRulesGrid::clear);
+
+    // Opening: the grids' columns, then the first product shown.
+    buildPopup();
+    m_deliveryGrid->setUpGrid();
+    m_markupGrid->setUpGrid();
+    m_lossGrid->setUpGrid();
+    fitGridToColumns(m_deliveryGrid->grid(), 3);
+    fitGridToColumns(m_markupGrid->grid(), 3);
+    fitGridToColumns(m_lossGrid->grid(), 6);
+    showFound(m_navigator.atPosition(1));
+}
+
+ProductCardWindow::~ProductCardWindow()
+{
+    if (m_picker)
+        m_picker->abandon();
+}
+
+ProductPicker *ProductCardWindow::picker() const
+{
+    return m_picker;
+}
+
+void ProductCardWindow::buildPopup()
+{
+    m_popup = new widgets::PopupMenu(this, u"cPProd"_s);
+    applyPopupLook(*m_popup, m_settings.windowPopupLook(productsSection()));
+    m_popup->addItem(u"&Список"_s, u"Поиск продуктов"_s, ItemList);
+    m_popup->addItem(u"В &начало"_s, u"к первому продукту базы"_s, ItemFirst);
+    m_popup->addItem(u"&Предыдущий"_s, u"к предыдущему продукту базы"_s, ItemPrevious);
+    m_popup->addItem(u"С&ледующий"_s, u"к следующему продукту базы"_s, ItemNext);
+    m_popup->addItem(u"В &конец"_s, u"к последнему продукту базы"_s, ItemLast);
+    m_popup->addItem(u"-"_s, QString(), 6);
+    m_popup->addItem(u"&Добавить..."_s, u"добавить новый продукт"_s, ItemAdd);
+    m_popup->addItem(u"&Удалить"_s, u"удалить выделенный продукт из базы"_s, ItemDelete);
+    m_popup->addItem(u"-"_s, QString(), 9);
+    m_popup->addItem(u"&Запомнить"_s, u"запомнить введенные изменения"_s, ItemStore);
+    connect(m_popup, &widgets::PopupMenu::clicked, this, &ProductCardWindow::onPopupClicked);
+}
+
+void ProductCardWindow::onPopupClicked(int number)
+{
+    switch (number) {
+    case ItemList:
+        openPicker();
+        break;
+    case ItemFirst:
+        moveTo(ProductMove::First);
+        break;
+    case ItemPrevious:
+        moveTo(ProductMove::Previous);
+        break;
+    case ItemNext:
+        moveTo(ProductMove::Next);
+        break;
+    case ItemLast:
+        moveTo(ProductMove::Last);
+        break;
+    case ItemAdd:
+        startAdding();
+        break;
+    case ItemDelete:
+        deleteCurrent();
+        break;
+    case ItemStore:
+        storeProduct();
+        break;
+    default:
+        platform::showMessage(programTitle(), u"Для данной функции нет ассоциаций"_s);
+        break;
+    }
+}
+
+int ProductCardWindow::currentProductCode() const
+{
+    return m_current ? m_current->code : -1;
+}
+
+void ProductCardWindow::clearGrids()
+{
+    m_deliveryGrid->clear();
+    m_markupGrid->clear();
+    m_lossGrid->clear();
+}
+
+void ProductCardWindow::showFound(const ProductNavigator::Found &found)
+{
+    if (succeeded(found))
+        m_current = *found;
+    showCurrentProduct();
+    updateActions();
+}
+
+void ProductCardWindow::showCurrentProduct()
+{
+    clearGrids();
+    m_adding = false;
+    if (!m_current) {
+        m_codeLabel->clear();
+        platform::showMessage(programTitle(), u"Продукт не обнаружен"_s);
+        m_fullNameBox->clear();
+        m_shortNameBox->clear();
+        m_seasonalBox->setChecked(false);
+        return;
+    }
+    setStoreEnabled(false);
+    m_fullNameBox->setText(m_current->fullName);
+    m_shortNameBox->setText(m_current->name);
+    // A long name is shown from its beginning.
+    m_fullNameBox->setCursorPosition(0);
+    m_shortNameBox->setCursorPosition(0);
+    m_seasonalBox->setChecked(m_current->losses.seasonal);
+    m_codeLabel->setText(QString::number(m_current->code));
+    m_lossGrid->showProcessingLosses();
+    m_deliveryGrid->showDeliveries(m_current->code);
+}
+
+void ProductCardWindow::updateActions()
+{
+    ProductPosition where;
+    if (m_current) {
+        const auto found = m_navigator.positionOf(m_current->code);
+        if (succeeded(found))
+            where = *found;
+    }
+    // Without a current product there is nothing to move from or to delete.
+    const bool any = where.position > 0;
+    const bool back = any && where.position != 1;
+    const bool forward = any && where.position != where.count;
+    m_firstButton->setEnabled(back);
+    m_previousButton->setEnabled(back);
+    m_popup->setItemEnabled(ItemFirst, back);
+    m_popup->setItemEnabled(ItemPrevious, back);
+    m_nextButton->setEnabled(forward);
+    m_lastButton->setEnabled(forward);
+    m_popup->setItemEnabled(ItemNext, forward);
+    m_popup->setItemEnabled(ItemLast, forward);
+    setStoreEnabled(false);
+    setDeleteEnabled(any);
+    setGridsEnabled(true);
+}
+
+void ProductCardWindow::setStoreEnabled(bool on)
+{
+    m_storeButton->setEnabled(on);
+    m_popup->setItemEnabled(ItemStore, on);
+}
+
+void ProductCardWindow::setDeleteEnabled(bool on)
+{
+    m_deleteButton->setEnabled(on);
+    m_popup->setItemEnabled(ItemDelete, on);
+}
+
+void ProductCardWindow::setGridsEnabled(bool on)
+{
+    m_deliveryGrid->grid()->setEnabled(on);
+    m_markupGrid->grid()->setEnabled(on);
+    m_lossGrid->grid()->setEnabled(on);
+    m_seasonalBox->setEnabled(on);
+}
+
+void ProductCardWindow::refreshMarkupRules()
+{
+    const int code = currentProductCode();
+    if (code >= 0 && !m_adding)
+        m_markupGrid->showMarkupRules(code);
+}
+
+void ProductCardWindow::moveTo(ProductMove move)
+{
+    // Moving while adding abandons the new product.
+    m_adding = false;
+    showFound(m_navigator.move(currentProductCode(), move));
+}
+
+void ProductCardWindow::chooseProductPosition(int p)
+{
+    m_adding = false;
+    showFound(m_navigator.atPosition(p));
+}
+
+void ProductCardWindow::startAdding()
+{
+    m_adding = true;
+    setDeleteEnabled(false);
+    setStoreEnabled(true);
+    m_fullNameBox->clear();
+    m_shortNameBox->clear();
+    clearGrids();
+    setGridsEnabled(false);
+    m_fullNameBox->setFocus();
+}
+
+void ProductCardWindow::storeProduct()
+{
+    const QString name = m_shortNameBox->text();
+    const QString fullName = m_fullNameBox->text();
+    if (m_adding || !m_current) {
+        const auto code = m_navigator.add(name, fullName);
+        if (!succeeded(code))
+            return;
+        m_adding = false;
+        setStoreEnabled(false);
+        setGridsEnabled(true);
+        setDeleteEnabled(true);
+        showFound(m_navigator.find(*code));
+        return;
+    }
+    const auto stored = m_store.products().setNames(m_current->code, name, fullName);
+    if (!succeeded(stored) || !*stored)
+        return;
+    m_current->name = name;
+    m_current->fullName = fullName;
+    setStoreEnabled(false);
+    setGridsEnabled(true);
+    setDeleteEnabled(true);
+}
+
+void ProductCardWindow::deleteCurrent()
+{
+    if (!m_current || m_adding)
+        return;
+    if (!platform::askYesNo(programTitle(), u"Удалить продукт - '"_s + m_fullNameBox->text() + u"' ?"_s))
+        return;
+    const auto removal = m_navigator.remove(m_current->code);
+    if (!succeeded(removal) || !removal->removed)
+        return;
+    setStoreEnabled(false);
+    m_current = removal->shownNext;
+    showCurrentProduct();
+    updateActions();
+}
+
+void ProductCardWindow::storeSeasonal(bool checked)
+{
+    if (!m_current)
+        return;
+    const auto stored = m_store.products().setSeasonal(m_current->code, checked);
+    if (!succeeded(stored) || !*stored) {
+        m_seasonalBox->setChecked(m_current->losses.seasonal);
+        return;
+    }
+    m_current->losses.seasonal = checked;
+    m_lossGrid->showProcessingLosses();
+}
+
+void ProductCardWindow::openPicker()
+{
+    if (m_picker && m_picker->isVisible())
+        return;
+    m_picker = new ProductPicker(this, m_store.products());
+    const QPoint below = m_listButton->mapToGlobal(QPoint(0, m_listButton->height() + 4));
+    m_picker->move(below);
+    m_picker->show();
+    m_picker->activateWindow();
+}
+
+void ProductCardWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        QWidget *frame = widgets::WindowPlacementKeeper::frameOf(this);
+        m_placement.restore(frame);
+        m_placement.save(frame);
+    }
+}
+
+void ProductCardWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_placed)
+        m_placement.save(widgets::WindowPlacementKeeper::frameOf(this));
+}
+
+void ProductCardWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_popup->showAt(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ProductCardWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Menu) {
+        m_popup->showAt(QCursor::pos());
+        event->accept();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+} // namespace catalogue

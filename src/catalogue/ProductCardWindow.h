@@ -1,0 +1,121 @@
+#pragma once
+// The product card (frmProdNew, "Продукты"): one product of the products table at a time with
+// its names, seasonal flag, delivery rows, mark-up rules and processing losses; moving between
+// products in stored order, adding, storing and deleting them.
+
+#include "catalogue/MarkupRules.h"
+#include "catalogue/ProductNavigator.h"
+#include "catalogue/UnitPriceLookup.h"
+#include "catalogue/WindowSupport.h"
+#include "shell/widgets/WindowPlacementKeeper.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace data {
+class DataStore;
+}
+
+namespace shell {
+class SettingsStore;
+}
+
+namespace widgets {
+class PopupMenu;
+}
+
+namespace catalogue {
+
+class DeliveryPriceGrid;
+class MarkupRulesGrid;
+class ProcessingLossGrid;
+class ProductPicker;
+
+class ProductCardWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ProductCardWindow(data::DataStore &store, shell::SettingsStore &settings, QWidget *parent = nullptr);
+    ~ProductCardWindow() override;
+
+    // Shows the current product, or "Продукт не обнаружен" when there is none.
+    void showCurrentProduct();
+    // Enables the navigation and edit buttons for the current product's position.
+    void updateActions();
+    // The current product's code, -1 when there is none.
+    int currentProductCode() const;
+
+    // The picker's choice: the product at position p becomes current and is shown.
+    void chooseProductPosition(int p);
+
+    bool isAdding() const { return m_adding; }
+    widgets::PopupMenu *popup() const { return m_popup; }
+    DeliveryPriceGrid *deliveryGrid() const { return m_deliveryGrid; }
+    MarkupRulesGrid *markupRulesGrid() const { return m_markupGrid; }
+    ProcessingLossGrid *processingLossGrid() const { return m_lossGrid; }
+    ProductPicker *picker() const;
+
+    // The button actions.
+    void openPicker();
+    void moveTo(ProductMove move);
+    void startAdding();
+    void storeProduct();
+    void deleteCurrent();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void buildPopup();
+    void onPopupClicked(int number);
+    void setStoreEnabled(bool on);
+    void setDeleteEnabled(bool on);
+    void setGridsEnabled(bool on);
+    void clearGrids();
+    void storeSeasonal(bool checked);
+    void refreshMarkupRules();
+    // Makes the result current (nothing when it failed: the failure is shown and the card keeps
+    // its product), then shows it.
+    void showFound(const ProductNavigator::Found &found);
+
+    data::DataStore &m_store;
+    shell::SettingsStore &m_settings;
+    ProductNavigator m_navigator;
+    UnitPriceLookup m_prices;
+    MarkupRules m_markupRules;
+    widgets::WindowPlacementKeeper m_placement;
+
+    QToolButton *m_listButton = nullptr;
+    QToolButton *m_firstButton = nullptr;
+    QToolButton *m_previousButton = nullptr;
+    QToolButton *m_nextButton = nullptr;
+    QToolButton *m_lastButton = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
+    QToolButton *m_storeButton = nullptr;
+    QLineEdit *m_fullNameBox = nullptr;
+    QLineEdit *m_shortNameBox = nullptr;
+    QCheckBox *m_seasonalBox = nullptr;
+    QLabel *m_codeLabel = nullptr;
+    DeliveryPriceGrid *m_deliveryGrid = nullptr;
+    MarkupRulesGrid *m_markupGrid = nullptr;
+    ProcessingLossGrid *m_lossGrid = nullptr;
+    widgets::PopupMenu *m_popup = nullptr;
+    QPointer<ProductPicker> m_picker;
+
+    bool m_adding = false;
+    bool m_placed = false;
+    std::optional<data::Product> m_current;
+};
+
+} // namespace catalogue

@@ -1,0 +1,210 @@
+#include "catalogue/ProductPicker.h"
+
+#include "catalogue/ProductCardWindow.h"
+#include "catalogue/ProductSearch.h"
+#include "catalogue/WindowSupport.h"
+#include "data/ProductRepository.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace catalogue {
+
+ProductPicker::ProductPicker(ProductCardWindow *card, data::ProductRepository &products)
+    : QWidget(card, Qt::Popup), m_card(card)
+{
+    setObjectName(u"cboProd"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(u"lstProd"_s);
+    m_list->setToolTip(u"Список продуктов, имеющихся в системе"_s);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_searchLabel = new QLabel(this);
+    m_searchLabel->setObjectName(u"lblSearch"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_searchLabel);
+    resize(320, 260);
+
+    // The list in the order the card moves through the products.
+    const auto names = products.fullNames();
+    if (succeeded(names))
+        m_entries = pickerEntries(*names);
+    // Every line is one text of one font: one height for all, so the list never measures twenty
+    // thousand entries.
+    m_list->setUniformItemSizes(true);
+    m_list->addItems(m_entries);
+    fitWidthToEntries();
+    m_list->setCurrentRow(-1);
+    m_list->clearSelection();
+
+    m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { chooseSelected(); });
+}
+
+void ProductPicker::fitWidthToEntries()
+{
+    // Wide enough for the longest names, within reason. Width follows the length of a text
+    // closely, so the longest texts by characters are the only ones worth measuring.
+    QList<qsizetype> byLength(m_entries.size());
+    std::iota(byLength.begin(), byLength.end(), 0);
+    const qsizetype measured = std::min<qsizetype>(byLength.size(), 200);
+    std::partial_sort(byLength.begin(), byLength.begin() + measured, byLength.end(),
+                      [this](qsizetype a, qsizetype b) { return m_entries[a].size() > m_entries[b].size(); });
+    const QFontMetrics metrics(m_list->font());
+    int widest = 0;
+    for (qsizetype i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(m_entries[byLength[i]]));
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    const int wanted = widest + 2 * m_list->frameWidth() + scrollBar + 8;
+    resize(std::clamp(wanted, 320, 640), 260);
+}
+
+int ProductPicker::selectedEntry() const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
+void ProductPicker::selectEntry(int i)
+{
+    if (i < 0 || i >= m_list->count())
+        return;
+    m_list->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+    m_list->scrollToItem(m_list->item(i));
+}
+
+void ProductPicker::search()
+{
+    selectEntry(findEntry(m_entries, m_search, 0, +1));
+    m_searchLabel->setText(m_search);
+}
+
+void ProductPicker::arrowSearch(int step)
+{
+    const int from = m_list->currentRow();
+    if (from < 0)
+        return;
+    selectEntry(findEntry(m_entries, m_search, from, step));
+}
+
+void ProductPicker::chooseSelected()
+{
+    const int i = selectedEntry();
+    if (i >= 0)
+        choose(i + 1);
+}
+
+void ProductPicker::choose(int p)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_card)
+        m_card->chooseProductPosition(p);
+    close();
+}
+
+void ProductPicker::abandon()
+{
+    m_done = true;
+    m_card = nullptr;
+    close();
+}
+
+bool ProductPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_list)
+        return QWidget::eventFilter(watched, event);
+
+    if (event->type() == QEvent::FocusIn) {
+        m_search.clear();
+        m_searchLabel->clear();
+    } else if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            chooseSelected();
+            return true;
+        case Qt::Key_Escape:
+            if (m_search.isEmpty()) {
+                choose(1);
+            } else {
+                m_search.clear();
+                search();
+            }
+            return true;
+        case Qt::Key_Backspace:
+            if (!m_search.isEmpty()) {
+                m_search.chop(1);
+                search();
+            }
+            return true;
+        case Qt::Key_Delete:
+            if (!m_search.isEmpty()) {
+                m_search.clear();
+                search();
+            }
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return false;
+        default:
+            break;
+        }
+        if (text == u"\x7f"_s) {
+            if (!m_search.isEmpty()) {
+                m_search.clear();
+                search();
+            }
+            return true;
+        }
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && !text.isEmpty() && text.at(0).isPrint()) {
+            m_search += m_search.isEmpty() ? text.toUpper() : text;
+            search();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down)
+            arrowSearch(+1);
+        else if (key->key() == Qt::Key_Up)
+            arrowSearch(-1);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProductPicker::closeEvent(QCloseEvent *event)
+{
+    // Leaving the picker (a click outside it) chooses what is selected, or the first product.
+    if (!m_done) {
+        const int i = selectedEntry();
+        choose(i >= 0 ? i + 1 : 1);
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void ProductPicker::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_list->setFocus(Qt::PopupFocusReason);
+}
+
+} // namespace catalogue
