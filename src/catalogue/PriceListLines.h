@@ -25,6 +25,12 @@ struct PriceListMapping
     int headerRows = 0; // rows at the top that hold no lines (titles, column captions)
 };
 
+// What a list without remembered columns is read with: names in A, prices in B, no header rows.
+inline PriceListMapping defaultMapping()
+{
+    return {0, 1, 2, 0, 0};
+}
+
 // A column as the user names it: its letter ("A", "b", "AA") or its number from 1. An empty text
 // is 0 ("not used"); nothing for any other text.
 std::optional<int> parseColumn(const QString &text);
