@@ -25,7 +25,7 @@ const QString kLayout = u"ШаблонМеню"_s;
 const QString kUserInterface = u"UserInterface"_s;
 const QString kProductCard = u"Продукты"_s;
 const QString kSuppliers = u"Поставщики"_s;
-const QString kPriceList = u"ИмпортПрайса"_s;
+const QString kPriceList = u"Импорт прайс-листа"_s; // the window's caption: its placement is there too
 
 constexpr int kMaxMenuVariants = 100;
 

@@ -147,8 +147,9 @@ public:
     int supplierColumnWidth(int column, int fallback) const;           // col<n>
     int supplierColumnOrder(int column) const;                          // Col<n>Order, "1" each
 
-    // --- The price-list import (section ИмпортПрайса): the columns per supplier (keys Код<ID>,
-    // Наименование<ID>, Цена<ID>, ЕдИзм<ID>, Заголовок<ID>), the folder and the supplier last used.
+    // --- The price-list import (section «Импорт прайс-листа», beside the window's placement): the
+    // columns per supplier (keys Код<ID>, Наименование<ID>, Цена<ID>, ЕдИзм<ID>, Заголовок<ID>),
+    // the folder and the supplier last used.
     std::optional<PriceListColumns> priceListColumns(int supplierId) const; // nothing: never stored
     void setPriceListColumns(int supplierId, const PriceListColumns &columns);
     QString priceListFolder() const;                                    // Папка; empty: none yet
