@@ -29,14 +29,6 @@ bool samePrice(double a, double b)
     return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
 }
 
-QString codesText(const QList<int> &codes)
-{
-    QStringList out;
-    for (int c : codes)
-        out << QString::number(c);
-    return out.join(u", "_s);
-}
-
 } // namespace
 
 shell::Result<data::Supplier> findSupplier(const QList<data::Supplier> &suppliers, const QString &name)
@@ -207,7 +199,7 @@ QString PriceListImport::problem(qsizetype index) const
     if (!line.hasProduct()) {
         if (!line.match.candidates.isEmpty())
             return u"несколько продуктов с таким наименованием (коды %1): выберите продукт"_s.arg(
-                codesText(line.match.candidates));
+                numbersText(line.match.candidates));
         if (!line.source.code.isEmpty() && !line.source.name.isEmpty())
             return u"нет продукта с кодом %1 или с таким наименованием"_s.arg(line.source.code);
         if (!line.source.code.isEmpty())

@@ -459,12 +459,13 @@ void PriceListImportWindow::showReport()
 void PriceListImportWindow::updateSummary()
 {
     m_report->setEnabled(m_import.has_value());
-    m_apply->setEnabled(m_import && !m_import->isApplied() && m_import->report().toWrite > 0);
     if (!m_import) {
+        m_apply->setEnabled(false);
         m_summary->setText(u"Выберите файл, поставщика и столбцы и нажмите «Просмотр»."_s);
         return;
     }
     const ImportReport r = m_import->report();
+    m_apply->setEnabled(!m_import->isApplied() && r.toWrite > 0);
     QString text = u"Строк с ценой: %1 · сопоставлено: %2 · не сопоставлено: %3"_s.arg(r.lines).arg(r.matched()).arg(
         r.unmatched);
     if (r.withoutUnit > 0)

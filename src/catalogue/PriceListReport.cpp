@@ -39,15 +39,15 @@ void appendList(QStringList &out, const QList<T> &items, int listed, F line)
         out << u"  … и ещё %1"_s.arg(items.size() - shown);
 }
 
-QString linesText(const QList<int> &lines)
-{
-    QStringList numbers;
-    for (int l : lines)
-        numbers << QString::number(l);
-    return numbers.join(u", "_s);
-}
-
 } // namespace
+
+QString numbersText(const QList<int> &numbers)
+{
+    QStringList texts;
+    for (int n : numbers)
+        texts << QString::number(n);
+    return texts.join(u", "_s);
+}
 
 QString priceText(double price)
 {
@@ -116,7 +116,7 @@ QString reportText(const ImportHeading &h, const ImportReport &r, ReportStage st
         out << u"Продукт сопоставлен нескольким строкам: %1"_s.arg(r.repeated.size());
         appendList(out, r.repeated, listed, [](const RepeatedProduct &p) {
             return u"%1 (код %2): строки %3 — ценой станет строка %4"_s.arg(
-                p.product, QString::number(p.productCode), linesText(p.lines), QString::number(p.lines.last()));
+                p.product, QString::number(p.productCode), numbersText(p.lines), QString::number(p.lines.last()));
         });
     }
     return out.join(u'\n') + u'\n';

@@ -86,5 +86,7 @@ QString reportText(const ImportHeading &heading, const ImportReport &report, Rep
 
 // "12,50", "0,004": two decimals unless the price has more.
 QString priceText(double price);
+// "5, 9, 12"
+QString numbersText(const QList<int> &numbers);
 
 } // namespace catalogue
