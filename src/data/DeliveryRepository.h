@@ -60,6 +60,9 @@ public:
     // The delivery rows of a product from `supplierId`, or from any supplier (ID_Sel > 0) when
     // it is 0; in stored order.
     shell::Result<QList<Delivery>> ofProduct(int productCode, int supplierId = 0);
+    // Every delivery row of `supplierId`, or of any supplier (ID_Sel > 0) when it is 0; in stored
+    // order.
+    shell::Result<QList<Delivery>> ofSupplier(int supplierId);
     // The product's delivery rows whose supplier and unit exist, in stored order.
     shell::Result<QList<ListedDelivery>> listedOfProduct(int productCode, const QString &suppliersTable,
                                                          const QString &unitsTable);
