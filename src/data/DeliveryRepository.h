@@ -60,12 +60,19 @@ public:
     // The delivery rows of a product from `supplierId`, or from any supplier (ID_Sel > 0) when
     // it is 0; in stored order.
     shell::Result<QList<Delivery>> ofProduct(int productCode, int supplierId = 0);
+    // Every delivery row of `supplierId`, or of any supplier (ID_Sel > 0) when it is 0; in stored
+    // order.
+    shell::Result<QList<Delivery>> ofSupplier(int supplierId);
     // The product's delivery rows whose supplier and unit exist, in stored order.
     shell::Result<QList<ListedDelivery>> listedOfProduct(int productCode, const QString &suppliersTable,
                                                          const QString &unitsTable);
     shell::Result<std::optional<Delivery>> find(int id);
     shell::Result<int> add(const NewDelivery &d);
     shell::Result<bool> update(int id, const DeliveryEdit &edit);
+    // Stores the edit into the row `seen` only while the row still holds the values `seen` was
+    // read with (find(), ofProduct(), listedOfProduct()): an edit another user stored meanwhile
+    // is reported, not overwritten.
+    shell::Result<RowEdit> updateIfUnchanged(const Delivery &seen, const DeliveryEdit &edit);
     shell::Result<bool> remove(int id);
     // The largest product code the table names (delivery rows and mark-up rules); 0 when empty.
     shell::Result<int> largestProductCode();
