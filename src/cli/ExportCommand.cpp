@@ -109,7 +109,7 @@ int runExport(const QStringList &args, Io &io)
     QStringList written;
     auto run = [&](costing::ExportReport (*command)(const costing::MenuExportContext &)) {
         const costing::ExportReport report = command(ctx);
-        for (const menu::Notice &notice : report.messages) // on io.err
+        for (const menu::Notice &notice : report.notices) // on io.err
             platform::showMessage(notice.title, notice.text, notice.icon);
         written += report.written;
     };

@@ -57,8 +57,8 @@ struct MenuExportContext
 
 struct ExportReport
 {
-    QStringList written; // every file written, in order (the PDFs after their workbooks)
-    menu::Notices messages; // what to tell the user, in order
+    QStringList written;   // every file written, in order (the PDFs after their workbooks)
+    menu::Notices notices; // what to tell the user, in order
 };
 
 // One card to make: the dish's product slot and its mark-up.

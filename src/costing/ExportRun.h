@@ -17,7 +17,7 @@ public:
     bool begin();
     ExportSession &session() { return m_session; }
 
-    void say(const menu::Notice &message) { m_report.messages << message; }
+    void say(const menu::Notice &message) { m_report.notices << message; }
     // Says `message` the first time `problem` comes up in this command.
     void sayOnce(const QString &problem, const menu::Notice &message);
     // A workbook written into the session's folder.

@@ -33,7 +33,7 @@ PriceCorrection correctPrice(model::Composition &c, const MenuTreeView &tree, co
             position = p;
     }
     if (position == 0) {
-        result.messages << menu::errorBoxNotice(u"Рецептура не обнаружена в массиве!"_s, QString(), QString());
+        result.notices << menu::errorBoxNotice(u"Рецептура не обнаружена в массиве!"_s, QString(), QString());
         return result;
     }
 
@@ -44,7 +44,7 @@ PriceCorrection correctPrice(model::Composition &c, const MenuTreeView &tree, co
     const double cost = f.totalFor100 / 100;
     const QString title = u"Корректировка цены"_s;
     if (cost == 0) {
-        result.messages << menu::Notice{title,
+        result.notices << menu::Notice{title,
                                         u"Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой."_s.arg(dish.name),
                                         platform::Icon::Information};
         return result;
@@ -56,7 +56,7 @@ PriceCorrection correctPrice(model::Composition &c, const MenuTreeView &tree, co
     bool ok = false;
     const double price = shell::parseNumber(*answer, &ok);
     if (!ok) {
-        result.messages << menu::errorBoxNotice(u"Цена может быть указана только числом!"_s, QString(), QString());
+        result.notices << menu::errorBoxNotice(u"Цена может быть указана только числом!"_s, QString(), QString());
         return result;
     }
     result.changed = c.setMarkupPercent(m, position, *markupForPrice(price, cost));

@@ -30,7 +30,7 @@ using PriceAnswer = std::function<std::optional<QString>(const PriceQuestion &qu
 struct PriceCorrection
 {
     bool changed = false; // the caller then rebuilds the tree, selects the same node, focuses it
-    menu::Notices messages;
+    menu::Notices notices;
 };
 
 // On the selected node of `tree`: asks "Введите стоимость готового изделия:" with the price the

@@ -185,7 +185,7 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
     ctx.opener = [](const QString &) {};
     const costing::ExportReport report = costing::exportAllCards(ctx);
     const QStringList &cards = report.written;
-    EXPECT_TRUE(report.messages.isEmpty()) << report.messages.value(0).text.toStdString();
+    EXPECT_TRUE(report.notices.isEmpty()) << report.notices.value(0).text.toStdString();
 
     // Matched by dish: a loaded menu lists a variant's dishes base by base, so its tree order
     // may differ from the order the dishes were added in.

@@ -76,7 +76,7 @@ TEST_F(CommandsTest, AllCardsOfTheTreeOnePerDishInTreeOrder)
     const QStringList &written = report.written;
     EXPECT_EQ(dishesOf(written), (QStringList{u"А1"_s, u"А2"_s, u"Б1"_s, u"Б2"_s, u"Б3"_s}));
     EXPECT_EQ(outputFiles().size(), 5);
-    EXPECT_TRUE(report.messages.isEmpty());
+    EXPECT_TRUE(report.notices.isEmpty());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << "the commands show nothing themselves";
     EXPECT_EQ(QFileInfo(written[2]).fileName(), u"Калькуляция - Б1 - 05.03.2008.xlsx");
     // Each card carries its own dish's figures and mark-up.
@@ -112,10 +112,10 @@ TEST_F(CommandsTest, SelectedDishOrVariant)
 
     report = exportSelectedCards(context(menu::variantKey(2)));
     EXPECT_EQ(dishesOf(report.written), (QStringList{u"Б1"_s, u"Б2"_s, u"Б3"_s}));
-    EXPECT_TRUE(report.messages.isEmpty()) << textsOf(report.messages);
+    EXPECT_TRUE(report.notices.isEmpty()) << textsOf(report.notices);
     report = exportSelectedCards(context(menu::variantKey(3)));
     EXPECT_TRUE(report.written.isEmpty());
-    EXPECT_TRUE(report.messages.isEmpty());
+    EXPECT_TRUE(report.notices.isEmpty());
 }
 
 TEST_F(CommandsTest, SelectionMessages)
@@ -128,8 +128,8 @@ TEST_F(CommandsTest, SelectionMessages)
     for (const auto &k : cases) {
         const ExportReport report = exportSelectedCards(context(k.key));
         EXPECT_TRUE(report.written.isEmpty());
-        ASSERT_EQ(report.messages.size(), 1) << k.key.toStdString();
-        EXPECT_EQ(report.messages[0], (menu::Notice{QString::fromUtf16(k.title), QString::fromUtf16(k.text), k.icon}));
+        ASSERT_EQ(report.notices.size(), 1) << k.key.toStdString();
+        EXPECT_EQ(report.notices[0], (menu::Notice{QString::fromUtf16(k.title), QString::fromUtf16(k.text), k.icon}));
     }
     EXPECT_TRUE(outputFiles().isEmpty());
 }
@@ -139,8 +139,8 @@ TEST_F(CommandsTest, MissingTemplateIsReportedForEveryCard)
     QFile::remove(calcTemplate());
     const ExportReport report = exportAllCards(context());
     EXPECT_TRUE(report.written.isEmpty());
-    EXPECT_EQ(report.messages.size(), 5);
-    for (const menu::Notice &m : report.messages)
+    EXPECT_EQ(report.notices.size(), 5);
+    for (const menu::Notice &m : report.notices)
         EXPECT_EQ(m, (menu::Notice{u"Меновар"_s, u"Нет шаблона калькуляции\nfrmMenu\nPreview_Calc\nКод: 0"_s,
                               platform::Icon::Error}));
 }
@@ -221,7 +221,7 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_TRUE(wb.isBold(u"B13"));
     EXPECT_FALSE(wb.isBold(u"B11"));
     EXPECT_EQ(wb.cellKind(16, 2), platform::CellKind::Empty);
-    EXPECT_TRUE(report.messages.isEmpty());
+    EXPECT_TRUE(report.notices.isEmpty());
     // The template's places of the variant, the date and the point of sale.
     EXPECT_EQ(wb.cellText(u"A4"), u"Основное меню");
     EXPECT_EQ(wb.cellText(u"C5"), u"05.03.2008");
@@ -255,7 +255,7 @@ TEST_F(CommandsTest, OneMenuWorkbookPerVariantWithDishes)
     const model::Composition empty({u"А"_s});
     const ExportReport none = exportMenuWorkbook(context(empty));
     EXPECT_TRUE(none.written.isEmpty());
-    EXPECT_TRUE(none.messages.isEmpty());
+    EXPECT_TRUE(none.notices.isEmpty());
 }
 
 TEST_F(CommandsTest, MissingMenuTemplateIsReportedByName)
@@ -263,9 +263,9 @@ TEST_F(CommandsTest, MissingMenuTemplateIsReportedByName)
     QFile::remove(menuTemplate());
     const ExportReport report = exportMenuWorkbook(context());
     EXPECT_TRUE(report.written.isEmpty());
-    ASSERT_EQ(report.messages.size(), 1);
-    EXPECT_EQ(report.messages[0].text, u"Нет шаблона меню: "_s + menuTemplate() + u"\nfrmMenu\nPreview_Menu\nКод: 0"_s);
-    EXPECT_EQ(report.messages[0].icon, platform::Icon::Error);
+    ASSERT_EQ(report.notices.size(), 1);
+    EXPECT_EQ(report.notices[0].text, u"Нет шаблона меню: "_s + menuTemplate() + u"\nfrmMenu\nPreview_Menu\nКод: 0"_s);
+    EXPECT_EQ(report.notices[0].icon, platform::Icon::Error);
     EXPECT_TRUE(outputFiles().isEmpty());
 }
 
@@ -280,7 +280,7 @@ TEST_F(CommandsTest, AllCardsInOneBookASheetEachInTreeOrder)
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Калькуляции - Столовая - 05.03.2008.xlsx");
     EXPECT_EQ(outputFiles(), written);
-    EXPECT_TRUE(report.messages.isEmpty()) << textsOf(report.messages);
+    EXPECT_TRUE(report.notices.isEmpty()) << textsOf(report.notices);
 
     platform::Workbook book = read(written[0]);
     const QStringList sheets{u"А1"_s, u"А2"_s, u"Б1"_s, u"Б2"_s, u"Б3"_s, u"А1 (2)"_s};
@@ -335,8 +335,8 @@ TEST_F(CommandsTest, WithoutLibreOfficeThePdfExportSaysSoAndWritesTheWorkbooks)
     EXPECT_EQ(menus.written.size(), 2);
     EXPECT_EQ(outputFiles().size(), 5);
     for (const ExportReport &report : {cards, menus}) {
-        ASSERT_EQ(report.messages.size(), 1);
-        const menu::Notice &m = report.messages[0];
+        ASSERT_EQ(report.notices.size(), 1);
+        const menu::Notice &m = report.notices[0];
         EXPECT_EQ(m.icon, platform::Icon::Warning);
         EXPECT_EQ(m.title, u"Себестой");
         EXPECT_TRUE(m.text.startsWith(u"PDF не записаны: не установлен LibreOffice"_s)) << m.text.toStdString();

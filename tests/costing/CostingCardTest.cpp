@@ -35,7 +35,7 @@ protected:
         ctx.pointOfSale = pointOfSale;
         ctx.pointOfSaleId = pointOfSaleId;
         ExportReport report = exportSelectedCards(ctx);
-        said = report.messages;
+        said = report.notices;
         return report;
     }
     // The same card read back.
@@ -43,7 +43,7 @@ protected:
                               const QString &pointOfSale = QString(), int pointOfSaleId = 0)
     {
         const ExportReport report = exportCard(c, slot, date, pointOfSale, pointOfSaleId);
-        EXPECT_EQ(report.written.size(), 1) << textsOf(report.messages);
+        EXPECT_EQ(report.written.size(), 1) << textsOf(report.notices);
         return read(report.written.value(0));
     }
     // Fills the card of a dish in slot 1 and reads it back.

@@ -55,7 +55,7 @@ TEST_F(PriceCorrectionTest, TypedPriceBecomesTheMarkup)
         EXPECT_EQ(asked[0].title, u"Корректировка цены");
         EXPECT_EQ(asked[0].prompt, u"Введите стоимость готового изделия:");
         EXPECT_EQ(asked[0].proposed, u"12,00");
-        EXPECT_TRUE(corrected.messages.isEmpty());
+        EXPECT_TRUE(corrected.notices.isEmpty());
     }
     // The node text of the rebuilt tree shows the new price.
     ASSERT_TRUE(correct(tree(menu::dishKey(1, 1)), u"15"_s).changed);
@@ -79,7 +79,7 @@ TEST_F(PriceCorrectionTest, RefusedAnswersKeepTheMarkup)
         const PriceCorrection corrected = correct(tree(menu::dishKey(1, 1)), a);
         EXPECT_FALSE(corrected.changed);
         EXPECT_DOUBLE_EQ(sv(1), 10);
-        said += corrected.messages;
+        said += corrected.notices;
     }
     ASSERT_EQ(said.size(), 1); // only "abc" has a message
     EXPECT_EQ(said[0], (menu::Notice{u"Меновар"_s, u"Цена может быть указана только числом!\n\n\nКод: 0"_s, platform::Icon::Error}));
@@ -98,7 +98,7 @@ TEST_F(PriceCorrectionTest, NothingForOtherNodesAndAMessageForAnUnknownDish)
     for (const QString &key : {QString(), menu::variantKey(1), menu::groupKey(1, 1)}) {
         const PriceCorrection corrected = correct(tree(key), u"10"_s);
         EXPECT_FALSE(corrected.changed);
-        EXPECT_TRUE(corrected.messages.isEmpty());
+        EXPECT_TRUE(corrected.notices.isEmpty());
         EXPECT_TRUE(asked.isEmpty());
     }
 
@@ -109,9 +109,9 @@ TEST_F(PriceCorrectionTest, NothingForOtherNodesAndAMessageForAnUnknownDish)
     const PriceCorrection corrected = correct(t, u"10"_s);
     EXPECT_FALSE(corrected.changed);
     EXPECT_TRUE(asked.isEmpty());
-    ASSERT_EQ(corrected.messages.size(), 1);
-    EXPECT_EQ(corrected.messages[0].title, u"Меновар");
-    EXPECT_TRUE(corrected.messages[0].text.startsWith(u"Рецептура не обнаружена в массиве!\n"));
+    ASSERT_EQ(corrected.notices.size(), 1);
+    EXPECT_EQ(corrected.notices[0].title, u"Меновар");
+    EXPECT_TRUE(corrected.notices[0].text.startsWith(u"Рецептура не обнаружена в массиве!\n"));
 }
 
 TEST_F(PriceCorrectionTest, ADishThatCostsNothingIsRefused)
@@ -120,8 +120,8 @@ TEST_F(PriceCorrectionTest, ADishThatCostsNothingIsRefused)
     const PriceCorrection corrected = correct(tree(menu::dishKey(1, 3)), u"10"_s);
     EXPECT_FALSE(corrected.changed);
     EXPECT_TRUE(asked.isEmpty());
-    ASSERT_EQ(corrected.messages.size(), 1);
-    EXPECT_EQ(corrected.messages[0].title, u"Корректировка цены");
-    EXPECT_TRUE(corrected.messages[0].text.contains(u"равна нулю"));
+    ASSERT_EQ(corrected.notices.size(), 1);
+    EXPECT_EQ(corrected.notices[0].title, u"Корректировка цены");
+    EXPECT_TRUE(corrected.notices[0].text.contains(u"равна нулю"));
     EXPECT_DOUBLE_EQ(c.dishes(1)[1].markupPercent, 5);
 }

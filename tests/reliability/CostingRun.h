@@ -38,7 +38,7 @@ inline QStringList exportAndShow(costing::ExportReport (*command)(const costing:
                                  const costing::MenuExportContext &ctx)
 {
     const costing::ExportReport report = command(ctx);
-    menu::showNotices(report.messages);
+    menu::showNotices(report.notices);
     return report.written;
 }
 

@@ -65,7 +65,7 @@ void MenuCosting::runExport(ExportCommand command, bool pdf)
         ctx.pdf = pdf;
         report = command(ctx);
     }
-    menu::showNotices(report.messages);
+    menu::showNotices(report.notices);
 }
 
 void MenuCosting::correctPrice()
@@ -74,7 +74,7 @@ void MenuCosting::correctPrice()
     const PriceCorrection corrected =
         costing::correctPrice(m_window->composition(), view, readCardUnit(m_settings, m_store.units()),
                               [](const PriceQuestion &q) { return platform::dialogs().input(q.title, q.prompt, q.proposed); });
-    menu::showNotices(corrected.messages);
+    menu::showNotices(corrected.notices);
     if (!corrected.changed)
         return;
     m_window->rebuildMenuTree();
