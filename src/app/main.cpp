@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     window.registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
     data::DataStore &store = *started->store;
     window.registerWindow(u"base_prod"_s, [&] { return new catalogue::ProductCardWindow(store, settings); });
-    window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store.suppliers(), settings); });
+    window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store, settings); });
     window.registerWindow(u"real"_s, [&] { return new catalogue::PointsOfSaleWindow(store.pointsOfSale()); });
 
     window.showMaximized();
