@@ -74,7 +74,6 @@ struct Case
     bool koef;
     const char16_t *globalNac; // nullptr: not stored
     double expected;
-    bool severalRows = false;  // the cursor's lookup still gives 0 for it
 };
 
 const QList<Case> &lookupCases()
@@ -90,14 +89,14 @@ const QList<Case> &lookupCases()
         {"point of sale without a rule adds nothing", 0, 10, true, 3, false, nullptr, 55},
         {"unit coefficient", 0, 10, true, 0, true, nullptr, 0.055},
         {"named supplier without a row gives 0", 2, 10, true, 0, false, nullptr, 0},
-        {"two suppliers on one day, none named: the later row", 0, 11, true, 0, false, nullptr, 60, true},
+        {"two suppliers on one day, none named: the later row", 0, 11, true, 0, false, nullptr, 60},
         {"first of two suppliers named", 1, 11, true, 0, false, nullptr, 40},
         {"second of two suppliers named", 2, 11, true, 0, false, nullptr, 60},
-        {"two rows of the named supplier: the later one", 1, 12, true, 0, false, nullptr, 45, true},
-        {"two rows of one supplier, none named: the later one", 0, 12, true, 0, false, nullptr, 45, true},
-        {"the later delivery date wins over the later row", 0, 19, true, 0, false, nullptr, 30, true},
-        {"a new year is later than December", 0, 20, true, 0, false, nullptr, 11, true},
-        {"a gone supplier's newer row prices nothing", 0, 21, true, 0, false, nullptr, 50, true},
+        {"two rows of the named supplier: the later one", 1, 12, true, 0, false, nullptr, 45},
+        {"two rows of one supplier, none named: the later one", 0, 12, true, 0, false, nullptr, 45},
+        {"the later delivery date wins over the later row", 0, 19, true, 0, false, nullptr, 30},
+        {"a new year is later than December", 0, 20, true, 0, false, nullptr, 11},
+        {"a gone supplier's newer row prices nothing", 0, 21, true, 0, false, nullptr, 50},
         {"only a gone supplier's rows give 0", 0, 22, true, 0, false, nullptr, 0},
         {"a gone supplier named gives 0", 4, 21, true, 0, false, nullptr, 0},
         {"no delivery rows give 0", 0, 13, true, 1, true, nullptr, 0},
@@ -122,11 +121,9 @@ TEST_F(PriceLookupTest, GetPriceProdFollowsEveryRuleOfTheLookup)
     const int reals[] = {0, r1, r2, r2 + 100};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.product == 21 || c.product == 22)
-            continue; // the cursor's lookup does not know suppliers
         settings->setGlobalMarkup(c.globalNac ? QString::fromUtf16(c.globalNac) : u"0"_s);
         const double price = catalogue::GetPriceProd(suppliers[c.supplier], c.product, c.rowNac, reals[c.real], c.koef);
-        EXPECT_NEAR(price, c.severalRows ? 0.0 : c.expected, 1e-9);
+        EXPECT_NEAR(price, c.expected, 1e-9);
     }
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
