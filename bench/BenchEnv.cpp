@@ -5,9 +5,10 @@
 #include "catalogue/SuppliersWindow.h"
 #include "costing/MenuCosting.h"
 #include "costing/frmFeat.h"
+#include "catalogue/UnitPriceLookup.h"
 #include "data/Cursor.h"
 #include "data/DataStore.h"
-#include "menu/frmMenu.h"
+#include "menu/MenuWindow.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
@@ -74,6 +75,7 @@ bool Env::startProgram(Scale s)
     closeChildren();
     m_main.reset();
     m_running = false;
+    m_prices.reset();
     m_store.reset();
     data::DB_Init();
     shell::resetAppState();
@@ -87,6 +89,8 @@ bool Env::startProgram(Scale s)
     }
     m_settings = std::move(started->settings);
     m_store = std::move(started->store);
+    m_prices = std::make_unique<catalogue::UnitPriceLookup>(m_store->deliveries(), m_store->markupRules(),
+                                                            m_store->units(), *m_settings);
     m_scale = s;
     m_facts = std::make_unique<RootFacts>(sizesOf(s));
     return true;
@@ -113,6 +117,7 @@ void Env::forget()
 void Env::shutdown()
 {
     forget();
+    m_prices.reset();
     m_store.reset();
     data::DB_Init();
     platform::setDialogs(nullptr);
@@ -125,7 +130,7 @@ std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
         static shell::SettingsStore settings;
         return new shell::MenuVariantsWindow(settings);
     });
-    window->registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
+    window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(*m_store, *m_settings); });
     window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
     window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
     window->registerWindow(u"Поставщики"_s,

@@ -11,10 +11,12 @@
 
 #include <memory>
 
+namespace catalogue {
+class UnitPriceLookup;
+}
 namespace data {
 class DataStore;
 }
-
 namespace shell {
 class MainWindow;
 class SettingsStore;
@@ -42,6 +44,10 @@ public:
     // The start-up of the desktop program on the root of `s`: settings, command line, the three
     // files opened. Leaves no main window. False when the start-up refused.
     bool startProgram(Scale s);
+    // The current run's data root, settings and price lookup, as the start-up hands them on.
+    data::DataStore &store() { return *m_store; }
+    shell::SettingsStore &settings() { return *m_settings; }
+    catalogue::UnitPriceLookup &prices() { return *m_prices; }
     // A main window with the factories of the desktop program, shown maximised.
     std::unique_ptr<shell::MainWindow> makeMainWindow();
     // The main window of the current run (made on first use).
@@ -73,6 +79,7 @@ private:
     std::unique_ptr<RootFacts> m_facts;
     std::unique_ptr<shell::SettingsStore> m_settings;
     std::unique_ptr<data::DataStore> m_store;
+    std::unique_ptr<catalogue::UnitPriceLookup> m_prices;
     std::unique_ptr<shell::MainWindow> m_main;
 };
 

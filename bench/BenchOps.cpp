@@ -10,11 +10,12 @@
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "menu/AddDish.h"
 #include "menu/KeyedTree.h"
 #include "menu/MenuStore.h"
 #include "menu/RecipeTree.h"
-#include "menu/frmMenu.h"
+#include "menu/MenuWindow.h"
 #include "model/Composition.h"
 #include "shell/AppState.h"
 #include "shell/Helpers.h"
@@ -117,7 +118,7 @@ model::Composition loadedMenu(int d)
 {
     const RootFacts &f = Env::get().facts();
     model::Composition c(shell::appState().menuVariantNames);
-    menu::LoadMenu(c, f.menuDate(d), f.menuPointOfSale(d));
+    (void)menu::loadMenu(Env::get().store().savedMenus(), c, f.menuDate(d), f.menuPointOfSale(d));
     return c;
 }
 
@@ -131,9 +132,30 @@ std::vector<QString> twelveLineRecipes(int b, int count)
     return names;
 }
 
-menu::frmMenu *openMenuWindow()
+// The menu's add as the window runs it over the current run's data root.
+menu::AddedDish addDish(model::Composition &c, const QString &name, const QString &recipeTable)
 {
-    return qobject_cast<menu::frmMenu *>(Env::get().mainWindow().openWindow(u"menu"_s));
+    Env &env = Env::get();
+    menu::DishRequest request;
+    request.recipeName = name;
+    request.recipeTable = recipeTable;
+    request.pointOfSaleId = 1;
+    request.today = kToday;
+    return menu::addDish(c, menu::dishSources(env.store().recipes(), env.store().products(), env.prices()), request);
+}
+
+// The save command as the window runs it; the recorder stands for the user (Yes to replacing).
+int saveMenu(const model::Composition &c, const QDate &date)
+{
+    return menu::saveMenu(
+        Env::get().store().savedMenus(), c, date, 1,
+        [](const QString &question) { return platform::askYesNo(u"Удаление меню"_s, question); },
+        [](const menu::Notice &n) { platform::showMessage(n.title, n.text, n.icon); });
+}
+
+menu::MenuWindow *openMenuWindow()
+{
+    return qobject_cast<menu::MenuWindow *>(Env::get().mainWindow().openWindow(u"menu"_s));
 }
 
 catalogue::ProductCardWindow *openProductCard()
@@ -220,12 +242,12 @@ void recipeExpandProgram(benchmark::State &state)
 {
     if (!ready(state, Scale::Full))
         return;
-    menu::frmMenu *w = openMenuWindow();
+    menu::MenuWindow *w = openMenuWindow();
     settle();
     menu::RecipeTree &tree = w->recipeTree();
     for (auto _ : state) {
         state.PauseTiming();
-        tree.Prepare_Tree_Bl();
+        tree.prepare();
         settle();
         QTreeWidgetItem *base = tree.nodes().node(2);
         state.ResumeTiming();
@@ -274,9 +296,8 @@ void addDishProgram(benchmark::State &state, Scale s)
             c.reset(shell::appState().menuVariantNames);
             state.ResumeTiming();
         }
-        double out = 0;
-        const auto slot = menu::Add_Bludo_To_Menu(c, recipes[i++ % recipes.size()], recipeTable, out, 1, 1, kToday);
-        if (!slot || c.lines(*slot).size() != kLines) {
+        const menu::AddedDish added = addDish(c, recipes[i++ % recipes.size()], recipeTable);
+        if (!added || c.lines(*added.slot).size() != kLines) {
             state.SkipWithError(qPrintable(u"no dish added: "_s + Env::get().takeMessages()));
             break;
         }
@@ -357,7 +378,7 @@ void saveMenuProgram(benchmark::State &state, Scale s)
     }
     for (auto _ : state) {
         // From the second run on the program asks before replacing; the recorder answers Yes.
-        if (menu::Save_All_Menus(c, date, 1) != 3) {
+        if (saveMenu(c, date) != 3) {
             state.SkipWithError(qPrintable(u"not saved: "_s + Env::get().takeMessages()));
             break;
         }
@@ -434,7 +455,8 @@ void loadMenuProgram(benchmark::State &state, Scale s)
     int d = middleDay();
     for (auto _ : state) {
         model::Composition c(shell::appState().menuVariantNames);
-        if (!menu::LoadMenu(c, f.menuDate(d), f.menuPointOfSale(d)) || c.dishCount() != 180) {
+        const auto loaded = menu::loadMenu(Env::get().store().savedMenus(), c, f.menuDate(d), f.menuPointOfSale(d));
+        if (!loaded || !*loaded || c.dishCount() != 180) {
             state.SkipWithError("the menu was not loaded whole");
             break;
         }
@@ -500,16 +522,16 @@ void exportCardsProgram(benchmark::State &state)
     if (!ready(state, Scale::Full))
         return;
     Env &env = Env::get();
-    menu::frmMenu *w = openMenuWindow();
+    menu::MenuWindow *w = openMenuWindow();
     settle();
     const RootFacts &f = env.facts();
     const int d = middleDay();
-    menu::LoadMenu(w->composition(), f.menuDate(d), f.menuPointOfSale(d));
-    w->Generate_Tree_Menu();
+    (void)menu::loadMenu(env.store().savedMenus(), w->composition(), f.menuDate(d), f.menuPointOfSale(d));
+    w->rebuildMenuTree();
     settle();
     env.clearOutputFolder();
     for (auto _ : state) {
-        w->cPMenu_Click(menu::frmMenu::ItemExportAllCalcExcel);
+        w->runPopupItem(menu::MenuWindow::ExportAllCardsExcelItem);
         state.PauseTiming();
         const int written = int(costing::excelSession().written().size());
         env.clearOutputFolder();
@@ -668,7 +690,7 @@ int peakMemoryRun(double budgetMiB)
     env.mainWindow();
     step("start-up, main window shown");
 
-    menu::frmMenu *w = openMenuWindow();
+    menu::MenuWindow *w = openMenuWindow();
     if (!w)
         return fail("menu window");
     settle();
@@ -682,23 +704,22 @@ int peakMemoryRun(double budgetMiB)
     step("both recipe bases expanded");
 
     for (const QString &name : twelveLineRecipes(1, 12)) {
-        double out = 0;
-        if (!menu::Add_Bludo_To_Menu(w->composition(), name, RootFacts::baseTable(1), out, 1, 1, kToday))
+        if (!addDish(w->composition(), name, RootFacts::baseTable(1)))
             return fail("add");
     }
-    w->Generate_Tree_Menu();
+    w->rebuildMenuTree();
     settle();
     step("12 dishes added");
 
     const RootFacts &f = env.facts();
     const int d = middleDay();
-    menu::LoadMenu(w->composition(), f.menuDate(d), f.menuPointOfSale(d));
-    w->Generate_Tree_Menu();
+    (void)menu::loadMenu(env.store().savedMenus(), w->composition(), f.menuDate(d), f.menuPointOfSale(d));
+    w->rebuildMenuTree();
     settle();
     step("menu of 3 x 60 x 12 loaded");
 
     const QDate free = f.freeDate();
-    if (menu::Save_All_Menus(w->composition(), free, 1) != 3)
+    if (saveMenu(w->composition(), free) != 3)
         return fail("save");
     step("menu saved");
 
@@ -707,7 +728,7 @@ int peakMemoryRun(double budgetMiB)
     if (costing::Preview_Calc(w->composition(), dish.slot, f.menuDate(d), 0, u"Столовая № 1"_s, dish.name).isEmpty())
         return fail("card");
     step("one costing card");
-    w->cPMenu_Click(menu::frmMenu::ItemExportAllCalcExcel);
+    w->runPopupItem(menu::MenuWindow::ExportAllCardsExcelItem);
     if (costing::excelSession().written().size() != 180)
         return fail("export");
     env.clearOutputFolder();

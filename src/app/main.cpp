@@ -4,7 +4,7 @@
 #include "catalogue/SuppliersWindow.h"
 #include "costing/MenuCosting.h"
 #include "costing/frmFeat.h"
-#include "menu/frmMenu.h"
+#include "menu/MenuWindow.h"
 #include "platform/ui/QtDialogs.h"
 #include "shell/SettingsStore.h"
 #include "shell/startup/LegacyStartup.h"
@@ -50,12 +50,12 @@ int main(int argc, char **argv)
     window.registerWindow(u"Rename_Menu"_s, [&settings, &started] {
         return new shell::MenuVariantsWindow(settings, [&started](const QStringList &names) {
             started->menuVariantNames = names;
-            shell::updateLegacyMenuVariantNames(names); // transitional: the menu window still reads them there
+            shell::updateLegacyMenuVariantNames(names); // transitional: for code that still reads them there
         });
     });
-    window.registerWindow(u"menu"_s, [] { return costing::createMenuWindow(); });
-    window.registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
     data::DataStore &store = *started->store;
+    window.registerWindow(u"menu"_s, [&] { return costing::createMenuWindow(store, settings); });
+    window.registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
     window.registerWindow(u"base_prod"_s, [&] { return new catalogue::ProductCardWindow(store, settings); });
     window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store, settings); });
     window.registerWindow(u"real"_s, [&] { return new catalogue::PointsOfSaleWindow(store.pointsOfSale()); });

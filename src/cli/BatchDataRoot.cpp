@@ -1,7 +1,8 @@
 #include "cli/BatchDataRoot.h"
 
 #include "cli/CliPaths.h"
-#include "menu/RealList.h"
+#include "data/DataStore.h"
+#include "menu/PointsOfSale.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 #include "shell/startup/Startup.h"
@@ -25,22 +26,30 @@ QString pointList(const QStringList &names)
 
 } // namespace
 
-bool openDataRootForBatch(const QString &dataRoot, Io &io)
+std::unique_ptr<data::DataStore> openDataRootForBatch(const QString &dataRoot, Io &io)
 {
     readPathsForCli(dataRoot);
     const shell::AppState &st = shell::appState();
     if (!QFileInfo(st.dataRoot).isDir()) {
         io.err << u"Ошибка: корень данных не найден: %1\n"_s.arg(QDir::toNativeSeparators(st.dataRoot));
-        return false;
+        return nullptr;
     }
     // The program's own opening: each file checked (the reason shown), then opened in order.
-    if (!shell::openDatabases()) {
+    std::unique_ptr<data::DataStore> store;
+    if (shell::openDatabases()) {
+        auto opened = data::DataStore::open(dataRootOfAppState());
+        if (opened)
+            store = std::move(opened.value());
+        else
+            io.err << u"Ошибка: "_s << opened.error().text << u'\n';
+    }
+    if (!store) {
         io.err << u"Ошибка: базы данных корня %1 не открыты.\n"_s.arg(QDir::toNativeSeparators(st.dataRoot));
-        return false;
+        return nullptr;
     }
     shell::ReadLayoutParams();
     shell::ReadMenuVariants();
-    return true;
+    return store;
 }
 
 std::optional<QDate> parseMenuDate(const QString &text, Io &io)
@@ -53,9 +62,14 @@ std::optional<QDate> parseMenuDate(const QString &text, Io &io)
     return date;
 }
 
-std::optional<PointOfSale> findPointOfSale(const QString &point, Io &io)
+std::optional<PointOfSale> findPointOfSale(data::PointOfSaleRepository &pointsOfSale, const QString &point, Io &io)
 {
-    const QStringList names = menu::readRealNames();
+    const auto read = menu::pointOfSaleNames(pointsOfSale);
+    if (!read) {
+        io.err << u"Ошибка: "_s << read.error().text << u'\n';
+        return std::nullopt;
+    }
+    const QStringList &names = *read;
     if (names.isEmpty()) {
         io.err << u"Ошибка: нет точек реализации. Перед работой необходимо их добавить.\n"_s;
         return std::nullopt;
@@ -76,21 +90,26 @@ std::optional<PointOfSale> findPointOfSale(const QString &point, Io &io)
             return std::nullopt;
         }
     }
-    const int id = menu::ShowKodReal(position);
-    if (id < 0)
-        return std::nullopt; // ShowKodReal has said why
-    return PointOfSale{position, id, names[position - 1]};
+    const auto id = menu::pointOfSaleIdAt(pointsOfSale, position);
+    if (!id) {
+        io.err << u"Ошибка: "_s << id.error().text << u'\n';
+        return std::nullopt;
+    }
+    return PointOfSale{position, *id, names[position - 1]};
 }
 
 std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io)
 {
     const std::optional<QDate> date = parseMenuDate(parsed.value(QStringLiteral("date")), io);
-    if (!date || !openDataRootForBatch(parsed.positionals.value(0), io))
+    if (!date)
         return std::nullopt;
-    const std::optional<PointOfSale> point = findPointOfSale(parsed.value(QStringLiteral("real")), io);
+    std::unique_ptr<data::DataStore> store = openDataRootForBatch(parsed.positionals.value(0), io);
+    if (!store)
+        return std::nullopt;
+    const std::optional<PointOfSale> point = findPointOfSale(store->pointsOfSale(), parsed.value(QStringLiteral("real")), io);
     if (!point)
         return std::nullopt;
-    return MenuTarget{*date, *point};
+    return MenuTarget{*date, *point, std::move(store)};
 }
 
 } // namespace cli

@@ -7,13 +7,19 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <optional>
+
+namespace data {
+class DataStore;
+class PointOfSaleRepository;
+}
 
 namespace cli {
 
 // Reads the settings for `dataRoot`, checks and opens the three database files, reads the
-// menu-workbook layout and the menu-variant names. False after a message on io.err.
-bool openDataRootForBatch(const QString &dataRoot, Io &io);
+// menu-workbook layout and the menu-variant names. Nothing after a message on io.err.
+std::unique_ptr<data::DataStore> openDataRootForBatch(const QString &dataRoot, Io &io);
 
 // "DD.MM.YYYY"; nothing after a message on io.err.
 std::optional<QDate> parseMenuDate(const QString &text, Io &io);
@@ -27,7 +33,7 @@ struct PointOfSale
 
 // A point of sale by its position in the list ("2") or its exact name; nothing after a message
 // on io.err that lists the points there are.
-std::optional<PointOfSale> findPointOfSale(const QString &point, Io &io);
+std::optional<PointOfSale> findPointOfSale(data::PointOfSaleRepository &pointsOfSale, const QString &point, Io &io);
 
 // The menu a command works on: its date, its data root opened for batch work and its point
 // of sale, from --date, the first positional and --real, in that order.
@@ -35,6 +41,7 @@ struct MenuTarget
 {
     QDate date;
     PointOfSale point;
+    std::unique_ptr<data::DataStore> store;
 };
 std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io);
 

@@ -47,4 +47,18 @@ void readPathsForCli(const QString &dataRoot)
     st.ediTable = get(SectionProd, u"tbEDI"_s, defaults.ediTable);
 }
 
+data::DataRoot dataRootOfAppState()
+{
+    const shell::AppState &st = shell::appState();
+    data::DataRoot root;
+    root.folder = st.dataRoot;
+    root.dbSubfolder = st.dbSubfolder;
+    root.templatesSubfolder = st.templatesFolder;
+    root.files.main = st.mainBaseFile;
+    root.files.products = st.prodBaseFile;
+    root.files.recipeBases = st.blBaseFile;
+    root.tables = data::TableNames::fromAppState(st);
+    return root;
+}
+
 } // namespace cli

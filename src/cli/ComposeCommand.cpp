@@ -5,13 +5,14 @@
 #include "cli/BatchDataRoot.h"
 #include "cli/StreamDialogs.h"
 #include "costing/CostingCommands.h"
+#include "data/DataStore.h"
 #include "menu/AddDish.h"
 #include "menu/MenuStore.h"
-#include "menu/RecipeSource.h"
-#include "menu/TreeKeys.h"
+#include "menu/RecipeTreeLayout.h"
 #include "model/Composition.h"
 #include "shell/AppState.h"
 #include "shell/Numbers.h"
+#include "shell/SettingsStore.h"
 
 #include <QDir>
 
@@ -58,7 +59,7 @@ struct DishRequest
 {
     QString baseName;
     QString table;
-    menu::RecipeEntry recipe;
+    data::RecipeSummary recipe;
     QString outputText; // empty: the recipe's own output
 };
 
@@ -77,28 +78,39 @@ QString dishCountText(int n)
 
 // "BASE/RECIPE[@OUTPUT]", the base found as the longest base name before a "/", so that base and
 // recipe names may themselves hold "/" (and a recipe name "@" when no output follows it).
-std::optional<DishRequest> resolveDish(const QString &dishText, const QList<menu::RecipeBaseRow> &bases, Io &io)
+std::optional<DishRequest> resolveDish(data::RecipeRepository &recipeBases, const QString &dishText,
+                                       const QList<data::RecipeBase> &bases, Io &io)
 {
-    const menu::RecipeBaseRow *base = nullptr;
-    for (const menu::RecipeBaseRow &b : bases) {
+    const data::RecipeBase *base = nullptr;
+    for (const data::RecipeBase &b : bases) {
         if (dishText.startsWith(b.name + u'/') && (!base || b.name.size() > base->name.size()))
             base = &b;
     }
     if (!base) {
         io.err << u"Ошибка: «%1»: нет базы рецептур с таким названием перед «/» (нужно «БАЗА/РЕЦЕПТУРА[@ВЫХОД]»). "
                   u"Базы рецептур:\n"_s.arg(dishText);
-        for (const menu::RecipeBaseRow &b : bases)
+        for (const data::RecipeBase &b : bases)
             io.err << u"  "_s << b.name << u'\n';
         return std::nullopt;
     }
     DishRequest d;
     d.baseName = base->name;
     // The first base of that name, as the menu window finds it.
-    d.table = menu::findBaseTable(base->name).value_or(base->table);
+    const auto table = recipeBases.tableOfBase(base->name);
+    if (!table) {
+        io.err << u"Ошибка: "_s << table.error().text << u'\n';
+        return std::nullopt;
+    }
+    d.table = table->value_or(base->table);
 
-    const QList<menu::RecipeEntry> recipes = menu::readRecipes(d.table);
-    auto find = [&](const QString &name) -> const menu::RecipeEntry * {
-        for (const menu::RecipeEntry &e : recipes) {
+    const auto read = recipeBases.recipes(d.table);
+    if (!read) {
+        io.err << u"Ошибка: "_s << read.error().text << u'\n';
+        return std::nullopt;
+    }
+    const QList<data::RecipeSummary> &recipes = *read;
+    auto find = [&](const QString &name) -> const data::RecipeSummary * {
+        for (const data::RecipeSummary &e : recipes) {
             if (e.name == name)
                 return &e;
         }
@@ -106,7 +118,7 @@ std::optional<DishRequest> resolveDish(const QString &dishText, const QList<menu
     };
     const QString rest = dishText.mid(base->name.size() + 1);
     QString recipeName = rest;
-    const menu::RecipeEntry *entry = find(rest);
+    const data::RecipeSummary *entry = find(rest);
     if (!entry) {
         const qsizetype at = rest.lastIndexOf(u'@');
         if (at >= 0) {
@@ -171,11 +183,19 @@ int runCompose(const QStringList &args, Io &io)
         return ExitRefused;
     const QDate &date = target->date;
     const PointOfSale &point = target->point;
+    data::DataStore &store = *target->store;
+    shell::SettingsStore settings;
+    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
+    const menu::DishSources sources = menu::dishSources(store.recipes(), store.products(), prices);
 
     // As the menu window opens: the program's variants, empty.
     model::Composition c(shell::appState().menuVariantNames);
     c.setPriceRule(costing::cardPrice); // the prices printed are those of the cards
-    const QList<menu::RecipeBaseRow> bases = menu::readRecipeBases();
+    const auto bases = store.recipes().bases();
+    if (!bases) {
+        io.err << u"Ошибка: "_s << bases.error().text << u"\nМеню не сохранено.\n"_s;
+        return ExitRefused;
+    }
     const QDate today = QDate::currentDate();
     for (const VariantRequest &v : variants) {
         const int m = c.findVariant(v.name);
@@ -187,21 +207,29 @@ int runCompose(const QStringList &args, Io &io)
             return ExitRefused;
         }
         for (const QString &dishText : v.dishes) {
-            const std::optional<DishRequest> dish = resolveDish(dishText, bases, io);
+            const std::optional<DishRequest> dish = resolveDish(store.recipes(), dishText, *bases, io);
             if (!dish) {
                 io.err << u"Меню не сохранено.\n"_s;
                 return ExitRefused;
             }
-            const std::optional<double> requested = menu::parseRequestedOutput(dish->outputText);
+            const auto requested = menu::parseRequestedOutput(dish->outputText);
             if (!requested) {
+                platform::showMessage(u"Себестой"_s, requested.error().text, platform::Icon::Error);
                 io.err << u"Ошибка: «%1»: неверный выход. Меню не сохранено.\n"_s.arg(dishText);
                 return ExitRefused;
             }
-            double out = *requested;
-            const std::optional<int> slot
-                = menu::Add_Bludo_To_Menu(c, dish->recipe.name, dish->table, out, m, point.id, today,
-                                          menu::outputOfNodeText(menu::recipeNodeText(dish->recipe)));
-            if (!slot) {
+            menu::DishRequest request;
+            request.recipeName = dish->recipe.name;
+            request.recipeTable = dish->table;
+            request.output = *requested;
+            request.variant = m;
+            request.pointOfSaleId = point.id;
+            request.today = today;
+            request.nodeOutput = menu::outputOfNodeText(menu::recipeNodeText(dish->recipe));
+            const menu::AddedDish added = menu::addDish(c, sources, request);
+            for (const menu::Notice &notice : added.notices)
+                platform::showMessage(notice.title, notice.text, notice.icon);
+            if (!added) {
                 io.err << u"Ошибка: блюдо «%1» не добавлено в «%2». Меню не сохранено.\n"_s.arg(
                     dishText, c.variantName(m));
                 return ExitRefused;
@@ -210,7 +238,12 @@ int runCompose(const QStringList &args, Io &io)
     }
 
     // A menu saved earlier refuses the whole command before anything is written.
-    const QStringList saved = menu::MenuReadNames(date, point.id);
+    const auto savedNames = menu::savedVariantNames(store.savedMenus(), date, point.id);
+    if (!savedNames) {
+        io.err << u"Ошибка: "_s << savedNames.error().text << u"\nМеню не сохранено.\n"_s;
+        return ExitRefused;
+    }
+    const QStringList &saved = *savedNames;
     QStringList existing;
     int toSave = 0;
     for (int m = 1; m <= c.variantCount(); ++m) {
@@ -226,7 +259,11 @@ int runCompose(const QStringList &args, Io &io)
         return ExitRefused;
     }
 
-    const int written = menu::Save_All_Menus(c, date, point.id);
+    // The overwrite question goes to the stream dialogs, which answer it with --replace.
+    const int written = menu::saveMenu(
+        store.savedMenus(), c, date, point.id,
+        [](const QString &question) { return platform::askYesNo(u"Удаление меню"_s, question); },
+        [](const menu::Notice &notice) { platform::showMessage(notice.title, notice.text, notice.icon); });
     if (written != toSave) {
         io.err << u"Ошибка: сохранено вариантов: %1 из %2.\n"_s.arg(written).arg(toSave);
         return ExitRefused;

@@ -7,6 +7,7 @@
 #include "cli/StreamDialogs.h"
 #include "costing/CostingCommands.h"
 #include "costing/DocumentOutput.h"
+#include "data/DataStore.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
 #include "model/Composition.h"
@@ -97,7 +98,14 @@ int runExport(const QStringList &args, Io &io)
     const PointOfSale &point = target->point;
 
     model::Composition c(shell::appState().menuVariantNames);
-    if (!menu::LoadMenu(c, date, point.id)) {
+    const auto loaded = menu::loadMenu(target->store->savedMenus(), c, date, point.id);
+    if (!loaded) {
+        io.err << u"Ошибка: "_s << loaded.error().text << u'\n';
+        return ExitRefused;
+    }
+    for (const menu::Notice &notice : loaded->warnings)
+        platform::showMessage(notice.title, notice.text, notice.icon);
+    if (!*loaded) {
         io.err << u"Ошибка: на %1 для «%2» меню не сохранено (сохранённые меню: %3 list КАТАЛОГ).\n"_s.arg(
             menu::menuDateText(date), point.name, programName());
         return ExitRefused;

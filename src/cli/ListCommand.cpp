@@ -2,9 +2,9 @@
 #include "cli/BatchCommands.h"
 #include "cli/BatchDataRoot.h"
 #include "cli/StreamDialogs.h"
+#include "data/DataStore.h"
 #include "menu/MenuStore.h"
-#include "menu/RealList.h"
-#include "menu/RecipeSource.h"
+#include "menu/PointsOfSale.h"
 #include "shell/AppState.h"
 
 #include <QDate>
@@ -39,11 +39,19 @@ int runList(const QStringList &args, Io &io)
     if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
         return code;
     ScopedStreamDialogs dialogs(io.err);
-    if (!openDataRootForBatch(parsed.positionals.value(0), io))
+    const std::unique_ptr<data::DataStore> store = openDataRootForBatch(parsed.positionals.value(0), io);
+    if (!store)
         return ExitRefused;
     const bool withRecipes = parsed.isSet(u"recipes"_s);
+    auto failed = [&io](const shell::Error &error) {
+        io.err << u"Ошибка: "_s << error.text << u'\n';
+        return ExitRefused;
+    };
 
-    const QStringList points = menu::readRealNames();
+    const auto readPoints = menu::pointOfSaleNames(store->pointsOfSale());
+    if (!readPoints)
+        return failed(readPoints.error());
+    const QStringList &points = *readPoints;
     io.out << u"Точки реализации (--real: номер или название):\n"_s;
     if (points.isEmpty())
         io.out << u"  нет\n"_s;
@@ -51,14 +59,18 @@ int runList(const QStringList &args, Io &io)
         io.out << u"  %1  %2\n"_s.arg(i + 1).arg(points[i]);
 
     io.out << u"\nБазы рецептур (--dish \"БАЗА/РЕЦЕПТУРА\"):\n"_s;
-    const QList<menu::RecipeBaseRow> bases = menu::readRecipeBases();
-    if (bases.isEmpty())
+    const auto bases = store->recipes().bases();
+    if (!bases)
+        return failed(bases.error());
+    if (bases->isEmpty())
         io.out << u"  нет\n"_s;
-    for (const menu::RecipeBaseRow &b : bases) {
-        const QList<menu::RecipeEntry> recipes = menu::readRecipes(b.table);
-        io.out << u"  %1 — рецептур: %2\n"_s.arg(b.name, QString::number(recipes.size()));
+    for (const data::RecipeBase &b : std::as_const(*bases)) {
+        const auto recipes = store->recipes().recipes(b.table);
+        if (!recipes)
+            return failed(recipes.error());
+        io.out << u"  %1 — рецептур: %2\n"_s.arg(b.name, QString::number(recipes->size()));
         if (withRecipes) {
-            for (const menu::RecipeEntry &r : recipes)
+            for (const data::RecipeSummary &r : std::as_const(*recipes))
                 io.out << u"      %1  [%2]\n"_s.arg(r.name, r.output);
         }
     }
@@ -68,7 +80,10 @@ int runList(const QStringList &args, Io &io)
         io.out << u"  "_s << v << u'\n';
 
     // One date per point of sale having a menu on it, in calendar order.
-    const QStringList dates = menu::Load_Menu_Dates();
+    const auto readDates = menu::savedMenuDates(store->savedMenus());
+    if (!readDates)
+        return failed(readDates.error());
+    const QStringList &dates = *readDates;
     io.out << u"\nСохранённые меню (--date, --real):\n"_s;
     if (dates.isEmpty())
         io.out << u"  нет\n"_s;
@@ -80,7 +95,13 @@ int runList(const QStringList &args, Io &io)
         const QDate date = QDate::fromString(dateText, u"dd.MM.yyyy"_s);
         int found = 0;
         for (int p = 1; p <= points.size() && date.isValid(); ++p) {
-            const QStringList names = menu::MenuReadNames(date, menu::ShowKodReal(p));
+            const auto id = menu::pointOfSaleIdAt(store->pointsOfSale(), p);
+            if (!id)
+                return failed(id.error());
+            const auto read = menu::savedVariantNames(store->savedMenus(), date, *id);
+            if (!read)
+                return failed(read.error());
+            const QStringList &names = *read;
             if (names.size() == 1 && names.first().isEmpty())
                 continue;
             ++found;

@@ -2,57 +2,41 @@
 
 #include "costing/ExportProgressDialog.h"
 #include "costing/PriceCorrection.h"
-#include "menu/KeyedTree.h"
-#include "menu/MenuTree.h"
-#include "menu/frmMenu.h"
-
-#include <QComboBox>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
+#include "menu/MenuWindow.h"
 
 #include <algorithm>
 
 namespace costing {
 
-MenuTreeView menuTreeView(menu::frmMenu &w)
+MenuTreeView menuTreeView(menu::MenuWindow &w)
 {
-    MenuTreeView view;
-    const menu::KeyedTree &nodes = w.menuTree().nodes();
-    for (QTreeWidgetItem *item : nodes.nodes()) {
-        menu::MenuTreeNode n;
-        n.key = menu::KeyedTree::keyOf(item);
-        n.text = item->text(0);
-        n.parentKey = menu::KeyedTree::keyOf(menu::KeyedTree::parentOf(item));
-        view.nodes << n;
-    }
-    view.selectedKey = nodes.selectedKey();
-    return view;
+    return {w.menuTreeNodes(), w.selectedMenuKey()};
 }
 
-MenuExportContext exportContext(menu::frmMenu &w)
+MenuExportContext exportContext(menu::MenuWindow &w)
 {
     MenuExportContext ctx;
     ctx.composition = &w.composition();
     ctx.tree = menuTreeView(w);
     ctx.menuDate = w.menuDate();
-    if (auto *real = w.findChild<QComboBox *>(QStringLiteral("cboReal")); real && real->currentIndex() >= 0) {
-        ctx.pointOfSale = real->currentText();
-        ctx.pointOfSaleId = std::max(0, w.currentKodReal());
+    if (w.hasChosenPointOfSale()) {
+        ctx.pointOfSale = w.pointOfSaleName();
+        ctx.pointOfSaleId = std::max(0, w.pointOfSaleId());
     }
     return ctx;
 }
 
-void CorPrice(menu::frmMenu &w)
+void CorPrice(menu::MenuWindow &w)
 {
     const MenuTreeView view = menuTreeView(w);
     if (!CorPrice(w.composition(), view))
         return;
-    w.Generate_Tree_Menu();
+    w.rebuildMenuTree();
     w.selectMenuNode(view.selectedKey);
-    w.trvMenu()->setFocus(Qt::OtherFocusReason);
+    w.focusMenuTree();
 }
 
-void attachCosting(menu::frmMenu *w)
+void attachCosting(menu::MenuWindow *w)
 {
     if (!w)
         return;
@@ -65,23 +49,23 @@ void attachCosting(menu::frmMenu *w)
         ctx.pdf = pdf;
         command(ctx);
     };
-    QObject::connect(w, &menu::frmMenu::previewMenuRequested, w, [run] { run(Preview_Menu, false); });
-    QObject::connect(w, &menu::frmMenu::calcPrevRequested, w, [run] { run(Calc_Prev, false); });
-    QObject::connect(w, &menu::frmMenu::calcPrevAllRequested, w, [run] { run(Calc_Prev_All, false); });
-    QObject::connect(w, &menu::frmMenu::pdfExportRequested, w, [run](int exportItem) {
+    QObject::connect(w, &menu::MenuWindow::exportMenuWorkbookRequested, w, [run] { run(Preview_Menu, false); });
+    QObject::connect(w, &menu::MenuWindow::exportSelectedCardsRequested, w, [run] { run(Calc_Prev, false); });
+    QObject::connect(w, &menu::MenuWindow::exportAllCardsRequested, w, [run] { run(Calc_Prev_All, false); });
+    QObject::connect(w, &menu::MenuWindow::pdfExportRequested, w, [run](int exportItem) {
         switch (exportItem) {
-        case menu::frmMenu::ItemExportMenu: run(Preview_Menu, true); break;
-        case menu::frmMenu::ItemExportCalc: run(Calc_Prev, true); break;
-        case menu::frmMenu::ItemExportAllCalc: run(Calc_Prev_All, true); break;
+        case menu::MenuWindow::ExportMenuItem: run(Preview_Menu, true); break;
+        case menu::MenuWindow::ExportCardItem: run(Calc_Prev, true); break;
+        case menu::MenuWindow::ExportAllCardsItem: run(Calc_Prev_All, true); break;
         default: break;
         }
     });
-    QObject::connect(w, &menu::frmMenu::corPriceRequested, w, [w] { CorPrice(*w); });
+    QObject::connect(w, &menu::MenuWindow::correctPriceRequested, w, [w] { CorPrice(*w); });
 }
 
-menu::frmMenu *createMenuWindow()
+menu::MenuWindow *createMenuWindow(data::DataStore &store, shell::SettingsStore &settings)
 {
-    auto *w = new menu::frmMenu;
+    auto *w = new menu::MenuWindow(store, settings);
     attachCosting(w);
     return w;
 }

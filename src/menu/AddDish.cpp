@@ -1,38 +1,23 @@
 #include "menu/AddDish.h"
 
-#include "catalogue/PriceLookup.h"
-#include "data/Cursor.h"
-#include "menu/RecipeSource.h"
-#include "platform/Dialogs.h"
-#include "shell/AppState.h"
-#include "shell/ErrorBox.h"
-#include "shell/Helpers.h"
+#include "data/RecipeRepository.h"
+#include "menu/RecipeTreeLayout.h"
+#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
+
+using namespace Qt::StringLiterals;
 
 namespace menu {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Себестой");
-const QString kWindow = QStringLiteral("frmMenu");
-const QString kProc = QStringLiteral("Add_Bludo_To_Menu");
+// The names the error box shows for the add.
+const QString kWindowName = u"frmMenu"_s;
+const QString kProcedureName = u"Add_Bludo_To_Menu"_s;
 
-struct RawLine
+Notice refusal(const QString &text)
 {
-    QString kod, brutto, netto, shortName, fullName;
-};
-
-struct Line
-{
-    QString kodText;
-    int kod = 0;
-    double brutto = 0, netto = 0;
-    QString shortName, fullName;
-};
-
-void refuse(const QString &text)
-{
-    platform::showMessage(kTitle, text + u'\n' + QStringLiteral("Добавление невозможно"), platform::Icon::Error);
+    return programNotice(text + u'\n' + u"Добавление невозможно"_s, platform::Icon::Error);
 }
 
 QString quoted(const QString &value)
@@ -56,201 +41,249 @@ std::optional<int> productCode(const QString &text)
     return int(*v);
 }
 
-} // namespace
-
-std::optional<double> parseRequestedOutput(const QString &txtOut)
+// The recipe's own output: the header's, else the one the recipe tree shows.
+std::optional<double> ownOutput(const QString &name, const QString &headerOutput, const QString &nodeOutput,
+                                Notices &notices)
 {
-    if (txtOut.trimmed().isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double v = shell::parseNumber(txtOut, &ok);
-    if (!ok || v < 0) {
-        platform::showMessage(kTitle,
-                              QStringLiteral("Выход для пересчета должен быть положительным числом: ")
-                                  + quoted(txtOut),
-                              platform::Icon::Error);
+    double output = 0;
+    if (!headerOutput.trimmed().isEmpty()) {
+        const std::optional<double> sum = shell::sumParts(headerOutput);
+        if (!sum) {
+            notices.append(refusal(u"Выход рецептуры "_s + quoted(name) + u" не является числом: "_s
+                                   + quoted(headerOutput)));
+            return std::nullopt;
+        }
+        output = *sum;
+    }
+    if (output == 0)
+        output = shell::sumParts(nodeOutput).value_or(0.0);
+    if (output == 0) {
+        notices.append(errorBoxNotice(u"Невозможно определить выход данной рецептуры"_s, kWindowName, kProcedureName));
         return std::nullopt;
     }
-    return v;
+    return output;
 }
 
-std::optional<int> Add_Bludo_To_Menu(model::Composition &c, const QString &strNameBl, const QString &strNameBase,
-                                     double &dblNewOut, int lngNumMenu, int lngKodReal, const QDate &today,
-                                     const QString &nodeOutput)
+std::optional<RecipeLine> readLine(const QString &recipeName, const data::RecipeProductLine &stored, Notices &notices)
 {
-    if (!c.hasVariant(lngNumMenu)) {
-        platform::showMessage(kTitle, QStringLiteral("Вариант меню ") + QString::number(lngNumMenu)
-                                          + QStringLiteral(" отсутствует"),
-                              platform::Icon::Error);
+    RecipeLine line;
+    line.productCodeText = stored.productCode;
+    line.fullName = stored.fullName;
+    line.shortName = stored.shortName;
+    const std::optional<int> code = productCode(stored.productCode);
+    if (!code) {
+        notices.append(refusal(u"В рецептуре "_s + quoted(recipeName) + u" код продукта "_s + quoted(stored.fullName)
+                               + u" не является числом: "_s + quoted(stored.productCode)));
         return std::nullopt;
+    }
+    line.productCode = *code;
+    const std::optional<double> gross = quantity(stored.gross);
+    const std::optional<double> net = quantity(stored.net);
+    if (!gross || !net) {
+        notices.append(refusal(u"В рецептуре "_s + quoted(recipeName) + u" количество продукта "_s
+                               + quoted(stored.fullName) + u" не является числом: "_s
+                               + quoted(gross ? stored.net : stored.gross)));
+        return std::nullopt;
+    }
+    line.gross = *gross;
+    line.net = *net;
+    return line;
+}
+
+} // namespace
+
+std::optional<Recipe> readRecipe(data::RecipeRepository &recipes, const QString &table, const QString &name,
+                                 const QString &nodeOutput, Notices &notices)
+{
+    auto header = recipes.output(table, name);
+    if (!header) {
+        notices.append(dataNotice(header.error()));
+        return std::nullopt;
+    }
+    if (!header->has_value()) {
+        notices.append(programNotice(u"Ошибка в блюде."_s + u'\n' + u"Возможно для данной рецептуры не указан выход"_s));
+        return std::nullopt;
+    }
+    Recipe recipe;
+    recipe.name = name;
+    const std::optional<double> output = ownOutput(name, **header, nodeOutput, notices);
+    if (!output)
+        return std::nullopt;
+    recipe.output = *output;
+
+    auto stored = recipes.productLines(table, name);
+    if (!stored) {
+        notices.append(dataNotice(stored.error()));
+        return std::nullopt;
+    }
+    if (stored->isEmpty()) {
+        notices.append(programNotice(u"В блюде нет продуктов!"_s + u'\n' + u"Добавление невозможно"_s));
+        return std::nullopt;
+    }
+    recipe.lines.reserve(stored->size());
+    for (const data::RecipeProductLine &s : std::as_const(*stored)) {
+        std::optional<RecipeLine> line = readLine(name, s, notices);
+        if (!line)
+            return std::nullopt;
+        recipe.lines.append(*line);
+    }
+
+    auto baseName = recipes.baseName(table);
+    if (!baseName) {
+        notices.append(dataNotice(baseName.error()));
+        return std::nullopt;
+    }
+    recipe.baseName = *baseName;
+    return recipe;
+}
+
+Recipe scaleRecipe(const Recipe &recipe, double output, Notices &notices)
+{
+    Recipe scaled = recipe;
+    const double own = recipe.output;
+    if (output == 0)
+        output = own;
+    scaled.output = output;
+    for (RecipeLine &line : scaled.lines) {
+        if (own != 0) {
+            line.gross = line.gross * output / own;
+            line.net = line.net * output / own;
+        }
+        if (line.gross != 0)
+            continue;
+        notices.append(errorBoxNotice(u"Для компонента:"_s + line.fullName + u'\n'
+                                          + u"закладка по брутто равна нулю, калькуляция невозможна!"_s,
+                                      QString(), QString()));
+        if (line.net != 0) {
+            line.gross = line.net;
+            notices.append(programNotice(u"Масса брутто приравнена к массе нетто!"_s, platform::Icon::Information));
+        }
+    }
+    return scaled;
+}
+
+bool applySeasonalYield(Recipe &recipe, const ProductLossesSource &losses, int month, Notices &notices)
+{
+    for (RecipeLine &line : recipe.lines) {
+        auto found = losses(line.productCode);
+        if (!found) {
+            notices.append(dataNotice(found.error()));
+            return false;
+        }
+        if (!found->has_value() || !(*found)->seasonal)
+            continue;
+        const std::optional<double> yield = month >= 1 && month <= int((*found)->values.size())
+            ? (*found)->values[size_t(month - 1)]
+            : std::nullopt;
+        if (yield && *yield != 0) {
+            line.gross = line.net * 100 / *yield;
+        } else {
+            notices.append(errorBoxNotice(u"Для продукта: "_s + line.fullName + u'\n'
+                                              + u"Имеется нулевое значение выхода"_s,
+                                          kWindowName, kProcedureName));
+        }
+    }
+    return true;
+}
+
+std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const UnitPriceSource &unitPrice,
+                                                 int pointOfSaleId, Notices &notices)
+{
+    catalogue::PriceOptions options;
+    options.supplierId = 0;
+    options.withRowMarkup = true;
+    options.pointOfSaleId = pointOfSaleId;
+    options.withUnitFactor = true;
+    const QString output = shell::formatNumber(recipe.output);
+    QList<model::DishLine> lines;
+    lines.reserve(recipe.lines.size());
+    for (const RecipeLine &r : recipe.lines) {
+        auto price = unitPrice(r.productCode, options);
+        if (!price) {
+            notices.append(dataNotice(price.error()));
+            return std::nullopt;
+        }
+        model::DishLine line;
+        line.productCode = r.productCodeText;
+        line.fullName = r.fullName;
+        line.shortName = r.shortName;
+        line.gross = r.gross;
+        line.net = r.net;
+        line.cost = *price * r.gross;
+        line.dishName = recipe.name;
+        line.output = output;
+        line.recipeBaseName = recipe.baseName;
+        lines.append(line);
+    }
+    return lines;
+}
+
+DishSources dishSources(data::RecipeRepository &recipes, data::ProductRepository &products,
+                        catalogue::UnitPriceLookup &prices)
+{
+    return {recipes,
+            [&products](int code) -> shell::Result<std::optional<data::ProductLosses>> {
+                auto product = products.find(code);
+                if (!product)
+                    return product.error();
+                if (!product->has_value())
+                    return std::optional<data::ProductLosses>();
+                return std::optional<data::ProductLosses>((*product)->losses);
+            },
+            [&prices](int code, const catalogue::PriceOptions &options) { return prices.unitPrice(code, options); }};
+}
+
+AddedDish addDish(model::Composition &c, const DishSources &sources, const DishRequest &request)
+{
+    AddedDish added;
+    Notices &notices = added.notices;
+    if (!c.hasVariant(request.variant)) {
+        notices.append(programNotice(u"Вариант меню "_s + QString::number(request.variant) + u" отсутствует"_s,
+                                     platform::Icon::Error));
+        return added;
     }
     // Slot 10000's key would be taken for slot 1's.
     if (c.isFull()) {
-        refuse(QStringLiteral("В меню уже ") + QString::number(model::Composition::kMaxSlots)
-               + QStringLiteral(" блюд, больше не помещается"));
-        return std::nullopt;
+        notices.append(refusal(u"В меню уже "_s + QString::number(model::Composition::kMaxSlots)
+                               + u" блюд, больше не помещается"_s));
+        return added;
     }
-    if (dblNewOut < 0) {
-        refuse(QStringLiteral("Выход для пересчета должен быть положительным числом: ")
-               + quoted(shell::formatNumber(dblNewOut)));
-        return std::nullopt;
-    }
-    const QString table = data::quoteIdent(strNameBase);
-    const QString encodedName = shell::Code_Str(strNameBl);
-
-    // The header row: its output.
-    data::DB_Select(data::kConnBl);
-    if (!data::DB_Query(QStringLiteral("SELECT l1, l2 FROM ") + table
-                            + QStringLiteral(" WHERE l1 = ? AND l2 IS NOT NULL AND l2 <> '' AND l13 = ?"),
-                        {encodedName, shell::Code_Str(QStringLiteral("0"))}))
-        return std::nullopt;
-    if (data::DB_RecordCount() <= 0) {
-        platform::showMessage(kTitle, QStringLiteral("Ошибка в блюде.") + u'\n'
-                                          + QStringLiteral("Возможно для данной рецептуры не указан выход"));
-        return std::nullopt;
-    }
-    data::DB_MoveFirst();
-    const QString headerOut = shell::Set_Str(data::DB_Field(QStringLiteral("l2")).toString());
-    double r = 0;
-    if (!headerOut.trimmed().isEmpty()) {
-        const std::optional<double> sum = shell::SumPartsChecked(headerOut);
-        if (!sum) {
-            refuse(QStringLiteral("Выход рецептуры ") + quoted(strNameBl) + QStringLiteral(" не является числом: ")
-                   + quoted(headerOut));
-            return std::nullopt;
-        }
-        r = *sum;
-    }
-    if (r == 0)
-        r = shell::SumParts(nodeOutput);
-    if (r == 0) {
-        shell::ShowErr(QStringLiteral("Невозможно определить выход данной рецептуры"), kWindow, kProc, 0);
-        return std::nullopt;
-    }
-    const double n = dblNewOut != 0 ? dblNewOut : r;
-
-    // The product lines, read and checked before anything is shown or changed.
-    if (!data::DB_Query(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table
-                            + QStringLiteral(" WHERE l1 = ? AND instr(l15, ?) = 1 ORDER BY rowid"),
-                        {encodedName, shell::Code_Str(QStringLiteral("pro"))}))
-        return std::nullopt;
-    QList<RawLine> raw;
-    {
-        const int count = data::DB_RecordCount();
-        if (count > 0)
-            data::DB_MoveFirst();
-        for (int i = 0; i < count; ++i) {
-            auto field = [](const char *name) {
-                return shell::Set_Str(data::DB_Field(QString::fromLatin1(name)).toString());
-            };
-            raw.append({field("l14"), field("l17"), field("l18"), field("l20"), field("l21")});
-            if (i + 1 < count)
-                data::DB_MoveNext();
-        }
-    }
-    if (raw.isEmpty()) {
-        platform::showMessage(kTitle, QStringLiteral("В блюде нет продуктов!") + u'\n'
-                                          + QStringLiteral("Добавление невозможно"));
-        return std::nullopt;
-    }
-    QList<Line> lines;
-    for (const RawLine &rl : std::as_const(raw)) {
-        Line l;
-        l.kodText = rl.kod;
-        l.fullName = rl.fullName;
-        l.shortName = rl.shortName;
-        const std::optional<int> kod = productCode(rl.kod);
-        if (!kod) {
-            refuse(QStringLiteral("В рецептуре ") + quoted(strNameBl) + QStringLiteral(" код продукта ")
-                   + quoted(rl.fullName) + QStringLiteral(" не является числом: ") + quoted(rl.kod));
-            return std::nullopt;
-        }
-        l.kod = *kod;
-        const std::optional<double> brutto = quantity(rl.brutto);
-        const std::optional<double> netto = quantity(rl.netto);
-        if (!brutto || !netto) {
-            refuse(QStringLiteral("В рецептуре ") + quoted(strNameBl) + QStringLiteral(" количество продукта ")
-                   + quoted(rl.fullName) + QStringLiteral(" не является числом: ")
-                   + quoted(brutto ? rl.netto : rl.brutto));
-            return std::nullopt;
-        }
-        l.brutto = *brutto * n / r;
-        l.netto = *netto * n / r;
-        lines.append(l);
+    if (request.output < 0) {
+        notices.append(refusal(u"Выход для пересчета должен быть положительным числом: "_s
+                               + quoted(shell::formatNumber(request.output))));
+        return added;
     }
 
-    // Zero gross masses: warn, and fall back to the net mass where there is one.
-    for (Line &l : lines) {
-        if (l.brutto != 0)
-            continue;
-        shell::ShowErr(QStringLiteral("Для компонента:") + l.fullName + u'\n'
-                           + QStringLiteral("закладка по брутто равна нулю, калькуляция невозможна!"),
-                       QString(), QString(), 0);
-        if (l.netto != 0) {
-            l.brutto = l.netto;
-            platform::showMessage(kTitle, QStringLiteral("Масса брутто приравнена к массе нетто!"),
-                                  platform::Icon::Information);
-        }
-    }
+    const std::optional<Recipe> recipe
+        = readRecipe(sources.recipes, request.recipeTable, request.recipeName, request.nodeOutput, notices);
+    if (!recipe)
+        return added;
+    Recipe dish = scaleRecipe(*recipe, request.output, notices);
+    const QDate today = request.today.isValid() ? request.today : QDate::currentDate();
+    if (!applySeasonalYield(dish, sources.losses, today.month(), notices))
+        return added;
+    std::optional<QList<model::DishLine>> lines = priceLines(dish, sources.unitPrice, request.pointOfSaleId, notices);
+    if (!lines)
+        return added;
 
-    const QString baseName = data::GetBaseName(strNameBase);
+    model::MenuDish entry;
+    entry.name = dish.name;
+    entry.output = shell::formatNumber(dish.output);
+    added.slot = c.addDish(request.variant, entry, std::move(*lines));
+    if (added.slot)
+        added.output = dish.output;
+    return added;
+}
 
-    // Seasonal products: the gross mass follows from this month's yield.
-    const QString monthColumn = QStringLiteral("Потери") + QString::number(today.isValid() ? today.month() : QDate::currentDate().month());
-    data::DB_Select(data::kConnProducts);
-    const QString productsSql = QStringLiteral("SELECT * FROM ") + data::quoteIdent(shell::appState().productsTable)
-        + QStringLiteral(" WHERE ") + data::quoteIdent(QStringLiteral("Код")) + QStringLiteral(" = ?");
-    for (Line &l : lines) {
-        if (!data::DB_Query(productsSql, {l.kod}) || data::DB_RecordCount() <= 0)
-            continue;
-        data::DB_MoveFirst();
-        const QVariant seasonal = data::DB_Field(QStringLiteral("l72"));
-        if (seasonal.isNull() || seasonal.toInt() != 1)
-            continue;
-        const QVariant yield = data::DB_Field(monthColumn);
-        bool ok = false;
-        const double v = yield.isNull() ? 0 : yield.toDouble(&ok);
-        if (ok && v != 0) {
-            l.brutto = l.netto * 100 / v;
-        } else {
-            shell::ShowErr(QStringLiteral("Для продукта: ") + l.fullName + u'\n'
-                               + QStringLiteral("Имеется нулевое значение выхода"),
-                           kWindow, kProc, 0);
-        }
-    }
-
-    // Prices for the point of sale.
-    data::DB_Select(data::kConnMain);
-    QList<double> costs;
-    costs.reserve(lines.size());
-    for (const Line &l : std::as_const(lines))
-        costs.append(catalogue::GetPriceProd(0, l.kod, true, lngKodReal, true) * l.brutto);
-
-    // Everything is known: the dish enters the composition.
-    const QString outText = shell::formatNumber(n);
-    model::MenuDish dish;
-    dish.name = strNameBl;
-    dish.output = outText;
-    QList<model::DishLine> dishLines;
-    dishLines.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Line &l = lines[i];
-        model::DishLine line;
-        line.productCode = l.kodText;
-        line.fullName = l.fullName;
-        line.shortName = l.shortName;
-        line.gross = l.brutto;
-        line.net = l.netto;
-        line.cost = costs[i];
-        line.dishName = strNameBl;
-        line.output = outText;
-        line.recipeBaseName = baseName;
-        dishLines.append(line);
-    }
-    const std::optional<int> s = c.addDish(lngNumMenu, dish, dishLines);
-    if (s)
-        dblNewOut = n;
-    return s;
+shell::Result<double> parseRequestedOutput(const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double v = shell::parseNumber(typed, &ok);
+    if (!ok || v < 0)
+        return shell::Error(u"Выход для пересчета должен быть положительным числом: "_s + quoted(typed));
+    return v;
 }
 
 } // namespace menu

@@ -1,6 +1,6 @@
 #include "menu/KeyedTree.h"
 
-#include "shell/TreeIcons.h"
+#include "shell/widgets/TreeIcons.h"
 
 #include <QIcon>
 #include <QTreeWidget>
@@ -29,7 +29,7 @@ QTreeWidgetItem *newNode(const QString &key, const QString &text, const QIcon *i
 
 QTreeWidgetItem *KeyedTree::addNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image)
 {
-    const QIcon icon = image >= 0 ? shell::treeIcon(image) : QIcon();
+    const QIcon icon = image >= 0 ? widgets::treeIcon(image) : QIcon();
     QTreeWidgetItem *item = newNode(key, text, image >= 0 ? &icon : nullptr);
     if (parent)
         parent->addChild(item);
@@ -41,7 +41,7 @@ QTreeWidgetItem *KeyedTree::addNode(QTreeWidgetItem *parent, const QString &key,
 
 void KeyedTree::addNodes(QTreeWidgetItem *parent, const QStringList &keys, const QStringList &texts, int image)
 {
-    const QIcon icon = image >= 0 ? shell::treeIcon(image) : QIcon();
+    const QIcon icon = image >= 0 ? widgets::treeIcon(image) : QIcon();
     QList<QTreeWidgetItem *> items;
     items.reserve(keys.size());
     for (qsizetype i = 0; i < keys.size(); ++i)
@@ -66,10 +66,10 @@ QTreeWidgetItem *KeyedTree::node(int position) const
 
 QTreeWidgetItem *KeyedTree::nodeByKey(const QString &key) const
 {
-    return node(GetIndexByKey(key));
+    return node(indexOfKey(key));
 }
 
-int KeyedTree::GetIndexByKey(const QString &key) const
+int KeyedTree::indexOfKey(const QString &key) const
 {
     for (int i = 0; i < count(); ++i) {
         if (keyOf(m_nodes[i]) == key)

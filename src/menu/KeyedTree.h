@@ -34,7 +34,7 @@ public:
     const QList<QTreeWidgetItem *> &nodes() const { return m_nodes; }
     QTreeWidgetItem *nodeByKey(const QString &key) const;
     // 1-based position of the first node with `key`; -1 when none.
-    int GetIndexByKey(const QString &key) const;
+    int indexOfKey(const QString &key) const;
 
     // The selected node (nullptr when none) and its key.
     QTreeWidgetItem *selected() const;

@@ -1,57 +1,81 @@
 #pragma once
-// Saving composed menus into the menu table of the main database (connection 1) and reading
-// them back. A saved menu is the rows of one (Date, ID_Real, NameMenu): one row per product
-// line of each dish, with the dish number within the variant (NumBl) so that two identical
-// dishes come back as two. Tables without NumBl, or rows where it is Null, are still read.
+// Saving composed menus into the menu table and reading them back, over the saved-menu
+// repository. A saved menu is the rows of one (date, point of sale, variant name): one row per
+// product line of each dish, with the dish number within the variant so that two identical
+// dishes come back as two.
 
+#include "menu/Notice.h"
 #include "model/Composition.h"
+#include "shell/Result.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+namespace data {
+class SavedMenuRepository;
+}
 
 namespace menu {
 
 // The date as the menu table stores it: "dd.MM.yyyy".
 QString menuDateText(const QDate &d);
 
-enum class SaveResult {
+// Asked before a menu saved earlier is replaced, with the question's text; true replaces it.
+// The window answers with its box, the command line with --replace.
+using ReplaceQuestion = std::function<bool(const QString &question)>;
+// Takes each notice of a save as it arises, between the questions.
+using NoticeSink = std::function<void(const Notice &)>;
+
+// "<variant> на <date>\n уже существует в базе.\n Удалить его?"
+QString replaceQuestionText(const QString &variantName, const QDate &date);
+
+enum class SaveOutcome {
     Saved,    // old rows (if any) replaced by the variant's rows
-    Declined, // the user kept the menu saved earlier; nothing written
-    Failed,   // the database refused; the earlier menu is whole (after a message)
+    Declined, // the menu saved earlier was kept; nothing written
 };
 
-// Saves variant `lngKodMenu` for `datDate` and point of sale `lngKodReal`. Asks before
-// replacing a menu saved earlier; the delete of the old rows and the writing of the new ones are
-// one transaction.
-SaveResult SaveMenuToBase(const model::Composition &c, const QDate &datDate, int lngKodReal, int lngKodMenu);
+// Saves variant `variant` of `c` for `date` (its day alone) and the point of sale. Asks before
+// replacing a menu saved earlier; the old rows go and the new ones come in one transaction, so
+// that a failure leaves the earlier menu whole.
+shell::Result<SaveOutcome> saveVariant(data::SavedMenuRepository &menus, const model::Composition &c,
+                                       const QDate &date, int pointOfSaleId, int variant,
+                                       const ReplaceQuestion &askReplace);
 
-// The save command: every variant that holds dishes is saved, an empty one is reported
-// ("В меню: " name, "нет рецептур"). Returns the number of variants saved.
-int Save_All_Menus(const model::Composition &c, const QDate &datDate, int lngKodReal);
+// The save command: every variant that holds dishes is saved, an empty one is reported ("В
+// меню: " name, "нет рецептур"); a failure is reported and the next variants are still saved.
+// Returns the number of variants saved.
+int saveMenu(data::SavedMenuRepository &menus, const model::Composition &c, const QDate &date, int pointOfSaleId,
+             const ReplaceQuestion &askReplace, const NoticeSink &report);
 
 // Distinct variant names saved for the date and point of sale, in the order they were first
 // written; one empty name when there are none.
-QStringList MenuReadNames(const QDate &datDate, int lngKodReal);
+shell::Result<QStringList> savedVariantNames(data::SavedMenuRepository &menus, const QDate &date, int pointOfSaleId);
 
-// Appends the dishes of the saved variant `strName` to the variant of that name in `c`.
-void ReadMenuFromBase(model::Composition &c, const QDate &datDate, int lngKodReal, const QString &strName);
+// Appends the dishes of the saved variant `name` to the variant of that name in `c`: grouped by
+// recipe base in the order of each base's first row, lines in stored order. A menu beyond the
+// slots the tree keys can number is cut short after a warning.
+shell::Status loadVariant(data::SavedMenuRepository &menus, model::Composition &c, const QDate &date,
+                          int pointOfSaleId, const QString &name, Notices &warnings);
 
-// What the load command found.
+// What a load found.
 struct LoadedMenu
 {
     // The variant names saved for the date and point of sale; one empty name when none.
     QStringList savedVariantNames{QString()};
     bool loaded = false; // the composition was replaced by the saved menu
+    Notices warnings;
     explicit operator bool() const { return loaded; }
 };
 
 // The load command's work: when a menu was saved for the date and point of sale, replaces the
-// composition with it; otherwise leaves the composition unchanged.
-LoadedMenu LoadMenu(model::Composition &c, const QDate &datDate, int lngKodReal);
+// composition with it; otherwise, and on a failure, leaves the composition as it was.
+shell::Result<LoadedMenu> loadMenu(data::SavedMenuRepository &menus, model::Composition &c, const QDate &date,
+                                   int pointOfSaleId);
 
 // The dates of the saved menus, once per point of sale having a menu on that date, in calendar
 // order.
-QStringList Load_Menu_Dates();
+shell::Result<QStringList> savedMenuDates(data::SavedMenuRepository &menus);
 
 } // namespace menu

@@ -5,7 +5,7 @@
 
 namespace menu {
 
-MenuTree::MenuTree(QTreeWidget *trvMenu, QObject *parent) : QObject(parent), m_tree(trvMenu), m_nodes(trvMenu)
+MenuTree::MenuTree(QTreeWidget *tree, QObject *parent) : QObject(parent), m_tree(tree), m_nodes(tree)
 {
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *i) { remember(i, true); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *i) { remember(i, false); });
@@ -20,24 +20,24 @@ void MenuTree::remember(QTreeWidgetItem *item, bool expanded)
 void MenuTree::apply(const MenuTreeLayout &layout)
 {
     QHash<QString, QTreeWidgetItem *> byKey;
-    for (const MenuTreeNode &n : layout.nodes) {
+    for (const TreeNode &n : layout.nodes) {
         QTreeWidgetItem *parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
         byKey.insert(n.key, m_nodes.addNode(parent, n.key, n.text, n.image));
     }
 }
 
-void MenuTree::Prepare_Tree_Menu(const model::Composition &c)
+void MenuTree::prepare(const model::Composition &c)
 {
     m_rebuilding = true;
     m_nodes.clear();
-    apply(bareMenuTree(c));
+    apply(prepareMenuTree(c));
     m_lastSlotKey.clear();
     m_rebuilding = false;
     if (m_nodes.count() > 0)
         m_nodes.select(m_nodes.node(1));
 }
 
-void MenuTree::Generate_Tree_Menu(const model::Composition &c)
+void MenuTree::rebuild(const model::Composition &c)
 {
     m_rebuilding = true;
     m_nodes.clear();
@@ -47,11 +47,20 @@ void MenuTree::Generate_Tree_Menu(const model::Composition &c)
     // Expanding here only restores remembered states, so it must not be remembered itself.
     for (QTreeWidgetItem *item : m_nodes.nodes()) {
         if (item->childCount() > 0)
-            item->setExpanded(m_expand.ShowExpandByKey(KeyedTree::keyOf(item)));
+            item->setExpanded(m_expand.isExpanded(KeyedTree::keyOf(item)));
     }
     m_rebuilding = false;
     m_tree->setCurrentItem(nullptr);
     m_tree->clearSelection();
+}
+
+QList<TreeNode> MenuTree::nodeList() const
+{
+    QList<TreeNode> list;
+    list.reserve(m_nodes.count());
+    for (QTreeWidgetItem *item : m_nodes.nodes())
+        list.append({KeyedTree::keyOf(item), item->text(0), KeyedTree::keyOf(KeyedTree::parentOf(item)), kNoImage});
+    return list;
 }
 
 QTreeWidgetItem *MenuTree::lastSlotDishNode() const

@@ -18,17 +18,19 @@ class MenuTree : public QObject
     Q_OBJECT
 
 public:
-    explicit MenuTree(QTreeWidget *trvMenu, QObject *parent = nullptr);
+    explicit MenuTree(QTreeWidget *tree, QObject *parent = nullptr);
 
-    void Prepare_Tree_Menu(const model::Composition &c);
+    // The bare tree of the variants, the first selected.
+    void prepare(const model::Composition &c);
     // Rebuilds every node; leaves no node selected. lastSlotDishNode() is then the dish in the
     // last slot (the dish just added), or nullptr.
-    void Generate_Tree_Menu(const model::Composition &c);
+    void rebuild(const model::Composition &c);
 
     KeyedTree &nodes() { return m_nodes; }
-    int GetIndexByKey(const QString &strKey) const { return m_nodes.GetIndexByKey(strKey); }
-    bool ShowExpandByKey(const QString &strKey) const { return m_expand.ShowExpandByKey(strKey); }
-    ExpandState &expandState() { return m_expand; }
+    const KeyedTree &nodes() const { return m_nodes; }
+    // Every node in the order of addition, with its parent, as plain data.
+    QList<TreeNode> nodeList() const;
+    bool isExpanded(const QString &key) const { return m_expand.isExpanded(key); }
     QTreeWidgetItem *lastSlotDishNode() const;
     // True when the first node (variant 1) has children: cboReal is then locked.
     bool firstVariantHasDishes() const;

@@ -3,9 +3,11 @@
 #include "menu/TreeKeys.h"
 #include "shell/Numbers.h"
 
+using namespace Qt::StringLiterals;
+
 namespace menu {
 
-MenuTreeLayout bareMenuTree(const model::Composition &c)
+MenuTreeLayout prepareMenuTree(const model::Composition &c)
 {
     MenuTreeLayout layout;
     for (int m = 1; m <= c.variantCount(); ++m)
@@ -15,8 +17,8 @@ MenuTreeLayout bareMenuTree(const model::Composition &c)
 
 QString dishNodeText(const model::Composition &c, const model::MenuDish &dish)
 {
-    return dish.name + QStringLiteral(" [") + shell::formatAmount(c.dishPrice(dish))
-        + QStringLiteral("]") + QStringLiteral(" [") + dish.output + QStringLiteral("]");
+    return dish.name + u" ["_s + shell::formatAmount(c.dishPrice(dish))
+        + u"]"_s + u" ["_s + dish.output + u"]"_s;
 }
 
 MenuTreeLayout buildMenuTree(const model::Composition &c)
@@ -64,7 +66,7 @@ void ExpandState::set(const QString &key, bool expanded)
     m_pairs.append({key, expanded});
 }
 
-bool ExpandState::ShowExpandByKey(const QString &key) const
+bool ExpandState::isExpanded(const QString &key) const
 {
     for (const auto &p : m_pairs) {
         if (p.first == key)

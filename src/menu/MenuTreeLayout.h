@@ -1,7 +1,8 @@
 #pragma once
 // The nodes of the menu tree computed from a composition, without any widget: the window
-// applies them to its tree, the tests read them directly.
+// applies them to its tree, the costing and the tests read them directly.
 
+#include "menu/TreeNode.h"
 #include "model/Composition.h"
 
 #include <QList>
@@ -10,31 +11,20 @@
 
 namespace menu {
 
-// Images of the menu tree (indices into the tree image list).
-inline constexpr int kImageVariant = 24;
-inline constexpr int kImageGroup = 28;
-inline constexpr int kImageDish = 23;
-inline constexpr int kNoImage = -1;
-
-struct MenuTreeNode
-{
-    QString key;
-    QString text;
-    QString parentKey; // empty at top level
-    int image = kNoImage;
-};
-
 struct MenuTreeLayout
 {
-    QList<MenuTreeNode> nodes;  // in order of addition
+    QList<TreeNode> nodes;      // in order of addition
     QString lastSlotDishKey;    // node of the dish in the last slot; empty when none
 };
 
 // The bare tree shown when the window opens: one node per variant, without image.
-MenuTreeLayout bareMenuTree(const model::Composition &c);
+MenuTreeLayout prepareMenuTree(const model::Composition &c);
 // The full tree: variant, a group per recipe base in the order its first dish comes, the dishes
 // with "name [price] [output]".
 MenuTreeLayout buildMenuTree(const model::Composition &c);
+
+// The old name, still used by the costing tests: remove when the costing has moved.
+inline MenuTreeLayout bareMenuTree(const model::Composition &c) { return prepareMenuTree(c); }
 
 // The text of a dish node: name + " [" + price "0.00" + "]" + " [" + output + "]".
 QString dishNodeText(const model::Composition &c, const model::MenuDish &dish);
@@ -46,7 +36,7 @@ public:
     // Finds the pair of `key` (or appends one) and sets its flag.
     void set(const QString &key, bool expanded);
     // The remembered flag; false for a key never seen.
-    bool ShowExpandByKey(const QString &key) const;
+    bool isExpanded(const QString &key) const;
     int size() const { return int(m_pairs.size()); }
     void clear() { m_pairs.clear(); }
 

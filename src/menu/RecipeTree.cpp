@@ -1,10 +1,10 @@
 #include "menu/RecipeTree.h"
 
-#include "menu/RecipeSource.h"
+#include "menu/NoticeBox.h"
+#include "menu/RecipeTreeLayout.h"
 #include "menu/TreeKeys.h"
 #include "menu/TypeAhead.h"
-#include "shell/Helpers.h"
-#include "shell/TreeIcons.h"
+#include "shell/TextHelpers.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,21 +12,40 @@
 
 namespace menu {
 
-RecipeTree::RecipeTree(QTreeWidget *trvBl, QLabel *lblBuff, QObject *parent)
-    : QObject(parent), m_tree(trvBl), m_lblBuff(lblBuff), m_nodes(trvBl)
+RecipeTree::RecipeTree(data::RecipeRepository &recipes, QTreeWidget *tree, QLabel *searchLabel, QObject *parent)
+    : QObject(parent), m_recipes(recipes), m_tree(tree), m_searchLabel(searchLabel), m_nodes(tree)
 {
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &RecipeTree::onSelectionChanged);
     m_tree->installEventFilter(this);
 }
 
-void RecipeTree::Prepare_Tree_Bl()
+void RecipeTree::addNodes(QTreeWidgetItem *parent, const QList<TreeNode> &nodes)
 {
-    const QList<RecipeBaseRow> bases = readRecipeBases();
+    if (nodes.isEmpty())
+        return;
+    QStringList keys, texts;
+    keys.reserve(nodes.size());
+    texts.reserve(nodes.size());
+    for (const TreeNode &n : nodes) {
+        keys.append(n.key);
+        texts.append(n.text);
+    }
+    m_nodes.addNodes(parent, keys, texts, nodes.first().image);
+}
+
+void RecipeTree::prepare()
+{
+    const auto nodes = prepareRecipeTree(m_recipes);
     const QSignalBlocker block(m_tree);
     m_nodes.clear();
-    QTreeWidgetItem *root = m_nodes.addNode(nullptr, rootKey(), QStringLiteral("Основная база МВ"), shell::TreeImageRoot);
-    for (int b = 1; b <= bases.size(); ++b)
-        m_nodes.addNode(root, baseKey(b), bases[b - 1].name, shell::TreeImageRecipeBase);
+    if (!nodes) {
+        showNotice(dataNotice(nodes.error()));
+        return;
+    }
+    // The root first, then the bases below it.
+    const TreeNode &rootNode = nodes->first();
+    QTreeWidgetItem *root = m_nodes.addNode(nullptr, rootNode.key, rootNode.text, rootNode.image);
+    addNodes(root, nodes->mid(1));
     if (root->childCount() > 0) {
         m_nodes.select(root);
         root->setExpanded(true);
@@ -38,32 +57,28 @@ void RecipeTree::onSelectionChanged()
     QTreeWidgetItem *node = m_nodes.selected();
     if (!node)
         return;
-    if (isBB(KeyedTree::keyOf(node)))
+    if (isBaseKey(KeyedTree::keyOf(node)))
         loadRecipes(node);
     else
-        Show_Spis_Prod();
+        showProductLines();
 }
 
 void RecipeTree::loadRecipes(QTreeWidgetItem *baseNode)
 {
     if (baseNode->childCount() > 0)
         return;
-    const int b = shell::LastNumOfKey(KeyedTree::keyOf(baseNode));
-    const std::optional<QString> table = baseTableAt(b);
-    if (!table)
+    const auto nodes = recipeNodes(m_recipes, lastGroupOfKey(KeyedTree::keyOf(baseNode)));
+    if (!nodes) {
+        showNotice(dataNotice(nodes.error()));
         return;
-    const QList<RecipeEntry> recipes = readRecipes(*table);
-    QStringList keys, texts;
-    keys.reserve(recipes.size());
-    texts.reserve(recipes.size());
-    for (int r = 1; r <= recipes.size(); ++r) {
-        keys.append(recipeKey(b, r));
-        texts.append(recipeNodeText(recipes[r - 1]));
     }
-    m_nodes.addNodes(baseNode, keys, texts, shell::TreeImageDish);
+    addNodes(baseNode, *nodes);
+    // A recipe beyond the four digits of a key cannot be told from the first ones.
+    if (const auto padded = shell::pad4(int(nodes->size())); !padded)
+        showNotice(programNotice(padded.error().text, platform::Icon::Error));
 }
 
-void RecipeTree::Show_Spis_Prod()
+void RecipeTree::showProductLines()
 {
     QTreeWidgetItem *node = m_nodes.selected();
     if (!node || node->childCount() > 0)
@@ -71,23 +86,21 @@ void RecipeTree::Show_Spis_Prod()
     QTreeWidgetItem *parent = node->parent();
     if (!parent)
         return;
-    const QString recipeName = recipeNameOfNodeText(node->text(0));
-    const std::optional<QString> table = findBaseTable(parent->text(0));
-    if (!table)
+    const auto nodes = productLineNodes(m_recipes, parent->text(0), lastGroupOfKey(KeyedTree::keyOf(parent)),
+                                        lastGroupOfKey(KeyedTree::keyOf(node)), node->text(0));
+    if (!nodes) {
+        showNotice(dataNotice(nodes.error()));
         return;
-    const QList<ProductLineEntry> lines = readProductLines(*table, recipeName);
-    const int b = shell::LastNumOfKey(KeyedTree::keyOf(parent));
-    const int r = shell::LastNumOfKey(KeyedTree::keyOf(node));
-    for (int k = 1; k <= lines.size(); ++k)
-        m_nodes.addNode(node, productKey(b, r, k), productLineNodeText(lines[k - 1]), shell::TreeImageLine);
+    }
+    addNodes(node, *nodes);
 }
 
 QTreeWidgetItem *RecipeTree::selectedRecipe() const
 {
     QTreeWidgetItem *node = m_nodes.selected();
-    if (node && isPro(KeyedTree::keyOf(node)))
+    if (node && isProductKey(KeyedTree::keyOf(node)))
         node = node->parent();
-    return node && isBl(KeyedTree::keyOf(node)) ? node : nullptr;
+    return node && isDishKey(KeyedTree::keyOf(node)) ? node : nullptr;
 }
 
 void RecipeTree::clearSearch()
@@ -98,8 +111,8 @@ void RecipeTree::clearSearch()
 
 void RecipeTree::showSearchText()
 {
-    if (m_lblBuff)
-        m_lblBuff->setText(m_searchText);
+    if (m_searchLabel)
+        m_searchLabel->setText(m_searchText);
 }
 
 void RecipeTree::typeAhead(QChar typed)
@@ -113,9 +126,9 @@ void RecipeTree::typeAhead(QChar typed)
     QList<QTreeWidgetItem *> candidates;
     int start = 0;
     const QString key = KeyedTree::keyOf(s);
-    if (isMBase(key)) {
+    if (isRootKey(key)) {
         candidates = KeyedTree::childrenOf(s);
-    } else if ((isBB(key) || isBl(key)) && s->childCount() > 0 && s->isExpanded()) {
+    } else if ((isBaseKey(key) || isDishKey(key)) && s->childCount() > 0 && s->isExpanded()) {
         candidates = KeyedTree::childrenOf(s);
     } else {
         candidates = m_nodes.siblingsOf(s);

@@ -4,6 +4,7 @@
 // LblBuff and the tree's keys.
 
 #include "menu/KeyedTree.h"
+#include "menu/TreeNode.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +13,10 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace data {
+class RecipeRepository;
+}
+
 namespace menu {
 
 class RecipeTree : public QObject
@@ -19,18 +24,18 @@ class RecipeTree : public QObject
     Q_OBJECT
 
 public:
-    RecipeTree(QTreeWidget *trvBl, QLabel *lblBuff, QObject *parent = nullptr);
+    RecipeTree(data::RecipeRepository &recipes, QTreeWidget *tree, QLabel *searchLabel, QObject *parent = nullptr);
 
     // The root "Основная база МВ" and one node per recipe base.
-    void Prepare_Tree_Bl();
+    void prepare();
     // Adds the product-line nodes below the selected recipe node.
-    void Show_Spis_Prod();
+    void showProductLines();
 
     // The type-ahead search for one typed character (Backspace 8, Esc 27).
     void typeAhead(QChar typed);
 
     KeyedTree &nodes() { return m_nodes; }
-    const QString &SearchText() const { return m_searchText; }
+    const QString &searchText() const { return m_searchText; }
     void clearSearch();
 
     // The recipe node to add: the selected recipe, or the recipe of a selected product line;
@@ -47,12 +52,14 @@ protected:
 private:
     void onSelectionChanged();
     void loadRecipes(QTreeWidgetItem *baseNode);
+    void addNodes(QTreeWidgetItem *parent, const QList<TreeNode> &nodes);
     // Up/Down with a search text: the nearest sibling before/after the selection that matches.
     bool stepToMatch(bool forward);
     void showSearchText();
 
+    data::RecipeRepository &m_recipes;
     QTreeWidget *m_tree;
-    QLabel *m_lblBuff;
+    QLabel *m_searchLabel;
     KeyedTree m_nodes;
     QString m_searchText;
 };

@@ -1,22 +1,21 @@
 #include "menu/TreeKeys.h"
 
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
+
+using namespace Qt::StringLiterals;
 
 namespace menu {
 
 namespace {
 
-QString key(const char16_t *prefix, std::initializer_list<int> groups)
+// A number beyond four digits cannot be keyed (the trees never give one, see kMaxSlots and the
+// recipe tree's check); it is written out whole rather than lost.
+QString key(const QString &prefix, std::initializer_list<int> groups)
 {
-    QString k = QString::fromUtf16(prefix);
+    QString k = prefix;
     for (int g : groups)
-        k += shell::Pad4(g);
+        k += shell::pad4(g).valueOr(QString::number(g));
     return k;
-}
-
-bool hasPrefix(const QString &key, const char16_t *prefix)
-{
-    return key.startsWith(QString::fromUtf16(prefix));
 }
 
 int groupNumber(const QString &digits)
@@ -28,37 +27,22 @@ int groupNumber(const QString &digits)
 
 } // namespace
 
-QString rootKey() { return key(u"mbl", {1}); }
-QString baseKey(int b) { return key(u"bbl", {1, b}); }
-QString recipeKey(int b, int r) { return key(u"blu", {b, r}); }
-QString productKey(int b, int r, int k) { return key(u"pro", {b, r, k}); }
-QString variantKey(int m) { return key(u"mmn", {m}); }
-QString groupKey(int m, int g) { return key(u"smn", {m, g}); }
-QString dishKey(int m, int s) { return key(u"blu", {m, s}); }
+QString rootKey() { return key(u"mbl"_s, {1}); }
+QString baseKey(int b) { return key(u"bbl"_s, {1, b}); }
+QString recipeKey(int b, int r) { return key(u"blu"_s, {b, r}); }
+QString productKey(int b, int r, int k) { return key(u"pro"_s, {b, r, k}); }
+QString variantKey(int m) { return key(u"mmn"_s, {m}); }
+QString groupKey(int m, int g) { return key(u"smn"_s, {m, g}); }
+QString dishKey(int m, int s) { return key(u"blu"_s, {m, s}); }
 
-bool isMBase(const QString &key) { return hasPrefix(key, u"mbl"); }
-bool isBB(const QString &key) { return hasPrefix(key, u"bbl"); }
-bool isBl(const QString &key) { return hasPrefix(key, u"blu"); }
-bool isPro(const QString &key) { return hasPrefix(key, u"pro"); }
-bool isMMenu(const QString &key) { return hasPrefix(key, u"mmn"); }
-bool isSMenu(const QString &key) { return hasPrefix(key, u"smn"); }
+bool isRootKey(const QString &key) { return key.startsWith(u"mbl"); }
+bool isBaseKey(const QString &key) { return key.startsWith(u"bbl"); }
+bool isDishKey(const QString &key) { return key.startsWith(u"blu"); }
+bool isProductKey(const QString &key) { return key.startsWith(u"pro"); }
+bool isVariantKey(const QString &key) { return key.startsWith(u"mmn"); }
+bool isGroupKey(const QString &key) { return key.startsWith(u"smn"); }
 
-int FIndex(const QString &key) { return groupNumber(key.mid(3, 4)); }
-int SIndex(const QString &key) { return key.size() < 4 ? 0 : groupNumber(key.right(4)); }
-
-QString recipeNameOfNodeText(const QString &text)
-{
-    const qsizetype at = text.indexOf(QString::fromUtf16(kOutSeparator));
-    return at < 0 ? text : text.left(at);
-}
-
-QString outputOfNodeText(const QString &text)
-{
-    const qsizetype open = text.indexOf(u'[');
-    if (open < 0)
-        return QString();
-    const qsizetype close = text.indexOf(u']', open + 1);
-    return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
-}
+int firstGroupOfKey(const QString &key) { return groupNumber(key.mid(3, 4)); }
+int lastGroupOfKey(const QString &key) { return key.size() < 4 ? 0 : groupNumber(key.right(4)); }
 
 } // namespace menu

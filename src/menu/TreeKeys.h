@@ -1,6 +1,6 @@
 #pragma once
 // Keys of the recipe tree and the menu tree: a three-letter prefix and one to three groups of
-// four digits ("blu" + Pad4(m) + Pad4(s)). The digit groups of "blu" mean a base and a recipe in
+// four digits ("blu" + pad4(m) + pad4(s)). The digit groups of "blu" mean a base and a recipe in
 // the recipe tree, a variant and a product slot in the menu tree.
 
 #include <QString>
@@ -17,23 +17,23 @@ QString variantKey(int m);                      // "mmn" + m
 QString groupKey(int m, int g);                 // "smn" + m + g
 QString dishKey(int m, int s);                  // "blu" + m + s
 
-bool isMBase(const QString &key);
-bool isBB(const QString &key);
-bool isBl(const QString &key);
-bool isPro(const QString &key);
-bool isMMenu(const QString &key);
-bool isSMenu(const QString &key);
+bool isRootKey(const QString &key);             // "mbl"
+bool isBaseKey(const QString &key);             // "bbl"
+// "blu": a recipe in the recipe tree, a dish in the menu tree.
+bool isDishKey(const QString &key);
+bool isProductKey(const QString &key);          // "pro"
+bool isVariantKey(const QString &key);          // "mmn"
+bool isGroupKey(const QString &key);            // "smn"
 
-// The number of the first group (the four characters after the prefix) and of the last group.
-int FIndex(const QString &key);
-int SIndex(const QString &key);
+// The number of the first group (the four characters after the prefix) and of the last group;
+// 0 when they are not a number.
+int firstGroupOfKey(const QString &key);
+int lastGroupOfKey(const QString &key);
 
-// Separator between a recipe name and its output in a recipe node: five blanks and "[".
-inline constexpr char16_t kOutSeparator[] = u"     [";
-
-// The recipe name of a recipe node: its text up to the first "     [", or the whole text.
-QString recipeNameOfNodeText(const QString &text);
-// The output of a recipe node: the text between its first "[" and the next "]" (empty when none).
-QString outputOfNodeText(const QString &text);
+// Old names, still used by the costing: remove when the costing has moved.
+inline bool isBl(const QString &key) { return isDishKey(key); }
+inline bool isSMenu(const QString &key) { return isGroupKey(key); }
+inline bool isMMenu(const QString &key) { return isVariantKey(key); }
+inline int FIndex(const QString &key) { return firstGroupOfKey(key); }
 
 } // namespace menu

@@ -163,6 +163,7 @@ int SettingsStore::integer(const QString &section, const QString &key, int fallb
 // ---- Data root and file names ----
 
 QString SettingsStore::dataRootFolder(const QString &fallback) const { return text(kData, u"Dir_book"_s, fallback); }
+bool SettingsStore::hasDataRootFolder() const { return contains(kData, u"Dir_book"_s); }
 void SettingsStore::setDataRootFolder(const QString &folder) { setText(kData, u"Dir_book"_s, folder); }
 QString SettingsStore::dbSubfolder() const { return text(kData, u"Dir_of_Base"_s, u"DB"_s); }
 QString SettingsStore::templatesSubfolder() const { return text(kDocuments, u"Shablon_Folder"_s, u"Шаблоны"_s); }

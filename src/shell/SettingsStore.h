@@ -71,6 +71,7 @@ public:
 
     // --- Data root and file names (read once by the start-up).
     QString dataRootFolder(const QString &fallback) const;   // Data/Dir_book
+    bool hasDataRootFolder() const;
     void setDataRootFolder(const QString &folder);
     QString dbSubfolder() const;                             // Data/Dir_of_Base
     QString templatesSubfolder() const;                      // Documents/Shablon_Folder

@@ -8,11 +8,15 @@
 #include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
 #include "fixtures/TestEnv.h"
+#include "catalogue/UnitPriceLookup.h"
+#include "data/DataStore.h"
 #include "menu/AddDish.h"
 #include "menu/MenuTreeLayout.h"
-#include "menu/RealList.h"
-#include "menu/RecipeSource.h"
+#include "menu/PointsOfSale.h"
+#include "menu/RecipeTreeLayout.h"
 #include "menu/TreeKeys.h"
+#include "shell/SettingsStore.h"
+#include "cli/CliPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "shell/AppState.h"
@@ -151,17 +155,23 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
 
     // The window's path: the same dishes added by the menu's add, the cards by its export.
     model::Composition w(shell::appState().menuVariantNames);
-    const int real = menu::ShowKodReal(2);
+    auto opened = data::DataStore::open(cli::dataRootOfAppState());
+    ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
+    data::DataStore &store = *opened.value();
+    shell::SettingsStore settings;
+    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
+    const int real = menu::pointOfSaleIdAt(store.pointsOfSale(), 2).valueOr(-1);
     auto add = [&](int m, const Dish &d) {
-        const QString table = *menu::findBaseTable(d.base);
+        const QString table = store.recipes().tableOfBase(d.base).valueOr({}).value_or(QString());
         QString node;
-        for (const menu::RecipeEntry &r : menu::readRecipes(table)) {
+        for (const data::RecipeSummary &r : store.recipes().recipes(table).valueOr({})) {
             if (r.name == d.recipe)
                 node = menu::recipeNodeText(r);
         }
-        double out = *menu::parseRequestedOutput(d.output);
-        ASSERT_TRUE(menu::Add_Bludo_To_Menu(w, d.recipe, table, out, m, real, QDate::currentDate(),
-                                            menu::outputOfNodeText(node)));
+        menu::DishRequest request{d.recipe, table, menu::parseRequestedOutput(d.output).valueOr(-1), m, real,
+                                  QDate::currentDate(), menu::outputOfNodeText(node)};
+        const menu::AddedDish added = menu::addDish(w, menu::dishSources(store.recipes(), store.products(), prices), request);
+        ASSERT_TRUE(added) << (added.notices.isEmpty() ? std::string() : added.notices.last().text.toStdString());
     };
     for (const Dish &d : main)
         add(1, d);

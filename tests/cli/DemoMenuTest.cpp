@@ -4,12 +4,13 @@
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
-#include "data/Cursor.h"
+#include "catalogue/UnitPriceLookup.h"
+#include "data/DataStore.h"
 #include "fixtures/TestEnv.h"
 #include "menu/AddDish.h"
-#include "platform/Dialogs.h"
 #include "shell/AppState.h"
 #include "shell/Helpers.h"
+#include "shell/SettingsStore.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,18 +28,14 @@ TEST(DemoMenu, EveryDishIsAddedAndCostedInEveryMonthWithoutAMessage)
     const cli::WriteResult w = cli::createDemoDataRoot(root, cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
     ASSERT_TRUE(w.ok) << w.message.toStdString();
 
-    shell::AppState &st = shell::appState();
-    data::DB_Init();
-    ASSERT_TRUE(data::DB_Open(st.mainBaseFile, st.naklTable));
-    ASSERT_TRUE(data::DB_Open(st.prodBaseFile, st.productsTable));
-    ASSERT_TRUE(data::DB_Open(st.blBaseFile, st.blBasesTable));
-    {
-        QSqlDatabase bl = data::DB_Database(data::kConnBl);
-        st.codeOffset = data::readCodeOffset(bl);
-    }
-    ASSERT_EQ(st.codeOffset, cli::demo::kDefaultCodeOffset);
+    auto opened = data::DataStore::open(cli::dataRootOfAppState());
+    ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
+    data::DataStore &store = *opened.value();
+    ASSERT_EQ(store.recipes().codeOffset(), cli::demo::kDefaultCodeOffset);
+    shell::SettingsStore settings;
+    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
+    const menu::DishSources sources = menu::dishSources(store.recipes(), store.products(), prices);
 
-    platform::ScopedRecordingDialogs dialogs;
     for (int month = 1; month <= 12; ++month) {
         const QDate day(2026, month, 10);
         const int real = month % 3 + 1;
@@ -46,20 +43,24 @@ TEST(DemoMenu, EveryDishIsAddedAndCostedInEveryMonthWithoutAMessage)
             for (const cli::demo::Recipe &r : base.recipes) {
                 const std::string what = r.name.toStdString() + " in month " + QString::number(month).toStdString();
                 model::Composition c({u"Основное меню"_s});
-                double out = 0;
-                const std::optional<int> slot = menu::Add_Bludo_To_Menu(c, r.name, base.table, out, 1, real, day);
-                ASSERT_TRUE(slot.has_value()) << what << ": " << dialogs.lastText().toStdString();
-                EXPECT_DOUBLE_EQ(out, shell::SumParts(r.output)) << what;
-                ASSERT_EQ(c.lines(*slot).size(), r.lines.size()) << what;
-                for (int i = 0; i < c.lines(*slot).size(); ++i)
-                    EXPECT_GT(c.lines(*slot)[i].cost, 0.0) << what << " line " << i + 1;
-                EXPECT_GT(c.dishCost(*slot), 0.0) << what;
-                EXPECT_TRUE(dialogs.messages.isEmpty()) << what << ": " << dialogs.lastText().toStdString();
-                dialogs.clear();
+                menu::DishRequest request;
+                request.recipeName = r.name;
+                request.recipeTable = base.table;
+                request.pointOfSaleId = real;
+                request.today = day;
+                const menu::AddedDish added = menu::addDish(c, sources, request);
+                const QString said = added.notices.isEmpty() ? QString() : added.notices.last().text;
+                ASSERT_TRUE(added.slot.has_value()) << what << ": " << said.toStdString();
+                const int slot = *added.slot;
+                EXPECT_DOUBLE_EQ(added.output, shell::SumParts(r.output)) << what;
+                ASSERT_EQ(c.lines(slot).size(), r.lines.size()) << what;
+                for (int i = 0; i < c.lines(slot).size(); ++i)
+                    EXPECT_GT(c.lines(slot)[i].cost, 0.0) << what << " line " << i + 1;
+                EXPECT_GT(c.dishCost(slot), 0.0) << what;
+                EXPECT_TRUE(added.notices.isEmpty()) << what << ": " << said.toStdString();
             }
         }
     }
-    data::DB_Init();
 }
 
 } // namespace

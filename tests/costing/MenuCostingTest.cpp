@@ -4,10 +4,12 @@
 #include "CardFixture.h"
 #include "MenuFixture.h"
 #include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "menu/KeyedTree.h"
 #include "menu/MenuTree.h"
+#include "menu/MenuWindow.h"
 #include "menu/TreeKeys.h"
-#include "menu/frmMenu.h"
+#include "shell/SettingsStore.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QDateEdit>
@@ -16,7 +18,7 @@
 
 using namespace costing;
 using costingtest::addDish;
-using menu::frmMenu;
+using menu::MenuWindow;
 
 namespace {
 
@@ -28,7 +30,9 @@ protected:
         CardFixture::SetUp();
         root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt103 (l1) VALUES (?)"), {QStringLiteral("Столовая №1")});
         shell::ReadMenuVariants();
-        window = createMenuWindow();
+        store = root->openStore();
+        settings = std::make_unique<shell::SettingsStore>();
+        window = createMenuWindow(*store, *settings);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -38,17 +42,22 @@ protected:
         ASSERT_EQ(c.variantCount(), 3);
         addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Супы"), {{QStringLiteral("x"), 0.1, 12}});
         addDish(c, 2, QStringLiteral("Каша"), QStringLiteral("Каши"), {{QStringLiteral("y"), 0.1, 8}});
-        window->Generate_Tree_Menu();
+        window->rebuildMenuTree();
         dialogs.clear();
     }
     void TearDown() override
     {
         delete window;
+        store.reset();
         CardFixture::TearDown();
     }
     void select(const QString &key) { window->selectMenuNode(key); }
 
-    frmMenu *window = nullptr;
+    QTreeWidget *menuTree() { return window->findChild<QTreeWidget *>(QStringLiteral("trvMenu")); }
+
+    std::unique_ptr<data::DataStore> store;
+    std::unique_ptr<shell::SettingsStore> settings;
+    MenuWindow *window = nullptr;
 };
 
 } // namespace
@@ -68,13 +77,13 @@ TEST_F(MenuCostingTest, ContextIsTheWindowsMenuTreeDateAndPointOfSale)
 TEST_F(MenuCostingTest, PopupItemsWriteTheirWorkbooks)
 {
     select(menu::dishKey(2, 2));
-    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportCalcExcel));
+    ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportCardExcelItem));
     ASSERT_EQ(outputFiles().size(), 1);
     EXPECT_EQ(read(outputFiles()[0]).cellText(u"F4"), u"Каша");
 
-    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportAllCalcExcel));
+    ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportAllCardsExcelItem));
     EXPECT_EQ(outputFiles().size(), 3);
-    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportMenuExcel));
+    ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportMenuExcelItem));
     EXPECT_EQ(outputFiles().size(), 5);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
 }
@@ -82,37 +91,37 @@ TEST_F(MenuCostingTest, PopupItemsWriteTheirWorkbooks)
 TEST_F(MenuCostingTest, EnterOnADishCorrectsItsPriceAndKeepsItSelected)
 {
     select(menu::dishKey(1, 1));
-    window->trvMenu()->setFocus();
+    menuTree()->setFocus();
     dialogs.inputAnswers << QStringLiteral("15");
-    QTest::keyClick(window->trvMenu(), Qt::Key_Return);
+    QTest::keyClick(menuTree(), Qt::Key_Return);
     EXPECT_DOUBLE_EQ(window->composition().dishes(1).first().markupPercent, 25);
     QTreeWidgetItem *node = window->menuTree().nodes().nodeByKey(menu::dishKey(1, 1));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->text(0).contains(u"[15,00]")) << node->text(0).toStdString();
     EXPECT_EQ(window->menuTree().nodes().selectedKey(), menu::dishKey(1, 1));
-    EXPECT_TRUE(window->trvMenu()->hasFocus());
+    EXPECT_TRUE(menuTree()->hasFocus());
     EXPECT_DOUBLE_EQ(window->composition().dishes(2).first().markupPercent, 0);
 
     // Popup item, answered with a non-number: nothing changes.
     dialogs.inputAnswers << QStringLiteral("abc");
-    window->cPMenu_Click(frmMenu::ItemCorPrice);
+    window->runPopupItem(MenuWindow::CorrectPriceItem);
     EXPECT_DOUBLE_EQ(window->composition().dishes(1).first().markupPercent, 25);
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
 TEST_F(MenuCostingTest, PdfItemsExportAsTheirNeighboursAndTheTreeShowsTheCardsPrice)
 {
-    for (int item : {frmMenu::ItemExportMenuPdf, frmMenu::ItemExportCalcPdf, frmMenu::ItemExportAllCalcPdf})
-        EXPECT_EQ(window->cPMenu()->itemCaption(item), u"Экспорт в &PDF") << item;
+    for (int item : {MenuWindow::ExportMenuPdfItem, MenuWindow::ExportCardPdfItem, MenuWindow::ExportAllCardsPdfItem})
+        EXPECT_EQ(window->popup()->itemCaption(item), u"Экспорт в &PDF") << item;
 
     // Without LibreOffice the workbooks are written and the user is told why no PDF is.
     const bool wasSet = qEnvironmentVariableIsSet("SEBESTOY_SOFFICE");
     const QByteArray previous = qgetenv("SEBESTOY_SOFFICE");
     qputenv("SEBESTOY_SOFFICE", QByteArray());
     select(menu::dishKey(2, 2));
-    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportCalcPdf));
-    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportAllCalcPdf));
-    ASSERT_TRUE(window->cPMenu()->choose(frmMenu::ItemExportMenuPdf));
+    ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportCardPdfItem));
+    ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportAllCardsPdfItem));
+    ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportMenuPdfItem));
     if (wasSet)
         qputenv("SEBESTOY_SOFFICE", previous);
     else
@@ -125,7 +134,7 @@ TEST_F(MenuCostingTest, PdfItemsExportAsTheirNeighboursAndTheTreeShowsTheCardsPr
     // A third of a gram: the card prints 3,3 g at 30,0000 a gram, 99,00 for 100 dishes.
     model::Composition &c = window->composition();
     addDish(c, 3, QStringLiteral("Соус"), QStringLiteral("Соусы"), {{QStringLiteral("z"), 1.0 / 30, 1.0}});
-    window->Generate_Tree_Menu();
+    window->rebuildMenuTree();
     QTreeWidgetItem *node = window->menuTree().nodes().nodeByKey(menu::dishKey(3, 3));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->text(0).contains(u"[0,99]")) << node->text(0).toStdString();

@@ -1,3 +1,4 @@
+// The whole add over a data root: what reaches the composition and what the user is told.
 #include "menu/AddDish.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
@@ -16,20 +17,31 @@ namespace {
 class AddDishTest : public ::testing::Test
 {
 protected:
-    AddDishTest() : comp(shell::appState().menuVariantNames) {}
+    AddDishTest() : comp(menutest::kVariants) {}
 
     std::optional<int> add(const QString &recipe, double out = 0, const QString &table = menutest::kSoupTable,
                            int variant = 1, int real = 0, const QString &nodeOutput = QString())
     {
-        lastOut = out;
-        return Add_Bludo_To_Menu(comp, recipe, table, lastOut, variant, real, menutest::aJuneDay(), nodeOutput);
+        DishRequest request;
+        request.recipeName = recipe;
+        request.recipeTable = table;
+        request.output = out;
+        request.variant = variant;
+        request.pointOfSaleId = real;
+        request.today = menutest::aJuneDay();
+        request.nodeOutput = nodeOutput;
+        const AddedDish added = addDish(comp, data.sources(), request);
+        notices = added.notices;
+        lastOut = added.output;
+        return added.slot;
     }
 
     const model::DishLine &line(int s, int k) { return comp.lines(s)[k - 1]; }
+    QString lastText() const { return notices.isEmpty() ? QString() : notices.last().text; }
 
     MenuData data;
-    platform::ScopedRecordingDialogs dialogs;
     Composition comp;
+    Notices notices;
     double lastOut = 0;
 };
 
@@ -39,7 +51,7 @@ TEST_F(AddDishTest, RecipeIsAddedAtItsOwnOutputWithPricedLines)
 {
     const std::optional<int> s = add(menutest::kSoup);
     ASSERT_EQ(s, 1);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(notices.isEmpty()) << lastText().toStdString();
     EXPECT_EQ(lastOut, 200.0);
 
     const model::MenuDish &dish = comp.dishes(1).first();
@@ -104,7 +116,7 @@ TEST_F(AddDishTest, SeasonalProductTakesItsGrossMassFromTheMonthsYield)
     data.seasonalYield(4, 6, 75);
     data.seasonalYield(4, 7, 10); // another month: not used
     ASSERT_EQ(add(QStringLiteral("Борщ")), 1);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(notices.isEmpty()) << lastText().toStdString();
     EXPECT_DOUBLE_EQ(line(1, 1).gross, 100); // net 75 at 75 %
     EXPECT_NEAR(line(1, 1).cost, 4.0, 1e-9);    // 0,04 a gram
     EXPECT_DOUBLE_EQ(line(1, 2).gross, 10.5); // not seasonal: the recipe's gross
@@ -114,9 +126,9 @@ TEST_F(AddDishTest, SeasonalProductWithoutTheMonthsYieldKeepsTheRecipeGrossAfter
 {
     data.seasonalYield(4, 6, -1); // Null
     ASSERT_EQ(add(QStringLiteral("Борщ")), 1);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Меновар"));
-    EXPECT_EQ(dialogs.messages[0].text,
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("Меновар"));
+    EXPECT_EQ(notices[0].text,
               shell::errorBoxText(QStringLiteral("Для продукта: Капуста свежий\nИмеется нулевое значение выхода"),
                                   QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0));
     EXPECT_DOUBLE_EQ(line(1, 1).gross, 90);
@@ -128,15 +140,15 @@ TEST_F(AddDishTest, ZeroGrossFallsBackToTheNetMassWithTwoMessages)
                    {{QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("Морковь")},
                     {QStringLiteral("3"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("Лук")}});
     ASSERT_EQ(add(QStringLiteral("Салат")), 1);
-    ASSERT_EQ(dialogs.messages.size(), 3);
-    EXPECT_EQ(dialogs.messages[0].text,
+    ASSERT_EQ(notices.size(), 3);
+    EXPECT_EQ(notices[0].text,
               shell::errorBoxText(QStringLiteral("Для компонента:Морковь свежий\n"
                                                  "закладка по брутто равна нулю, калькуляция невозможна!"),
                                   QString(), QString(), 0));
-    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Масса брутто приравнена к массе нетто!"));
-    EXPECT_EQ(dialogs.messages[1].icon, platform::Icon::Information);
-    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Себестой"));
-    EXPECT_TRUE(dialogs.messages[2].text.startsWith(QStringLiteral("Для компонента:Лук свежий")));
+    EXPECT_EQ(notices[1].text, QStringLiteral("Масса брутто приравнена к массе нетто!"));
+    EXPECT_EQ(notices[1].icon, platform::Icon::Information);
+    EXPECT_EQ(notices[1].title, QStringLiteral("Себестой"));
+    EXPECT_TRUE(notices[2].text.startsWith(QStringLiteral("Для компонента:Лук свежий")));
     EXPECT_DOUBLE_EQ(line(1, 1).gross, 30);
     EXPECT_NEAR(line(1, 1).cost, 3.0, 1e-9);
     EXPECT_EQ(line(1, 2).gross, 0.0); // gross and net both 0
@@ -150,27 +162,38 @@ TEST_F(AddDishTest, ZeroHeaderOutputIsTakenFromTheRecipeNode)
     EXPECT_DOUBLE_EQ(line(1, 1).gross, 50); // 25 x 500 / 250
     EXPECT_EQ(lastOut, 500.0);
 
-    dialogs.clear();
+    notices.clear();
     EXPECT_FALSE(add(QStringLiteral("Компот"), 0, menutest::kSoupTable, 1, 0, QString()));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text, shell::errorBoxText(QStringLiteral("Невозможно определить выход данной рецептуры"),
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, shell::errorBoxText(QStringLiteral("Невозможно определить выход данной рецептуры"),
                                                             QStringLiteral("frmMenu"),
                                                             QStringLiteral("Add_Bludo_To_Menu"), 0));
     EXPECT_EQ(comp.dishCount(), 1);
+}
+
+TEST_F(AddDishTest, ARecipeTableThatCannotBeReadRefusesNamingTheFile)
+{
+    ASSERT_EQ(add(menutest::kSoup), 1);
+    EXPECT_FALSE(add(menutest::kSoup, 0, QStringLiteral("bl_missing")));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("Себестой"));
+    EXPECT_TRUE(notices[0].text.contains(data.store->recipeDatabase().path())) << lastText().toStdString();
+    EXPECT_EQ(comp.dishCount(), 1);
+    EXPECT_EQ(comp.slotCount(), 1);
 }
 
 TEST_F(AddDishTest, RecipeWithoutHeaderOrWithoutLinesIsRefusedAndNothingIsAdded)
 {
     data.root->addRecipeRow(menutest::kSoupTable, {{1, QStringLiteral("Без выхода")}, {15, QStringLiteral("bld")}});
     EXPECT_FALSE(add(QStringLiteral("Без выхода")));
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Ошибка в блюде.\nВозможно для данной рецептуры не указан выход"));
-    EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("Себестой"));
+    EXPECT_EQ(lastText(), QStringLiteral("Ошибка в блюде.\nВозможно для данной рецептуры не указан выход"));
+    EXPECT_EQ(notices.last().title, QStringLiteral("Себестой"));
 
     data.addRecipe(menutest::kSoupTable, QStringLiteral("Пустое"), QStringLiteral("100"), {});
-    dialogs.clear();
+    notices.clear();
     EXPECT_FALSE(add(QStringLiteral("Пустое")));
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("В блюде нет продуктов!\nДобавление невозможно"));
-    EXPECT_EQ(dialogs.messages.last().icon, platform::Icon::None);
+    EXPECT_EQ(lastText(), QStringLiteral("В блюде нет продуктов!\nДобавление невозможно"));
+    EXPECT_EQ(notices.last().icon, platform::Icon::None);
     EXPECT_TRUE(comp.isEmpty());
     EXPECT_EQ(comp.slotCount(), 1);
     EXPECT_TRUE(comp.lines(1).isEmpty());
@@ -203,10 +226,10 @@ TEST_F(AddDishTest, ValuesThatAreNotNumbersAreRefusedNamingTheValue)
         // A good line first: nothing of it may reach the composition either.
         data.addRecipe(menutest::kSoupTable, name, k.out,
                        {{QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("Морковь")}, k.row});
-        dialogs.clear();
+        notices.clear();
         EXPECT_FALSE(add(name));
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages[0].text.contains(k.named)) << dialogs.messages[0].text.toStdString();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].text.contains(k.named)) << notices[0].text.toStdString();
         EXPECT_TRUE(comp.isEmpty());
         EXPECT_EQ(comp.slotCount(), 1);
         EXPECT_TRUE(comp.lines(1).isEmpty());
@@ -215,23 +238,21 @@ TEST_F(AddDishTest, ValuesThatAreNotNumbersAreRefusedNamingTheValue)
 
 TEST(RequestedOutput, EmptyIsZeroAndTextThatIsNotANumberIsRefused)
 {
-    platform::ScopedRecordingDialogs dialogs;
-    EXPECT_EQ(parseRequestedOutput(QString()), 0.0);
-    EXPECT_EQ(parseRequestedOutput(QStringLiteral("  ")), 0.0);
-    EXPECT_EQ(parseRequestedOutput(QStringLiteral("150")), 150.0);
-    EXPECT_EQ(parseRequestedOutput(QStringLiteral("12,5")), 12.5);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(parseRequestedOutput(QString()).valueOr(-1), 0.0);
+    EXPECT_EQ(parseRequestedOutput(QStringLiteral("  ")).valueOr(-1), 0.0);
+    EXPECT_EQ(parseRequestedOutput(QStringLiteral("150")).valueOr(-1), 150.0);
+    EXPECT_EQ(parseRequestedOutput(QStringLiteral("12,5")).valueOr(-1), 12.5);
     for (const QString &bad : {QStringLiteral("сто"), QStringLiteral("-5"), QStringLiteral("1,2,3")}) {
-        dialogs.clear();
-        EXPECT_FALSE(parseRequestedOutput(bad));
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages[0].text.contains(bad));
+        const auto parsed = parseRequestedOutput(bad);
+        ASSERT_FALSE(parsed.ok()) << bad.toStdString();
+        EXPECT_EQ(parsed.error().text,
+                  QStringLiteral("Выход для пересчета должен быть положительным числом: «") + bad + u'»');
     }
 }
 
 TEST_F(AddDishTest, AVariantThatDoesNotExistIsRefused)
 {
     EXPECT_FALSE(add(menutest::kSoup, 0, menutest::kSoupTable, 9));
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(notices.size(), 1);
     EXPECT_TRUE(comp.isEmpty());
 }

@@ -1,8 +1,8 @@
 #include "menu/MenuCommands.h"
 #include "menu/MenuTreeLayout.h"
+#include "menu/RecipeTreeLayout.h"
 #include "menu/TreeKeys.h"
 #include "model/Composition.h"
-#include "platform/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -56,16 +56,19 @@ TEST(TreeKeys, BuildAndReadTheKeyGroups)
     EXPECT_EQ(variantKey(2), QStringLiteral("mmn0002"));
     EXPECT_EQ(groupKey(1, 2), QStringLiteral("smn00010002"));
     EXPECT_EQ(dishKey(3, 12), QStringLiteral("blu00030012"));
-    EXPECT_TRUE(isBl(dishKey(1, 1)));
-    EXPECT_TRUE(isSMenu(groupKey(1, 1)));
-    EXPECT_TRUE(isMMenu(variantKey(1)));
-    EXPECT_TRUE(isPro(productKey(1, 1, 1)));
-    EXPECT_TRUE(isBB(baseKey(1)));
-    EXPECT_TRUE(isMBase(rootKey()));
-    EXPECT_FALSE(isBl(QString()));
-    EXPECT_EQ(FIndex(QStringLiteral("blu00030012")), 3);
-    EXPECT_EQ(SIndex(QStringLiteral("blu00030012")), 12);
-    EXPECT_EQ(SIndex(QStringLiteral("mmn0004")), 4);
+    EXPECT_TRUE(isDishKey(dishKey(1, 1)));
+    EXPECT_TRUE(isDishKey(recipeKey(1, 1)));
+    EXPECT_TRUE(isGroupKey(groupKey(1, 1)));
+    EXPECT_TRUE(isVariantKey(variantKey(1)));
+    EXPECT_TRUE(isProductKey(productKey(1, 1, 1)));
+    EXPECT_TRUE(isBaseKey(baseKey(1)));
+    EXPECT_TRUE(isRootKey(rootKey()));
+    EXPECT_FALSE(isDishKey(QString()));
+    EXPECT_FALSE(isDishKey(groupKey(1, 1)));
+    EXPECT_EQ(firstGroupOfKey(QStringLiteral("blu00030012")), 3);
+    EXPECT_EQ(lastGroupOfKey(QStringLiteral("blu00030012")), 12);
+    EXPECT_EQ(lastGroupOfKey(QStringLiteral("mmn0004")), 4);
+    EXPECT_EQ(lastGroupOfKey(QString()), 0);
 }
 
 TEST(TreeKeys, RecipeNameAndOutputComeFromTheNodeText)
@@ -88,22 +91,20 @@ TEST(MenuCommands, RemovingADishGivesTheLaterDishesOfEveryVariantTheirNewKeys)
     addDish(c, 3, QStringLiteral("d3"), QStringLiteral("B1"), {3});
 
     // The dish of slot 2 (variant 2) goes: the dish of slot 3 moves to slot 2 with its lines.
-    platform::ScopedRecordingDialogs dialogs;
-    ASSERT_TRUE(RemoveDish(c, dishKey(2, 2), kVariants[1]));
+    ASSERT_TRUE(removeDish(c, dishKey(2, 2), kVariants[1]));
     EXPECT_EQ(c.slotCount(), 2);
     EXPECT_DOUBLE_EQ(c.dishCost(2), 3.0);
     const QStringList after = keys(buildMenuTree(c));
     EXPECT_TRUE(after.contains(QStringLiteral("blu00030002")));
     EXPECT_FALSE(after.contains(QStringLiteral("blu00030003")));
-    EXPECT_FALSE(RemoveDish(c, dishKey(3, 3), kVariants[2])) << "the old key leads nowhere";
+    EXPECT_FALSE(removeDish(c, dishKey(3, 3), kVariants[2]).ok()) << "the old key leads nowhere";
 }
 
 TEST(MenuCommands, RemovingTheOnlyDishLeavesOneEmptySlotForTheNext)
 {
     Composition c(kVariants);
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
-    platform::ScopedRecordingDialogs dialogs;
-    ASSERT_TRUE(RemoveDish(c, dishKey(1, 1), kVariants[0]));
+    ASSERT_TRUE(removeDish(c, dishKey(1, 1), kVariants[0]));
     EXPECT_EQ(c.slotCount(), 1);
     EXPECT_TRUE(c.lines(1).isEmpty());
     EXPECT_EQ(addDish(c, 1, QStringLiteral("d2"), QStringLiteral("B1"), {1}), 1);
@@ -114,9 +115,7 @@ TEST(MenuCommands, RemovingADishOfVariantTwoInSlotOneMovesVariantOnesDishDown)
     Composition c(kVariants);
     addDish(c, 2, QStringLiteral("d2"), QStringLiteral("B1"), {2});
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
-    platform::ScopedRecordingDialogs dialogs;
-    ASSERT_TRUE(RemoveDish(c, dishKey(2, 1), QStringLiteral("ДИЕТИЧЕСКОЕ МЕНЮ")));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_TRUE(removeDish(c, dishKey(2, 1), QStringLiteral("ДИЕТИЧЕСКОЕ МЕНЮ")));
     EXPECT_EQ(c.dishes(1).first().slot, 1);
     EXPECT_EQ(buildMenuTree(c).lastSlotDishKey, QStringLiteral("blu00010001"));
 }
@@ -125,47 +124,33 @@ TEST(MenuCommands, RemoveRefusesAnythingButAKnownDish)
 {
     Composition c(kVariants);
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
-    platform::ScopedRecordingDialogs dialogs;
     for (const QString &key : {groupKey(1, 1), variantKey(1), QString()}) {
-        dialogs.clear();
-        EXPECT_FALSE(RemoveDish(c, key, kVariants[0]));
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Удалить можно только блюдо"));
-        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Меню"));
-        EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
+        const shell::Status removed = removeDish(c, key, kVariants[0]);
+        ASSERT_FALSE(removed.ok()) << key.toStdString();
+        EXPECT_EQ(removed.error().text, QStringLiteral("Удалить можно только блюдо"));
     }
-    dialogs.clear();
-    EXPECT_FALSE(RemoveDish(c, dishKey(1, 7), kVariants[0]));
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Не удалось идентифицировать рецептуру"));
+    for (const auto &[key, variant] : {std::pair{dishKey(1, 7), kVariants[0]}, std::pair{dishKey(1, 1), kVariants[1]},
+                                       std::pair{dishKey(1, 1), QStringLiteral("Нет такого")}}) {
+        const shell::Status removed = removeDish(c, key, variant);
+        ASSERT_FALSE(removed.ok()) << key.toStdString();
+        EXPECT_EQ(removed.error().text, QStringLiteral("Не удалось идентифицировать рецептуру"));
+    }
     EXPECT_EQ(c.dishCount(), 1);
 }
 
-TEST(MenuCommands, ClearAsksAndKeepsTheMenuOnNo)
+TEST(MenuCommands, ClearBringsBackTheProgramsVariantsEmpty)
 {
     Composition c(kVariants);
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
     c.reset({QStringLiteral("Загруженное")});
     addDish(c, 1, QStringLiteral("d1"), QStringLiteral("B1"), {1});
 
-    platform::ScopedRecordingDialogs dialogs;
-    dialogs.answers = {platform::Answer::No};
-    EXPECT_FALSE(Clear_Menu(c, true, kVariants));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Разработка меню"));
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Активное меню удалится,\nпродолжить?"));
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::YesNo);
-    EXPECT_EQ(c.dishCount(), 1);
-
-    dialogs.answers = {platform::Answer::Yes};
-    EXPECT_TRUE(Clear_Menu(c, true, kVariants));
+    clearMenu(c, kVariants);
     EXPECT_EQ(c.variantCount(), 3);
     EXPECT_EQ(c.variantName(1), kVariants[0]);
     EXPECT_TRUE(c.isEmpty());
     EXPECT_EQ(c.slotCount(), 1);
-
-    dialogs.clear();
-    EXPECT_TRUE(Clear_Menu(c, false, kVariants));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(c.lines(1).isEmpty());
 }
 
 TEST(MenuTreeLayout, GroupsFollowTheFirstDishOfEachBaseAndDishesKeepListOrder)
@@ -189,9 +174,8 @@ TEST(MenuTreeLayout, GroupsFollowTheFirstDishOfEachBaseAndDishesKeepListOrder)
     EXPECT_EQ(l.lastSlotDishKey, QStringLiteral("blu00020004"));
 
     // Removing the only dish of a group removes the group; the other group takes number 1.
-    platform::ScopedRecordingDialogs dialogs;
-    ASSERT_TRUE(RemoveDish(c, dishKey(1, 1), kVariants[0]));
-    ASSERT_TRUE(RemoveDish(c, dishKey(1, 2), kVariants[0])); // Борщ, now in slot 2
+    ASSERT_TRUE(removeDish(c, dishKey(1, 1), kVariants[0]));
+    ASSERT_TRUE(removeDish(c, dishKey(1, 2), kVariants[0])); // Борщ, now in slot 2
     const MenuTreeLayout after = buildMenuTree(c);
     EXPECT_EQ(keys(after), (QStringList{QStringLiteral("mmn0001"), QStringLiteral("smn00010001"),
                                         QStringLiteral("blu00010001"), QStringLiteral("mmn0002"),
@@ -210,7 +194,7 @@ TEST(MenuTreeLayout, DishTextShowsThePriceWithTheMarkUpAndTheOutput)
 TEST(MenuTreeLayout, BareTreeHoldsTheVariantsWithoutImages)
 {
     const Composition c(kVariants);
-    const MenuTreeLayout l = bareMenuTree(c);
+    const MenuTreeLayout l = prepareMenuTree(c);
     ASSERT_EQ(l.nodes.size(), 3);
     EXPECT_EQ(l.nodes[2].key, QStringLiteral("mmn0003"));
     EXPECT_EQ(l.nodes[2].text, kVariants[2]);
@@ -220,11 +204,11 @@ TEST(MenuTreeLayout, BareTreeHoldsTheVariantsWithoutImages)
 TEST(ExpandState, RemembersTheLastFlagPerKey)
 {
     ExpandState e;
-    EXPECT_FALSE(e.ShowExpandByKey(QStringLiteral("mmn0001")));
+    EXPECT_FALSE(e.isExpanded(QStringLiteral("mmn0001")));
     e.set(QStringLiteral("mmn0001"), true);
     e.set(QStringLiteral("mmn0002"), true);
     e.set(QStringLiteral("mmn0001"), false);
-    EXPECT_FALSE(e.ShowExpandByKey(QStringLiteral("mmn0001")));
-    EXPECT_TRUE(e.ShowExpandByKey(QStringLiteral("mmn0002")));
+    EXPECT_FALSE(e.isExpanded(QStringLiteral("mmn0001")));
+    EXPECT_TRUE(e.isExpanded(QStringLiteral("mmn0002")));
     EXPECT_EQ(e.size(), 2);
 }

@@ -1,7 +1,6 @@
+// Saving and loading menus over the saved-menu repository.
 #include "menu/MenuStore.h"
-#include "data/Cursor.h"
 #include "MenuTestData.h"
-#include "platform/Dialogs.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -52,9 +51,32 @@ class MenuStoreTest : public ::testing::Test
 protected:
     MenuStoreTest() : comp({kMain, kDiet, kBanquet}) {}
 
+    data::SavedMenuRepository &menus() { return data.store->savedMenus(); }
+
+    // Saves variant m, answering the overwrite question with `replace` and keeping the question.
+    shell::Result<SaveOutcome> save(const Composition &c, const QDate &date, int real, int m, bool replace = true)
+    {
+        return saveVariant(menus(), c, date, real, m, [&](const QString &question) {
+            questions << question;
+            return replace;
+        });
+    }
+    bool saved(const shell::Result<SaveOutcome> &r) { return r.ok() && *r == SaveOutcome::Saved; }
+
+    int saveAll(const Composition &c, const QDate &date, int real)
+    {
+        return saveMenu(menus(), c, date, real, [](const QString &) { return true; },
+                        [&](const Notice &n) { notices << n; });
+    }
+
+    shell::Result<LoadedMenu> load(Composition &c, const QDate &date, int real)
+    {
+        return loadMenu(menus(), c, date, real);
+    }
+
     int rows(const QString &where = QString(), const QVariantList &binds = {})
     {
-        QSqlQuery q(data::DB_Database(data::kConnMain));
+        QSqlQuery q(data.store->mainDatabase().connection());
         q.prepare(QStringLiteral("SELECT COUNT(*) FROM Menu") + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
         for (const QVariant &b : binds)
             q.addBindValue(b);
@@ -65,14 +87,16 @@ protected:
 
     Composition loaded(const QDate &date, int real)
     {
-        Composition c(shell::appState().menuVariantNames);
-        EXPECT_TRUE(LoadMenu(c, date, real));
+        Composition c(menutest::kVariants);
+        const auto l = load(c, date, real);
+        EXPECT_TRUE(l.ok() && *l) << (l.ok() ? std::string() : l.error().text.toStdString());
         return c;
     }
 
     MenuData data;
-    platform::ScopedRecordingDialogs dialogs;
     Composition comp;
+    QStringList questions;
+    Notices notices;
     const QDate day{2024, 3, 5};
 };
 
@@ -82,8 +106,8 @@ TEST_F(MenuStoreTest, SavingTwoDishesOfThreeLinesWritesSixRowsThatLoadBackAsThey
 {
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines(), QStringLiteral("250"), 0);
     addDish(comp, 1, QStringLiteral("Пюре"), menutest::kHotBase, threeLines(5), QStringLiteral("12,5"), 10);
-    EXPECT_EQ(SaveMenuToBase(comp, day, 2, 1), SaveResult::Saved);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(saved(save(comp, day, 2, 1)));
+    EXPECT_TRUE(questions.isEmpty());
 
     EXPECT_EQ(rows(), 6);
     EXPECT_EQ(rows(QStringLiteral("Date = '05.03.2024' AND ID_Real = 2 AND NameMenu = ?"), {kMain}), 6);
@@ -126,22 +150,17 @@ TEST_F(MenuStoreTest, SavingTwoDishesOfThreeLinesWritesSixRowsThatLoadBackAsThey
 TEST_F(MenuStoreTest, SavingAgainAsksAndNoKeepsTheOldRowsWhileYesReplacesThem)
 {
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
-    ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
+    ASSERT_TRUE(saved(save(comp, day, 1, 1)));
     comp.setMarkupPercent(1, 1, 15);
 
-    dialogs.answers = {platform::Answer::No};
-    EXPECT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Declined);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Удаление меню"));
-    EXPECT_EQ(dialogs.messages[0].text,
-              kMain + QStringLiteral(" на 05.03.2024\n уже существует в базе.\n Удалить его?"));
-    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Question);
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::YesNo);
+    questions.clear();
+    const auto declined = save(comp, day, 1, 1, false);
+    ASSERT_TRUE(declined.ok());
+    EXPECT_EQ(*declined, SaveOutcome::Declined);
+    EXPECT_EQ(questions, QStringList{kMain + QStringLiteral(" на 05.03.2024\n уже существует в базе.\n Удалить его?")});
     EXPECT_EQ(rows(QStringLiteral("Kol = 0")), 3);
 
-    dialogs.clear();
-    dialogs.answers = {platform::Answer::Yes};
-    EXPECT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
+    EXPECT_TRUE(saved(save(comp, day, 1, 1, true)));
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(rows(QStringLiteral("Kol = 15")), 3);
     // The corrected mark-up comes back.
@@ -154,7 +173,7 @@ TEST_F(MenuStoreTest, TwoIdenticalDishesStayTwoWithTheirOwnLines)
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, {{7, 1, 1, 1}});
     // The same name at another output: its own dish too, never sharing lines.
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, {{8, 2, 2, 2}}, QStringLiteral("100"));
-    ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
+    ASSERT_TRUE(saved(save(comp, day, 1, 1)));
 
     const Composition back = loaded(day, 1);
     ASSERT_EQ(back.dishes(1).size(), 3);
@@ -197,9 +216,9 @@ TEST_F(MenuStoreTest, ProductCodesAreSavedAgainAsTheyWereStored)
     const Composition back = loaded(day, 1);
     ASSERT_EQ(back.lines(1).size(), stored.size());
     EXPECT_TRUE(back.lines(1)[3].productCode.isNull());
-    ASSERT_EQ(SaveMenuToBase(back, day.addDays(1), 1, 1), SaveResult::Saved);
+    ASSERT_TRUE(saved(save(back, day.addDays(1), 1, 1)));
 
-    QSqlQuery q(data::DB_Database(data::kConnMain));
+    QSqlQuery q(data.store->mainDatabase().connection());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT Date, typeof(KodProd), quote(KodProd) FROM Menu ORDER BY ID")));
     QStringList first, again;
     while (q.next())
@@ -218,7 +237,7 @@ TEST_F(MenuStoreTest, MenuTableWithoutTheDishNumberColumnIsSavedAndRead)
               u" SN TEXT, FN TEXT)");
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
     addDish(comp, 1, QStringLiteral("Каша"), menutest::kHotBase, threeLines());
-    ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
+    ASSERT_TRUE(saved(save(comp, day, 1, 1)));
     EXPECT_EQ(rows(), 6);
     const Composition back = loaded(day, 1);
     ASSERT_EQ(back.dishes(1).size(), 2);
@@ -228,7 +247,7 @@ TEST_F(MenuStoreTest, MenuTableWithoutTheDishNumberColumnIsSavedAndRead)
 TEST_F(MenuStoreTest, AFailureWhileWritingLeavesTheOldMenuWhole)
 {
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
-    ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
+    ASSERT_TRUE(saved(save(comp, day, 1, 1)));
 
     // The engine refuses the third row of the new save, after the old rows were deleted.
     data.main(u"CREATE TRIGGER refuse BEFORE INSERT ON Menu WHEN NEW.KodProd = 99"
@@ -236,10 +255,13 @@ TEST_F(MenuStoreTest, AFailureWhileWritingLeavesTheOldMenuWhole)
     comp.reset({kMain});
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, {{1, 100, 80, 5}, {2, 40, 30, 4}, {99, 10.5, 9, 0.21}},
             QStringLiteral("200"), 30);
-    dialogs.answers = {platform::Answer::Yes};
-    EXPECT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Failed);
-    ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("disk full"))) << dialogs.messages[1].text.toStdString();
+    questions.clear();
+    const auto failed = save(comp, day, 1, 1, true);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(failed.error().text.startsWith(
+        QStringLiteral("Меню ") + kMain + QStringLiteral(" на 05.03.2024 не сохранено, сохраненное ранее меню не изменено.")));
+    EXPECT_TRUE(failed.error().text.contains(QStringLiteral("disk full"))) << failed.error().text.toStdString();
     EXPECT_EQ(rows(), 3);
     EXPECT_EQ(rows(QStringLiteral("Kol = 0 AND KodProd = 3")), 1);
     EXPECT_EQ(loaded(day, 1).lines(1).size(), 3);
@@ -249,29 +271,29 @@ TEST_F(MenuStoreTest, SaveAllSavesEveryVariantWithDishesAndReportsTheEmptyOnes)
 {
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
     addDish(comp, 3, QStringLiteral("Торт"), menutest::kHotBase, {{5, 1, 1, 1}});
-    EXPECT_EQ(Save_All_Menus(comp, day, 1), 2);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Меню"));
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("В меню: ") + kDiet + QStringLiteral("\nнет рецептур"));
-    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Information);
+    EXPECT_EQ(saveAll(comp, day, 1), 2);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("Меню"));
+    EXPECT_EQ(notices[0].text, QStringLiteral("В меню: ") + kDiet + QStringLiteral("\nнет рецептур"));
+    EXPECT_EQ(notices[0].icon, platform::Icon::Information);
 
     // Loading gives exactly the saved variants, numbered from 1, dishes in slots 1 and 2.
-    shell::appState().menuVariantNames = {QStringLiteral("Другое")};
-    const Composition back = loaded(day, 1);
+    Composition back({QStringLiteral("Другое")});
+    ASSERT_TRUE(load(back, day, 1).ok());
     ASSERT_EQ(back.variantCount(), 2);
     EXPECT_EQ(back.variantName(1), kMain);
     EXPECT_EQ(back.variantName(2), kBanquet);
     EXPECT_EQ(back.dishes(1).first().slot, 1);
     EXPECT_EQ(back.dishes(2).first().slot, 2);
     Composition again;
-    EXPECT_EQ(LoadMenu(again, day, 1).savedVariantNames, (QStringList{kMain, kBanquet}));
+    EXPECT_EQ(load(again, day, 1)->savedVariantNames, (QStringList{kMain, kBanquet}));
 }
 
 TEST_F(MenuStoreTest, ADishNameInTwoBasesLoadsAsTwoDishesWithTheirOwnLines)
 {
     addDish(comp, 1, QStringLiteral("Салат"), menutest::kSoupBase, {{1, 1, 1, 1}});
     addDish(comp, 1, QStringLiteral("Салат"), menutest::kHotBase, {{2, 1, 1, 1}, {3, 1, 1, 1}});
-    ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
+    ASSERT_TRUE(saved(save(comp, day, 1, 1)));
     const Composition back = loaded(day, 1);
     ASSERT_EQ(back.dishes(1).size(), 2);
     EXPECT_EQ(back.lines(1).first().recipeBaseName, menutest::kSoupBase);
@@ -283,24 +305,25 @@ TEST_F(MenuStoreTest, ADishNameInTwoBasesLoadsAsTwoDishesWithTheirOwnLines)
 TEST_F(MenuStoreTest, LoadingADateWithoutAMenuChangesNothing)
 {
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
-    ASSERT_EQ(SaveMenuToBase(comp, day, 1, 1), SaveResult::Saved);
-    Composition c(shell::appState().menuVariantNames);
+    ASSERT_TRUE(saved(save(comp, day, 1, 1)));
+    Composition c(menutest::kVariants);
     addDish(c, 2, QStringLiteral("Свой"), menutest::kSoupBase, threeLines());
-    const LoadedMenu other = LoadMenu(c, day, 2); // another point of sale
-    EXPECT_FALSE(other);
-    EXPECT_EQ(other.savedVariantNames, QStringList{QString()});
-    EXPECT_FALSE(LoadMenu(c, day.addDays(1), 1));
+    const auto other = load(c, day, 2); // another point of sale
+    ASSERT_TRUE(other.ok());
+    EXPECT_FALSE(*other);
+    EXPECT_EQ(other->savedVariantNames, QStringList{QString()});
+    EXPECT_TRUE(other->warnings.isEmpty());
+    EXPECT_FALSE(*load(c, day.addDays(1), 1));
     EXPECT_EQ(c.dishes(2).size(), 1);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(MenuStoreTest, SavedDatesAreListedInCalendarOrderOncePerPointOfSale)
 {
     addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, {{1, 1, 1, 1}});
     for (const QDate &d : {QDate(2024, 1, 5), QDate(2023, 12, 31), QDate(2024, 2, 10), QDate(2024, 1, 1)})
-        ASSERT_EQ(SaveMenuToBase(comp, d, 1, 1), SaveResult::Saved);
-    ASSERT_EQ(SaveMenuToBase(comp, QDate(2024, 1, 5), 3, 1), SaveResult::Saved);
-    EXPECT_EQ(Load_Menu_Dates(), (QStringList{QStringLiteral("31.12.2023"), QStringLiteral("01.01.2024"),
+        ASSERT_TRUE(saved(save(comp, d, 1, 1)));
+    ASSERT_TRUE(saved(save(comp, QDate(2024, 1, 5), 3, 1)));
+    EXPECT_EQ(savedMenuDates(menus()).valueOr({}), (QStringList{QStringLiteral("31.12.2023"), QStringLiteral("01.01.2024"),
                                               QStringLiteral("05.01.2024"), QStringLiteral("05.01.2024"),
                                               QStringLiteral("10.02.2024")}));
 }
@@ -310,14 +333,23 @@ TEST_F(MenuStoreTest, SavedDatesAreListedInCalendarOrderOncePerPointOfSale)
 TEST_F(MenuStoreTest, SavedDatesListRowsWithoutPointOfSaleOrDate)
 {
     const QString insert = QStringLiteral("INSERT INTO Menu (Date, ID_Real, NameMenu) VALUES (?, ?, 'Основное меню')");
-    data::DB_Select(data::kConnMain);
     for (const QVariantList &row : QList<QVariantList>{{QStringLiteral("02.01.2024"), 2},
                                                         {QStringLiteral("02.01.2024"), QVariant()},
                                                         {QStringLiteral("02.01.2024"), QVariant()},
                                                         {QVariant(), 1},
                                                         {QStringLiteral("01.01.2024"), 1}})
-        ASSERT_EQ(data::DB_Execute(insert, row), 1);
-    EXPECT_EQ(Load_Menu_Dates(), (QStringList{QString(), QStringLiteral("01.01.2024"), QStringLiteral("02.01.2024"),
-                                              QStringLiteral("02.01.2024")}));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+        ASSERT_EQ(data.store->mainDatabase().exec(insert, row).valueOr(0), 1);
+    EXPECT_EQ(savedMenuDates(menus()).valueOr({}), (QStringList{QString(), QStringLiteral("01.01.2024"),
+                                                               QStringLiteral("02.01.2024"), QStringLiteral("02.01.2024")}));
+}
+
+TEST_F(MenuStoreTest, ALoadedMenuKeepsTheCompositionsPriceRule)
+{
+    addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
+    ASSERT_TRUE(saved(save(comp, day, 1, 1)));
+    Composition c(menutest::kVariants);
+    c.setPriceRule([](const QList<model::DishLine> &lines, double) { return 100.0 * lines.size(); });
+    const auto l = load(c, day, 1);
+    ASSERT_TRUE(l.ok() && *l);
+    EXPECT_DOUBLE_EQ(c.dishPrice(c.dishes(1).first()), 300.0);
 }

@@ -1,13 +1,17 @@
 #pragma once
 // A small data root for the menu tests: two recipe bases, products (one seasonal), delivery
-// prices in roubles per kilogram with the gram coefficient, three points of sale.
+// prices in roubles per kilogram with the gram coefficient, three points of sale; opened as the
+// program opens it, with the settings beside it.
 
-#include "data/Cursor.h"
+#include "catalogue/UnitPriceLookup.h"
+#include "data/DataStore.h"
 #include "fixtures/FixtureDb.h"
 #include "fixtures/TestEnv.h"
-#include "shell/AppState.h"
+#include "menu/AddDish.h"
+#include "shell/SettingsStore.h"
 
 #include <QDate>
+#include <gtest/gtest.h>
 #include <QMap>
 #include <memory>
 
@@ -18,6 +22,8 @@ inline const QString kSoupTable = QStringLiteral("bl_soups");
 inline const QString kHotBase = QStringLiteral("Вторые блюда");
 inline const QString kHotTable = QStringLiteral("bl_hot");
 inline const QString kSoup = QStringLiteral("Суп картофельный");
+inline const QStringList kVariants{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
+                                   QStringLiteral("Банкетное меню")};
 
 class MenuData
 {
@@ -25,18 +31,20 @@ public:
     explicit MenuData(int offset = 17)
     {
         testenv::resetProcess();
-        shell::appState().menuVariantNames = {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
-                                              QStringLiteral("Банкетное меню")};
+        settings = std::make_unique<shell::SettingsStore>();
+        settings->setMenuVariantNames(kVariants);
         root = std::make_unique<testenv::TempDataRoot>(offset);
         root->addRecipeBase(kSoupBase, kSoupTable);
         root->addRecipeBase(kHotBase, kHotTable);
-        root->openConnections();
+        store = root->openStore();
+        prices = std::make_unique<catalogue::UnitPriceLookup>(store->deliveries(), store->markupRules(),
+                                                              store->units(), *settings);
 
         // Units: 1 = кг priced per kilogram, the recipe counts grams.
         main(u"INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'кг', 0.001)");
         // Points of sale in stored order Буфет, Столовая, Кафе.
         for (const char16_t *name : {u"Буфет", u"Столовая", u"Кафе"})
-            root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt103 (l1) VALUES (?)"), {QString::fromUtf16(name)});
+            main(u"INSERT INTO dt103 (l1) VALUES (?)", {QString::fromUtf16(name)});
         main(u"INSERT INTO dt101 (l1) VALUES ('Поставщик')");
 
         addProduct(1, QStringLiteral("Картофель"), 50);  // 0,05 a gram
@@ -55,28 +63,31 @@ public:
                   {{QStringLiteral("1"), QStringLiteral("220"), QStringLiteral("180"), QStringLiteral("Картофель")}});
     }
 
+    // A statement on the main database; fails the test on error.
     void main(const char16_t *sql, const QVariantList &binds = {})
     {
-        root->exec(data::kConnMain, QString::fromUtf16(sql), binds);
+        const auto n = store->mainDatabase().exec(QString::fromUtf16(sql), binds);
+        EXPECT_TRUE(n.ok()) << n.error().text.toStdString();
+    }
+    void products(const QString &sql, const QVariantList &binds = {})
+    {
+        const auto n = store->productsDatabase().exec(sql, binds);
+        EXPECT_TRUE(n.ok()) << n.error().text.toStdString();
     }
 
     // A product with one delivery row: `pricePerKg` roubles a kilogram.
     void addProduct(int code, const QString &name, double pricePerKg)
     {
-        root->exec(data::kConnProducts,
-                   QStringLiteral("INSERT INTO dt010 (\"Код\", \"Имя\", \"Имя2\", \"Out\", l72) VALUES (?, ?, ?, 100, 0)"),
-                   {code, name, name});
-        root->exec(data::kConnMain,
-                   QStringLiteral("INSERT INTO dt102 (KodProd, ID_Sel, Price, Kol, EdI) VALUES (?, 1, ?, 1, 1)"),
-                   {code, pricePerKg});
+        products(QStringLiteral("INSERT INTO dt010 (\"Код\", \"Имя\", \"Имя2\", \"Out\", l72) VALUES (?, ?, ?, 100, 0)"),
+                 {code, name, name});
+        main(u"INSERT INTO dt102 (KodProd, ID_Sel, Price, Kol, EdI) VALUES (?, 1, ?, 1, 1)", {code, pricePerKg});
     }
 
     // Marks product `code` seasonal with `yield` for `month` (Null when yield < 0).
     void seasonalYield(int code, int month, double yield)
     {
-        root->exec(data::kConnProducts,
-                   QStringLiteral("UPDATE dt010 SET l72 = 1, \"Потери%1\" = ? WHERE \"Код\" = ?").arg(month),
-                   {yield < 0 ? QVariant() : QVariant(yield), code});
+        products(QStringLiteral("UPDATE dt010 SET l72 = 1, \"Потери%1\" = ? WHERE \"Код\" = ?").arg(month),
+                 {yield < 0 ? QVariant() : QVariant(yield), code});
     }
 
     struct Row
@@ -98,7 +109,13 @@ public:
                                        {21, r.name + QStringLiteral(" свежий")}});
     }
 
+    // What the add reads, over this root.
+    menu::DishSources sources() { return menu::dishSources(store->recipes(), store->products(), *prices); }
+
+    std::unique_ptr<shell::SettingsStore> settings;
     std::unique_ptr<testenv::TempDataRoot> root;
+    std::unique_ptr<data::DataStore> store;
+    std::unique_ptr<catalogue::UnitPriceLookup> prices;
 };
 
 // A fixed day whose month the seasonal tests set yields for.

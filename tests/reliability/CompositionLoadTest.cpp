@@ -1,5 +1,5 @@
 // The composed menu under load: dishes added and removed in random order, through the same
-// calls the menu window makes (Add_Bludo_To_Menu, RemoveDish with the dish node's key),
+// calls the menu window makes (addDish, removeDish with the dish node's key),
 // against a model of what each variant holds. After every step the composition must keep its
 // invariants: at least one slot; one empty slot when there is no dish; otherwise exactly one
 // slot per dish and one dish per slot; every slot holding its own dish's lines, scaled to its
@@ -82,7 +82,7 @@ protected:
                     return where + "wrong dish or output";
                 // The dish node's key leads back to this dish.
                 const QString key = menu::dishKey(m, s);
-                if (menu::FIndex(key) != m || shell::LastNumOfKey(key) != s || c.findDishBySlot(m, s) != p)
+                if (menu::firstGroupOfKey(key) != m || shell::LastNumOfKey(key) != s || c.findDishBySlot(m, s) != p)
                     return where + "its key does not lead back to it";
                 const QList<model::DishLine> &lines = c.lines(s);
                 if (lines.size() != recipe.lines.size())
@@ -106,7 +106,7 @@ protected:
     {
         double out = requested;
         const std::optional<int> s =
-            menu::Add_Bludo_To_Menu(c, kitchen.recipes[recipe].name, kBaseTable, out, m, 2, QDate(2024, 6, 14));
+            kitchen.menu().addDish(c, kitchen.recipes[recipe].name, kBaseTable, out, m, 2, QDate(2024, 6, 14));
         ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
         ASSERT_EQ(*s, c.slotCount()) << "a new dish takes the last slot";
         model[m - 1].append({recipe, requested != 0 ? requested : kitchen.recipes[recipe].outValue});
@@ -115,8 +115,7 @@ protected:
     void remove(int m, int position)
     {
         const int s = c.dishes(m)[position - 1].slot;
-        ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(m, s), kVariants[m - 1].toUpper()))
-            << messagesOf(dialogs);
+        ASSERT_TRUE(menu::removeDish(c, menu::dishKey(m, s), kVariants[m - 1].toUpper()).ok());
         model[m - 1].removeAt(position - 1);
     }
 
@@ -172,10 +171,10 @@ TEST_F(CompositionLoad, ASavedMenuUnderLoadComesBackWhole)
     }
     ASSERT_EQ(violation(), std::string());
     const QDate date(2024, 6, 14);
-    EXPECT_EQ(menu::Save_All_Menus(c, date, 2), 3);
+    EXPECT_EQ(kitchen.menu().saveMenu(c, date, 2), 3);
 
     model::Composition loaded{kVariants};
-    ASSERT_TRUE(menu::LoadMenu(loaded, date, 2));
+    ASSERT_TRUE(kitchen.menu().loadMenu(loaded, date, 2));
     ASSERT_EQ(loaded.dishCount(), c.dishCount());
     ASSERT_EQ(loaded.slotCount(), c.slotCount());
     for (int m = 1; m <= 3; ++m) {

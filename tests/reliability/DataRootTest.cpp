@@ -13,7 +13,6 @@
 #include "menu/AddDish.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
-#include "menu/RecipeSource.h"
 #include "menu/TreeKeys.h"
 #include "model/Composition.h"
 #include "platform/Dialogs.h"
@@ -71,19 +70,22 @@ TEST(DataRootPath, SpacesAndCyrillicFromTheCommandLineToTheCostingCard)
     shell::StartupOptions o;
     o.programFolder = scratch.path();
     o.lockFilePath = lockDir.filePath(u"sebestoy.lock"_s);
-    ASSERT_TRUE(shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root + u'/'}, o)) << messagesOf(dialogs);
+    std::optional<shell::StartupResult> started = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root + u'/'}, o);
+    ASSERT_TRUE(started) << messagesOf(dialogs);
     EXPECT_EQ(shell::appState().dataRoot, root);
-    const QList<menu::RecipeBaseRow> bases = menu::readRecipeBases();
+    data::DataStore *store = started->store.get();
+    MenuCalls menuCalls(*store);
+    const QList<data::RecipeBase> bases = store->recipes().bases().valueOr({});
     ASSERT_FALSE(bases.isEmpty());
-    const QList<menu::RecipeEntry> recipes = menu::readRecipes(bases[0].table);
+    const QList<data::RecipeSummary> recipes = store->recipes().recipes(bases[0].table).valueOr({});
     ASSERT_FALSE(recipes.isEmpty());
     model::Composition c{shell::appState().menuVariantNames};
     double out = 0;
-    const std::optional<int> s = menu::Add_Bludo_To_Menu(c, recipes[0].name, bases[0].table, out, 1, 1, kDate);
+    const std::optional<int> s = menuCalls.addDish(c, recipes[0].name, bases[0].table, out, 1, 1, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
-    ASSERT_EQ(menu::SaveMenuToBase(c, kDate, 1, 1), menu::SaveResult::Saved) << messagesOf(dialogs);
+    ASSERT_EQ(menuCalls.saveVariant(c, kDate, 1, 1), MenuCalls::Saved::Saved) << messagesOf(dialogs);
     model::Composition loaded{shell::appState().menuVariantNames};
-    ASSERT_TRUE(menu::LoadMenu(loaded, kDate, 1));
+    ASSERT_TRUE(menuCalls.loadMenu(loaded, kDate, 1));
     EXPECT_EQ(loaded.dishes(1).first().name, recipes[0].name);
 
     // The card goes into an output folder under the same root, made on the way.
@@ -111,7 +113,7 @@ TEST(DataRootPath, ReadOnlyTemplatesAndOutputFolders)
     kitchen.addStandardRecipes();
     for (const QString &dish : {u"Борщ"_s, u"Пюре"_s}) {
         double out = 0;
-        ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, dish, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
+        ASSERT_TRUE(kitchen.menu().addDish(c, dish, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
     }
     const QString templates = shell::appState().templatesPath();
     const QString out = scratch.filePath(u"Вывод"_s);

@@ -54,9 +54,10 @@ protected:
         kitchen.addStandardRecipes();
         model::Composition c{kVariants};
         double out = 0;
-        ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Борщ"_s, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
-        ASSERT_EQ(menu::SaveMenuToBase(c, kDate, 2, 1), menu::SaveResult::Saved);
+        ASSERT_TRUE(kitchen.menu().addDish(c, u"Борщ"_s, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
+        ASSERT_EQ(kitchen.menu().saveVariant(c, kDate, 2, 1), MenuCalls::Saved::Saved);
         data::DB_Init();
+        kitchen.closeStore();
         dialogs.clear();
         files = {path(shell::appState().mainBaseFile), path(shell::appState().prodBaseFile),
                  path(shell::appState().blBaseFile)};
@@ -164,13 +165,14 @@ TEST_F(DatabaseFaults, ReadOnlyFilesAreReportedByNameAndStayAsTheyWere)
         } else {
             model::Composition c{kVariants};
             double out = 0;
-            ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Пюре"_s, kBaseTable, out, 1, 1, kDate)) << messagesOf(dialogs);
+            ASSERT_TRUE(kitchen.menu().addDish(c, u"Пюре"_s, kBaseTable, out, 1, 1, kDate)) << messagesOf(dialogs);
             dialogs.clear();
-            EXPECT_EQ(menu::SaveMenuToBase(c, kDate, 1, 1), menu::SaveResult::Failed);
+            EXPECT_EQ(kitchen.menu().saveVariant(c, kDate, 1, 1), MenuCalls::Saved::Failed);
             ASSERT_EQ(dialogs.messages.size(), 1);
             EXPECT_TRUE(dialogs.messages[0].text.contains(files[0])) << messagesOf(dialogs);
         }
         data::DB_Init();
+        kitchen.closeStore();
         EXPECT_EQ(snapshot(), before);
     }
     QFile::setPermissions(dbFolder(), kWritableFolder);
@@ -233,11 +235,11 @@ TEST_F(DatabaseFaults, AFileLockedLongerThanTheBusyTimeoutIsReportedAndNothingCh
     ASSERT_TRUE(startProgram()) << messagesOf(dialogs);
     model::Composition c{kVariants};
     double dish = 0;
-    ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Пюре"_s, kBaseTable, dish, 1, 2, kDate)) << messagesOf(dialogs);
+    ASSERT_TRUE(kitchen.menu().addDish(c, u"Пюре"_s, kBaseTable, dish, 1, 2, kDate)) << messagesOf(dialogs);
     {
         std::unique_ptr<QProcess> holder = holdLock(u"write"_s);
         dialogs.clear();
-        EXPECT_EQ(menu::SaveMenuToBase(c, kDate, 2, 1), menu::SaveResult::Failed);
+        EXPECT_EQ(kitchen.menu().saveVariant(c, kDate, 2, 1), MenuCalls::Saved::Failed);
         ASSERT_FALSE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.messages.last().text.contains(u"locked"_s)) << messagesOf(dialogs);
         EXPECT_TRUE(dialogs.messages.last().text.contains(files[0])) << messagesOf(dialogs);
@@ -245,9 +247,10 @@ TEST_F(DatabaseFaults, AFileLockedLongerThanTheBusyTimeoutIsReportedAndNothingCh
         holder->waitForFinished(10000);
     }
     model::Composition loaded{kVariants};
-    ASSERT_TRUE(menu::LoadMenu(loaded, kDate, 2));
+    ASSERT_TRUE(kitchen.menu().loadMenu(loaded, kDate, 2));
     ASSERT_EQ(loaded.dishCount(), 1);
     EXPECT_EQ(loaded.dishes(1).first().name, u"Борщ"_s);
     data::DB_Init();
+    kitchen.closeStore();
     EXPECT_EQ(snapshot(), before);
 }

@@ -7,7 +7,7 @@
 #include "menu/MenuCommands.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
-#include "menu/RecipeSource.h"
+#include "menu/RecipeTreeLayout.h"
 #include "menu/RecipeTree.h"
 #include "menu/TreeKeys.h"
 #include "model/Composition.h"
@@ -76,7 +76,7 @@ TEST(ExtremeNumbers, OutputsBeyondTheRangeOfNumbersAreNoOutput)
     for (const QString &name : {u"Суп"_s, u"Щи"_s}) {
         dialogs.clear();
         double out = 0;
-        EXPECT_FALSE(menu::Add_Bludo_To_Menu(c, name, kBaseTable, out, 1, 2, kDate));
+        EXPECT_FALSE(kitchen.menu().addDish(c, name, kBaseTable, out, 1, 2, kDate));
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].text.contains(name)) << messagesOf(dialogs);
         EXPECT_EQ(c.dishCount(), 0);
@@ -92,12 +92,11 @@ TEST(ExtremeNumbers, TypedAndStoredNaNInfinityAndMinusZero)
 
     // Typed into the output box: what is no finite number is refused with its text.
     for (const QString &typed : {u"NaN"_s, u"inf"_s, u"-inf"_s, u"1e309"_s, u"-1"_s}) {
-        dialogs.clear();
-        EXPECT_FALSE(menu::parseRequestedOutput(typed).has_value()) << typed.toStdString();
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages[0].text.contains(typed));
+        const auto parsed = menu::parseRequestedOutput(typed);
+        ASSERT_FALSE(parsed.ok()) << typed.toStdString();
+        EXPECT_TRUE(parsed.error().text.contains(typed));
     }
-    EXPECT_EQ(menu::parseRequestedOutput(u"-0"_s), 0.0);
+    EXPECT_EQ(menu::parseRequestedOutput(u"-0"_s).valueOr(-1), 0.0);
     dialogs.clear();
 
     // Stored in a recipe: a quantity or a product code that is no finite number refuses the dish.
@@ -111,7 +110,7 @@ TEST(ExtremeNumbers, TypedAndStoredNaNInfinityAndMinusZero)
     for (const QString &name : {u"Каша"_s, u"Кисель"_s}) {
         dialogs.clear();
         double out = 0;
-        EXPECT_FALSE(menu::Add_Bludo_To_Menu(c, name, kBaseTable, out, 1, 2, kDate)) << name.toStdString();
+        EXPECT_FALSE(kitchen.menu().addDish(c, name, kBaseTable, out, 1, 2, kDate)) << name.toStdString();
         EXPECT_EQ(dialogs.messages.size(), 1) << messagesOf(dialogs);
         EXPECT_EQ(c.slotCount(), 1);
     }
@@ -123,7 +122,7 @@ TEST(ExtremeNumbers, TypedAndStoredNaNInfinityAndMinusZero)
         kitchen.exec(data::kConnMain, u"UPDATE %1 SET Price = ? WHERE KodProd = 1"_s.arg(table(st.priceTable)), {price});
         dialogs.clear();
         double out = 0;
-        const std::optional<int> s = menu::Add_Bludo_To_Menu(c, u"Пюре"_s, kBaseTable, out, 1, 2, kDate);
+        const std::optional<int> s = kitchen.menu().addDish(c, u"Пюре"_s, kBaseTable, out, 1, 2, kDate);
         ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
         const double cost = c.dishCost(*s);
         EXPECT_TRUE(std::isfinite(cost)) << price.toString().toStdString();
@@ -138,16 +137,16 @@ TEST(ExtremeNumbers, HugeOutputsAndCostsAreSavedAndLoadedExactly)
     platform::ScopedRecordingDialogs dialogs;
     model::Composition c{kVariants};
     double out = 1e300;
-    const std::optional<int> s = menu::Add_Bludo_To_Menu(c, u"Борщ"_s, kBaseTable, out, 1, 2, kDate);
+    const std::optional<int> s = kitchen.menu().addDish(c, u"Борщ"_s, kBaseTable, out, 1, 2, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
     const double cost = c.dishCost(*s);
     ASSERT_TRUE(std::isfinite(cost));
     double tiny = 4.9e-324;
-    ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Пюре"_s, kBaseTable, tiny, 1, 2, kDate)) << messagesOf(dialogs);
-    ASSERT_EQ(menu::SaveMenuToBase(c, kDate, 2, 1), menu::SaveResult::Saved);
+    ASSERT_TRUE(kitchen.menu().addDish(c, u"Пюре"_s, kBaseTable, tiny, 1, 2, kDate)) << messagesOf(dialogs);
+    ASSERT_EQ(kitchen.menu().saveVariant(c, kDate, 2, 1), MenuCalls::Saved::Saved);
 
     model::Composition loaded{kVariants};
-    ASSERT_TRUE(menu::LoadMenu(loaded, kDate, 2));
+    ASSERT_TRUE(kitchen.menu().loadMenu(loaded, kDate, 2));
     ASSERT_EQ(loaded.dishCount(), 2);
     for (const model::MenuDish &d : loaded.dishes(1)) {
         const bool huge = d.name == u"Борщ"_s;
@@ -168,24 +167,24 @@ TEST(ExtremeNumbers, OneHundredVariantsAndTheLastSlotsOfAMenu)
 
     // Variant 100: a dish goes in and out by its key.
     double out = 0;
-    const std::optional<int> s = menu::Add_Bludo_To_Menu(c, u"Борщ"_s, kBaseTable, out, 100, 2, kDate);
+    const std::optional<int> s = kitchen.menu().addDish(c, u"Борщ"_s, kBaseTable, out, 100, 2, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
-    EXPECT_EQ(menu::FIndex(menu::variantKey(100)), 100);
+    EXPECT_EQ(menu::firstGroupOfKey(menu::variantKey(100)), 100);
     EXPECT_EQ(c.findDishBySlot(100, *s), 1);
-    ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(100, *s), names[99])) << messagesOf(dialogs);
+    ASSERT_TRUE(menu::removeDish(c, menu::dishKey(100, *s), names[99]).ok());
     EXPECT_EQ(c.slotCount(), 1);
 
     // 9998 dishes and one added: slot 9999, the last a key can name.
     fillDirectly(c, 1, 9998);
     out = 0;
-    const std::optional<int> last = menu::Add_Bludo_To_Menu(c, u"Пюре"_s, kBaseTable, out, 50, 2, kDate);
+    const std::optional<int> last = kitchen.menu().addDish(c, u"Пюре"_s, kBaseTable, out, 50, 2, kDate);
     ASSERT_EQ(last, 9999) << messagesOf(dialogs);
     EXPECT_EQ(shell::LastNumOfKey(menu::dishKey(50, 9999)), 9999);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
 
     // One more would need slot 10000, whose key names slot 1: refused, nothing changes.
     out = 0;
-    EXPECT_FALSE(menu::Add_Bludo_To_Menu(c, u"Борщ"_s, kBaseTable, out, 2, 2, kDate));
+    EXPECT_FALSE(kitchen.menu().addDish(c, u"Борщ"_s, kBaseTable, out, 2, 2, kDate));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.contains(u"9999"_s)) << messagesOf(dialogs);
     EXPECT_EQ(c.slotCount(), 9999);
@@ -196,7 +195,7 @@ TEST(ExtremeNumbers, OneHundredVariantsAndTheLastSlotsOfAMenu)
     QSet<QString> keys;
     for (const menu::MenuTreeNode &n : tree.nodes)
         EXPECT_TRUE(!n.key.isEmpty() && !keys.contains(n.key)) << n.key.toStdString();
-    ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(50, 9999), names[49]));
+    ASSERT_TRUE(menu::removeDish(c, menu::dishKey(50, 9999), names[49]).ok());
     EXPECT_EQ(c.slotCount(), 9998);
     EXPECT_EQ(c.dishes(1)[9997].name, u"Блюдо 9998"_s);
 }
@@ -227,15 +226,15 @@ TEST(ExtremeNumbers, NineThousandNineHundredNinetyNineRecipesInOneBase)
         ASSERT_TRUE(db.commit());
     }
     platform::ScopedRecordingDialogs dialogs;
-    const QList<menu::RecipeEntry> recipes = menu::readRecipes(kBaseTable);
+    const QList<data::RecipeSummary> recipes = kitchen.store().recipes().recipes(kBaseTable).valueOr({});
     ASSERT_EQ(recipes.size(), kRecipes);
     EXPECT_EQ(recipes.last().name, u"Рецептура 9999"_s);
 
     // The recipe tree lists them all, each under its own key, without a message.
     QTreeWidget widget;
     QLabel buffer;
-    menu::RecipeTree tree(&widget, &buffer);
-    tree.Prepare_Tree_Bl();
+    menu::RecipeTree tree(kitchen.store().recipes(), &widget, &buffer);
+    tree.prepare();
     tree.nodes().select(tree.nodes().nodeByKey(menu::baseKey(1)));
     EXPECT_EQ(tree.nodes().count(), 1 + 1 + kRecipes);
     QTreeWidgetItem *lastNode = tree.nodes().nodeByKey(menu::recipeKey(1, kRecipes));
@@ -246,7 +245,7 @@ TEST(ExtremeNumbers, NineThousandNineHundredNinetyNineRecipesInOneBase)
     // And the last one goes into the menu.
     model::Composition c{kVariants};
     double out = 0;
-    ASSERT_TRUE(menu::Add_Bludo_To_Menu(c, u"Рецептура 9999"_s, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
+    ASSERT_TRUE(kitchen.menu().addDish(c, u"Рецептура 9999"_s, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
     EXPECT_DOUBLE_EQ(c.dishCost(1), 100 * pricePerGram(1));
 }
 
@@ -273,14 +272,14 @@ TEST(ExtremeNumbers, ASavedMenuOfMoreThan9999DishesLoadsOnlyWhatKeysCanName)
     }
     platform::ScopedRecordingDialogs dialogs;
     model::Composition c{kVariants};
-    ASSERT_TRUE(menu::LoadMenu(c, kDate, 2));
+    ASSERT_TRUE(kitchen.menu().loadMenu(c, kDate, 2));
     EXPECT_EQ(c.slotCount(), model::Composition::kMaxSlots);
     EXPECT_EQ(c.dishCount(), model::Composition::kMaxSlots);
     ASSERT_EQ(dialogs.messages.size(), 1) << messagesOf(dialogs);
     EXPECT_TRUE(dialogs.messages[0].text.contains(u"9999"_s)) << messagesOf(dialogs);
     EXPECT_EQ(c.dishes(1)[9998].name, u"Блюдо 09999"_s);
     // The last dish's key is its own: removing it takes it, not the first.
-    ASSERT_TRUE(menu::RemoveDish(c, menu::dishKey(1, 9999), kVariants[0]));
+    ASSERT_TRUE(menu::removeDish(c, menu::dishKey(1, 9999), kVariants[0]).ok());
     EXPECT_EQ(c.dishes(1).first().name, u"Блюдо 00001"_s);
     EXPECT_EQ(c.dishes(1)[9997].name, u"Блюдо 09998"_s);
 }

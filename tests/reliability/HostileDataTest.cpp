@@ -9,7 +9,6 @@
 #include "menu/AddDish.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
-#include "menu/RecipeSource.h"
 #include "menu/TreeKeys.h"
 #include "model/Composition.h"
 #include "platform/Dialogs.h"
@@ -135,12 +134,13 @@ TEST(HostileNames, QuotesAndSqlInTableAndBaseNamesAreOnlyNames)
     const QMap<QString, int> blBefore = tablesOf(data::kConnBl);
 
     // The recipe base is listed, its recipes read, its name found from its table.
-    const QList<menu::RecipeBaseRow> bases = menu::readRecipeBases();
+    data::RecipeRepository &recipes = kitchen.store().recipes();
+    const QList<data::RecipeBase> bases = recipes.bases().valueOr({});
     ASSERT_EQ(bases.size(), 1);
     EXPECT_EQ(bases[0].name, o.baseName);
     EXPECT_EQ(bases[0].table, o.baseTable);
-    EXPECT_EQ(menu::readRecipes(o.baseTable).size(), 3);
-    EXPECT_EQ(menu::readProductLines(o.baseTable, u"Борщ"_s).size(), 3);
+    EXPECT_EQ(recipes.recipes(o.baseTable).valueOr({}).size(), 3);
+    EXPECT_EQ(recipes.productLines(o.baseTable, u"Борщ"_s).valueOr({}).size(), 3);
     EXPECT_EQ(data::GetBaseName(o.baseTable), o.baseName);
 
     // A dish is added and priced through the price table of that name; saved and loaded
@@ -148,17 +148,17 @@ TEST(HostileNames, QuotesAndSqlInTableAndBaseNamesAreOnlyNames)
     const QString hostileVariant = u"Меню'); DELETE FROM \"Menu'); DELETE FROM Menu; --\"; --"_s;
     model::Composition c{{hostileVariant, kVariants[1], kVariants[2]}};
     double out = 0;
-    const std::optional<int> s = menu::Add_Bludo_To_Menu(c, u"Суп картофельный"_s, o.baseTable, out, 1, 2, kDate);
+    const std::optional<int> s = kitchen.menu().addDish(c, u"Суп картофельный"_s, o.baseTable, out, 1, 2, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
     EXPECT_DOUBLE_EQ(c.dishCost(*s), 100 * pricePerGram(1) + 40 * pricePerGram(2));
     EXPECT_EQ(c.lines(*s).first().recipeBaseName, o.baseName);
-    EXPECT_EQ(menu::Save_All_Menus(c, kDate, 2), 1);
-    EXPECT_EQ(menu::MenuReadNames(kDate, 2), QStringList{hostileVariant});
+    EXPECT_EQ(kitchen.menu().saveMenu(c, kDate, 2), 1);
+    EXPECT_EQ(menu::savedVariantNames(kitchen.store().savedMenus(), kDate, 2).valueOr({}), QStringList{hostileVariant});
     model::Composition loaded{kVariants};
-    ASSERT_TRUE(menu::LoadMenu(loaded, kDate, 2));
+    ASSERT_TRUE(kitchen.menu().loadMenu(loaded, kDate, 2));
     ASSERT_EQ(loaded.dishCount(), 1);
     EXPECT_DOUBLE_EQ(loaded.dishCost(1), c.dishCost(*s));
-    EXPECT_EQ(menu::Load_Menu_Dates(), QStringList{menu::menuDateText(kDate)});
+    EXPECT_EQ(menu::savedMenuDates(kitchen.store().savedMenus()).valueOr({}), QStringList{menu::menuDateText(kDate)});
     for (const auto &m : dialogs.messages) // the two empty variants are reported, nothing else
         EXPECT_TRUE(m.text.endsWith(u"нет рецептур"_s)) << messagesOf(dialogs);
     EXPECT_EQ(dialogs.messages.size(), 2);
@@ -180,7 +180,7 @@ TEST(HostileNames, ARecipeNameWithQuotesIsFoundAndAddedAsItIs)
     platform::ScopedRecordingDialogs dialogs;
     model::Composition c{kVariants};
     double out = 0;
-    const std::optional<int> s = menu::Add_Bludo_To_Menu(c, name, kBaseTable, out, 1, 2, kDate);
+    const std::optional<int> s = kitchen.menu().addDish(c, name, kBaseTable, out, 1, 2, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
     ASSERT_EQ(c.lines(*s).size(), 1);
     EXPECT_EQ(c.lines(*s).first().shortName, u"Лук \"репчатый\""_s);

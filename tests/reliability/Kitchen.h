@@ -4,8 +4,10 @@
 // to reach the files directly.
 
 #include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "fixtures/FixtureDb.h"
 #include "fixtures/TestEnv.h"
+#include "MenuCalls.h"
 #include "platform/Dialogs.h"
 #include "shell/AppState.h"
 
@@ -154,10 +156,35 @@ public:
         addRecipe({QStringLiteral("Пюре"), QStringLiteral("200"), 200, {{1, 220, 180, QStringLiteral("Картофель")}}});
     }
 
+    // The data root opened as the program opens it, for the menu's work: opened on first use,
+    // closed by closeStore() (before the files are looked at byte by byte or taken away).
+    data::DataStore &store()
+    {
+        if (!m_store) {
+            m_store = root->openStore();
+            m_menu = std::make_unique<MenuCalls>(*m_store);
+        }
+        return *m_store;
+    }
+    MenuCalls &menu()
+    {
+        store();
+        return *m_menu;
+    }
+    void closeStore()
+    {
+        m_menu.reset();
+        m_store.reset();
+    }
+
     QString baseName;
     QString baseTable;
     std::unique_ptr<testenv::TempDataRoot> root;
     QList<Recipe> recipes;
+
+private:
+    std::unique_ptr<data::DataStore> m_store;
+    std::unique_ptr<MenuCalls> m_menu;
 };
 
 } // namespace reliability

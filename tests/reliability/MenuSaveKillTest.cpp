@@ -9,6 +9,7 @@
 #include "menu/MenuStore.h"
 #include "model/Composition.h"
 #include "platform/Dialogs.h"
+#include "cli/CliPaths.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -122,21 +123,24 @@ TEST(MenuSaveKill, ChildSaves)
         GTEST_SKIP() << "runs only as the child of the kill tests";
     shell::AppState &st = shell::appState();
     st.dataRoot = root;
-    data::DB_Init();
-    ASSERT_TRUE(data::DB_Open(st.mainBaseFile, st.naklTable));
-    platform::ScopedRecordingDialogs dialogs; // answers Yes: replace the saved menu
+    auto opened = data::DataStore::open(cli::dataRootOfAppState());
+    ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
+    data::DataStore &store = *opened.value();
+    auto save = [&](const model::Composition &c) {
+        return menu::saveVariant(store.savedMenus(), c, kDate, kPointOfSale, 1, [](const QString &) { return true; });
+    };
 
     if (qEnvironmentVariable(kModeVar) == QStringLiteral("after-delete")) {
-        sqlite3 *h = handleOf(data::DB_Database(data::kConnMain));
+        sqlite3 *h = handleOf(store.mainDatabase().connection());
         ASSERT_NE(h, nullptr);
         g_insertsBeforeStop = 3;
         ASSERT_EQ(sqlite3_create_function(h, "pause_after_inserts", 0, SQLITE_UTF8, nullptr, &pauseAfterInserts,
                                           nullptr, nullptr),
                   SQLITE_OK);
-        QSqlQuery trigger(data::DB_Database(data::kConnMain));
+        QSqlQuery trigger(store.mainDatabase().connection());
         ASSERT_TRUE(trigger.exec(QStringLiteral("CREATE TEMP TRIGGER stop_saving AFTER INSERT ON main.Menu "
                                                 "BEGIN SELECT pause_after_inserts(); END")));
-        menu::SaveMenuToBase(menuOf(QStringLiteral("Новое"), 4, 3), kDate, kPointOfSale, 1);
+        (void)save(menuOf(QStringLiteral("Новое"), 4, 3));
         FAIL() << "the trigger never stopped the save";
     }
     // Saves two menus in turn until killed.
@@ -144,8 +148,10 @@ TEST(MenuSaveKill, ChildSaves)
     const model::Composition b = menuOf(QStringLiteral("Новое"), 5, 4);
     std::fputs("saving\n", stdout);
     std::fflush(stdout);
-    for (int i = 0;; ++i)
-        ASSERT_EQ(menu::SaveMenuToBase(i % 2 ? b : a, kDate, kPointOfSale, 1), menu::SaveResult::Saved);
+    for (int i = 0;; ++i) {
+        const auto saved = save(i % 2 ? b : a);
+        ASSERT_TRUE(saved.ok() && *saved == menu::SaveOutcome::Saved);
+    }
 }
 
 class MenuSaveKillTest : public ::testing::Test
@@ -153,11 +159,12 @@ class MenuSaveKillTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(menu::SaveMenuToBase(menuOf(QStringLiteral("Старое"), 3, 2), kDate, kPointOfSale, 1),
-                  menu::SaveResult::Saved);
+        ASSERT_EQ(kitchen.menu().saveVariant(menuOf(QStringLiteral("Старое"), 3, 2), kDate, kPointOfSale, 1),
+                  MenuCalls::Saved::Saved);
         oldRows = menuRows(data::DB_Database(data::kConnMain));
         ASSERT_EQ(oldRows.size(), 6);
         data::DB_Init(); // the child is the only writer
+        kitchen.closeStore();
     }
 
     QString mainPath() const { return kitchen.root->dbPath(shell::appState().mainBaseFile); }
@@ -187,7 +194,7 @@ TEST_F(MenuSaveKillTest, KilledAfterTheOldRowsAreDeletedTheOldMenuIsWhole)
     // The program opens the file as usual and loads the old menu.
     kitchen.root->openConnections();
     model::Composition loaded{kVariants};
-    ASSERT_TRUE(menu::LoadMenu(loaded, kDate, kPointOfSale));
+    ASSERT_TRUE(kitchen.menu().loadMenu(loaded, kDate, kPointOfSale));
     ASSERT_EQ(loaded.dishCount(), 3);
     EXPECT_EQ(loaded.dishes(1).first().name, QStringLiteral("Старое блюдо 1"));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
@@ -200,11 +207,12 @@ TEST_F(MenuSaveKillTest, KilledAtAnyMomentOfSavingOneWholeMenuRemains)
     {
         // The rows the other menu makes, written once in a scratch copy of the table.
         kitchen.root->openConnections();
-        ASSERT_EQ(menu::SaveMenuToBase(b, kDate, kPointOfSale, 1), menu::SaveResult::Saved);
+        ASSERT_EQ(kitchen.menu().saveVariant(b, kDate, kPointOfSale, 1), MenuCalls::Saved::Saved);
         newRows = menuRows(data::DB_Database(data::kConnMain));
-        ASSERT_EQ(menu::SaveMenuToBase(menuOf(QStringLiteral("Старое"), 3, 2), kDate, kPointOfSale, 1),
-                  menu::SaveResult::Saved);
+        ASSERT_EQ(kitchen.menu().saveVariant(menuOf(QStringLiteral("Старое"), 3, 2), kDate, kPointOfSale, 1),
+                  MenuCalls::Saved::Saved);
         data::DB_Init();
+        kitchen.closeStore();
     }
     auto withoutOrder = [](QStringList rows) {
         rows.sort();

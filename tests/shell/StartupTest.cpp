@@ -9,11 +9,14 @@
 #include "shell/SettingsStore.h"
 #include "shell/startup/Startup.h"
 #include "shell/ui/DesktopStartup.h"
+#include "shell/ui/FirstStartDialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -33,8 +36,16 @@ protected:
     }
     void TearDown() override { data::DB_Init(); }
 
+    // These roots have their database files, or some of them: the first-start offer must not come.
     std::optional<StartupResult> start(const QString &dataRoot)
     {
+        QObject context;
+        QTimer::singleShot(0, &context, [] {
+            if (auto *offer = qobject_cast<FirstStartDialog *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the first-start offer came";
+                offer->reject();
+            }
+        });
         return runStartup({u"sebestoy"_s, u"/DIR:"_s + dataRoot}, m_options);
     }
 

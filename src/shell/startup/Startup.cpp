@@ -66,6 +66,19 @@ CommandLine parseCommandLine(const QStringList &words, const QString &programFol
     return line;
 }
 
+DataRootInForce dataRootInForce(const SettingsStore &settings, const QStringList &words, const QString &programFolder)
+{
+    DataRootInForce here;
+    here.root = readPaths(settings, programFolder);
+    if (std::optional<QString> folder = parseCommandLine(words, programFolder).dataRoot) {
+        here.root.folder = *folder;
+        here.origin = DataRootInForce::Origin::CommandLine;
+    } else if (settings.hasDataRootFolder()) {
+        here.origin = DataRootInForce::Origin::Settings;
+    }
+    return here;
+}
+
 Status checkDatabases(const data::DataRoot &root)
 {
     for (data::DbFile f : {data::DbFile::Main, data::DbFile::Products, data::DbFile::BlList}) {
@@ -109,9 +122,7 @@ InstanceLock takeInstanceLock(const QString &path)
 Result<StartupResult> startProgram(std::unique_ptr<SettingsStore> settings, const QStringList &words,
                                    const QString &programFolder)
 {
-    data::DataRoot root = readPaths(*settings, programFolder);
-    if (std::optional<QString> folder = parseCommandLine(words, programFolder).dataRoot)
-        root.folder = *folder;
+    const data::DataRoot root = dataRootInForce(*settings, words, programFolder).root;
     if (Status present = checkDatabases(root); !present)
         return present.error();
     StartupResult started;

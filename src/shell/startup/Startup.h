@@ -40,6 +40,16 @@ struct CommandLine
 };
 CommandLine parseCommandLine(const QStringList &words, const QString &programFolder);
 
+// The data root the start-up looks in (readPaths, then "/DIR:" of `words`), and where its
+// folder came from.
+struct DataRootInForce
+{
+    enum class Origin { CommandLine, Settings, Default };
+    data::DataRoot root;
+    Origin origin = Origin::Default;
+};
+DataRootInForce dataRootInForce(const SettingsStore &settings, const QStringList &words, const QString &programFolder);
+
 // Ok when the three database files exist in the database folder; else "Нет полного комплекта
 // баз", about the first file that is missing.
 Status checkDatabases(const data::DataRoot &root);
@@ -72,8 +82,8 @@ struct StartupResult
     const data::DataRoot &dataRoot() const { return store->root(); }
 };
 
-// The start-up after the second-copy question: readPaths, parseCommandLine (`words` without the
-// program name), checkDatabases, readLayout, the opening of the three files in the order main,
+// The start-up after the second-copy question: dataRootInForce (`words` without the program
+// name), checkDatabases, readLayout, the opening of the three files in the order main,
 // products, recipe-base list (a damaged, locked or foreign file, an old Access file among them,
 // gives the error naming it; nothing stays open; an import running on the data root stops the
 // start), readMenuVariants.

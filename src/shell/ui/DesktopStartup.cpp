@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "shell/startup/LegacyStartup.h"
+#include "shell/ui/FirstStartDialog.h"
 #include "shell/widgets/ErrorBox.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,22 @@ bool userWantsASecondCopy()
            == platform::Answer::Yes;
 }
 
+// A root without any database file: the offer to create it. False when the user quits it.
+bool askFirstStart(const QStringList &words, const QString &programFolder, const StartupOptions &options)
+{
+    SettingsStore settings;
+    const DataRootInForce here = dataRootInForce(settings, words, programFolder);
+    if (!offersFirstStart(here.root))
+        return true; // the start-up sees for itself what is there and what is not
+    FirstStartDialog dialog(here, isDefaultDataRoot(here.root.folder, programFolder));
+    dialog.setFolderChooser(options.chooseOldFilesFolder);
+    dialog.setImporter(options.importOldFiles);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    rememberDataRoot(settings, here.root.folder, programFolder);
+    return true;
+}
+
 } // namespace
 
 std::optional<StartupResult> runStartup(const QStringList &arguments, const StartupOptions &options)
@@ -30,7 +47,10 @@ std::optional<StartupResult> runStartup(const QStringList &arguments, const Star
     if (lock.heldByAnotherCopy && !userWantsASecondCopy())
         return std::nullopt;
 
-    Result<StartupResult> started = startProgram(std::make_unique<SettingsStore>(), arguments.mid(1), programFolder);
+    const QStringList words = arguments.mid(1);
+    if (!askFirstStart(words, programFolder, options))
+        return std::nullopt;
+    Result<StartupResult> started = startProgram(std::make_unique<SettingsStore>(), words, programFolder);
     if (!started) {
         widgets::showErrorBox(started.error().text, u"Start_UP"_s, u"Main"_s, 0);
         return std::nullopt;

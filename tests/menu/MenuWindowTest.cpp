@@ -1,12 +1,12 @@
+// The menu window driven as the user drives it: by its controls' objectNames.
 #include "menu/KeyedTree.h"
-#include "menu/MenuStore.h"
 #include "menu/MenuTree.h"
+#include "menu/MenuWindow.h"
 #include "menu/RecipeTree.h"
 #include "menu/TreeKeys.h"
-#include "menu/frmMenu.h"
 #include "MenuTestData.h"
 #include "platform/Dialogs.h"
-#include "shell/Settings.h"
+#include "shell/Helpers.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QComboBox>
@@ -40,7 +40,7 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
-class frmMenuTest : public ::testing::Test
+class MenuWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override { open(); }
@@ -49,7 +49,7 @@ protected:
     void open()
     {
         delete window;
-        window = new frmMenu();
+        window = new MenuWindow(*data.store, *data.settings);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
@@ -91,12 +91,12 @@ protected:
 
     MenuData data;
     platform::ScopedRecordingDialogs dialogs;
-    frmMenu *window = nullptr;
+    MenuWindow *window = nullptr;
 };
 
 } // namespace
 
-TEST_F(frmMenuTest, ControlsCarryTheirCaptionsAndTooltips)
+TEST_F(MenuWindowTest, ControlsCarryTheirCaptionsAndTooltips)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Меню"));
     EXPECT_EQ(control<QLabel>("lblDate")->text(), QStringLiteral("&Дата"));
@@ -127,13 +127,13 @@ TEST_F(frmMenuTest, ControlsCarryTheirCaptionsAndTooltips)
     EXPECT_EQ(real->itemText(2), QStringLiteral("Кафе"));
     EXPECT_EQ(real->currentIndex(), 0);
     real->setCurrentIndex(1);
-    EXPECT_EQ(window->currentKodReal(), 2);
+    EXPECT_EQ(window->pointOfSaleId(), 2);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(frmMenuTest, PopupHasItsFourteenItems)
+TEST_F(MenuWindowTest, PopupHasItsFourteenItems)
 {
-    widgets::PopupMenu *p = window->cPMenu();
+    widgets::PopupMenu *p = window->popup();
     ASSERT_NE(p, nullptr);
     for (int n = 1; n <= 14; ++n)
         EXPECT_TRUE(p->hasItem(n)) << n;
@@ -146,7 +146,7 @@ TEST_F(frmMenuTest, PopupHasItsFourteenItems)
         EXPECT_TRUE(p->isItemEnabled(n)) << n;
 }
 
-TEST_F(frmMenuTest, RecipeTreeLoadsBasesRecipesAndLinesOnceEach)
+TEST_F(MenuWindowTest, RecipeTreeLoadsBasesRecipesAndLinesOnceEach)
 {
     ASSERT_EQ(blNodes().count(), 3);
     QTreeWidgetItem *root = blNodes().node(1);
@@ -183,7 +183,47 @@ TEST_F(frmMenuTest, RecipeTreeLoadsBasesRecipesAndLinesOnceEach)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(frmMenuTest, TypingSearchesTheRecipesAndShowsTheTextInLblBuff)
+namespace {
+int g_endRequests = 0;
+void countEnd(int)
+{
+    ++g_endRequests;
+}
+} // namespace
+
+TEST_F(MenuWindowTest, ARecipeTextThatDoesNotDecodeAsksWhetherToGoOn)
+{
+    // A dish row whose name is no four-digit code (the other columns as the program writes them).
+    data::RecipeRepository &recipes = data.store->recipes();
+    ASSERT_TRUE(data.store->recipeDatabase()
+                    .exec(QStringLiteral("INSERT INTO bl_soups (l1, l2, l15) VALUES ('12ab', ?, ?)"),
+                          {recipes.encode(QStringLiteral("100")), recipes.encode(QStringLiteral("bld"))})
+                    .ok());
+    const shell::EndProgramHook previous = shell::setEndProgramHook(&countEnd);
+    g_endRequests = 0;
+
+    // Yes: the program goes on, the text reads as empty.
+    dialogs.answers = {platform::Answer::Yes};
+    selectBl(baseKey(1));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Себестой"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Внутренняя ошибка\nПродолжить?\nSet_Str\n13"));
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(blNodes().nodeByKey(baseKey(1))->childCount(), 3);
+    EXPECT_EQ(g_endRequests, 0);
+
+    // No: the program ends; the base stays without recipes.
+    open();
+    dialogs.clear();
+    dialogs.answers = {platform::Answer::No};
+    selectBl(baseKey(1));
+    EXPECT_EQ(g_endRequests, 1);
+    EXPECT_EQ(blNodes().nodeByKey(baseKey(1))->childCount(), 0);
+    shell::setEndProgramHook(previous);
+}
+
+TEST_F(MenuWindowTest, TypingSearchesTheRecipesAndShowsTheTextInLblBuff)
 {
     selectBl(baseKey(1));
     selectBl(recipeKey(1, 1)); // Борщ, collapsed
@@ -210,13 +250,13 @@ TEST_F(frmMenuTest, TypingSearchesTheRecipesAndShowsTheTextInLblBuff)
 
     // Left clears the text; the root selected searches its children.
     QTest::keyClick(trvBl(), Qt::Key_Left);
-    EXPECT_EQ(window->recipeTree().SearchText(), QString());
+    EXPECT_EQ(window->recipeTree().searchText(), QString());
     selectBl(rootKey());
     typeText(trvBl(), QStringLiteral("втор"));
     EXPECT_EQ(blNodes().selectedKey(), baseKey(2));
 }
 
-TEST_F(frmMenuTest, EnterInTheOutputBoxAddsTheRecipeAndReturnsToTheRecipeTree)
+TEST_F(MenuWindowTest, EnterInTheOutputBoxAddsTheRecipeAndReturnsToTheRecipeTree)
 {
     selectBl(baseKey(1));
     selectBl(recipeKey(1, 2));
@@ -237,7 +277,7 @@ TEST_F(frmMenuTest, EnterInTheOutputBoxAddsTheRecipeAndReturnsToTheRecipeTree)
     EXPECT_EQ(txtOut->text(), QStringLiteral("100"));
 }
 
-TEST_F(frmMenuTest, AddNeedsAPlaceInTheMenuAndARecipe)
+TEST_F(MenuWindowTest, AddNeedsAPlaceInTheMenuAndARecipe)
 {
     trvMenu()->clearSelection();
     selectBl(baseKey(1));
@@ -271,7 +311,7 @@ TEST_F(frmMenuTest, AddNeedsAPlaceInTheMenuAndARecipe)
     EXPECT_TRUE(control<QComboBox>("cboReal")->isEnabled());
 }
 
-TEST_F(frmMenuTest, RemovingDishesRebuildsTheTreeAndUnlocksThePointOfSale)
+TEST_F(MenuWindowTest, RemovingDishesRebuildsTheTreeAndUnlocksThePointOfSale)
 {
     addRecipe(2, variantKey(1));
     addRecipe(1, variantKey(1));
@@ -279,7 +319,10 @@ TEST_F(frmMenuTest, RemovingDishesRebuildsTheTreeAndUnlocksThePointOfSale)
 
     selectMenu(groupKey(1, 1));
     QTest::mouseClick(control<QPushButton>("cmdDel"), Qt::LeftButton);
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Удалить можно только блюдо"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Удалить можно только блюдо"));
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Меню"));
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
     EXPECT_EQ(window->composition().dishCount(), 2);
 
     dialogs.clear();
@@ -288,7 +331,7 @@ TEST_F(frmMenuTest, RemovingDishesRebuildsTheTreeAndUnlocksThePointOfSale)
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(window->composition().dishCount(), 1);
     EXPECT_NE(menuNodes().nodeByKey(dishKey(1, 1)), nullptr); // Борщ moved to slot 1
-    EXPECT_EQ(menuNodes().GetIndexByKey(dishKey(1, 2)), -1);
+    EXPECT_EQ(menuNodes().indexOfKey(dishKey(1, 2)), -1);
     EXPECT_FALSE(control<QComboBox>("cboReal")->isEnabled());
 
     selectMenu(dishKey(1, 1));
@@ -298,7 +341,7 @@ TEST_F(frmMenuTest, RemovingDishesRebuildsTheTreeAndUnlocksThePointOfSale)
     EXPECT_TRUE(control<QComboBox>("cboReal")->isEnabled());
 }
 
-TEST_F(frmMenuTest, ExpandedStatesSurviveRebuilds)
+TEST_F(MenuWindowTest, ExpandedStatesSurviveRebuilds)
 {
     addRecipe(2, variantKey(1));
     addRecipe(2, variantKey(2));
@@ -313,11 +356,11 @@ TEST_F(frmMenuTest, ExpandedStatesSurviveRebuilds)
     EXPECT_TRUE(menuNodes().nodeByKey(variantKey(1))->isExpanded());
     EXPECT_TRUE(menuNodes().nodeByKey(groupKey(1, 1))->isExpanded());
     EXPECT_FALSE(menuNodes().nodeByKey(variantKey(2))->isExpanded());
-    EXPECT_TRUE(window->menuTree().ShowExpandByKey(variantKey(1)));
-    EXPECT_FALSE(window->menuTree().ShowExpandByKey(variantKey(2)));
+    EXPECT_TRUE(window->menuTree().isExpanded(variantKey(1)));
+    EXPECT_FALSE(window->menuTree().isExpanded(variantKey(2)));
 }
 
-TEST_F(frmMenuTest, PopupOffersThePriceCorrectionOnlyForADish)
+TEST_F(MenuWindowTest, PopupOffersThePriceCorrectionOnlyForADish)
 {
     addRecipe(2, variantKey(1));
     auto rightClick = [&](const QString &key) {
@@ -326,9 +369,9 @@ TEST_F(frmMenuTest, PopupOffersThePriceCorrectionOnlyForADish)
         const QPoint pos = trvMenu()->visualItemRect(item).center();
         QContextMenuEvent ev(QContextMenuEvent::Mouse, pos, trvMenu()->viewport()->mapToGlobal(pos));
         QCoreApplication::sendEvent(trvMenu()->viewport(), &ev);
-        const bool enabled = window->cPMenu()->isItemEnabled(frmMenu::ItemCorPrice);
-        EXPECT_TRUE(window->cPMenu()->menu()->isVisible());
-        window->cPMenu()->menu()->hide();
+        const bool enabled = window->popup()->isItemEnabled(MenuWindow::CorrectPriceItem);
+        EXPECT_TRUE(window->popup()->menu()->isVisible());
+        window->popup()->menu()->hide();
         return enabled;
     };
     menuNodes().nodeByKey(variantKey(1))->setExpanded(true);
@@ -340,23 +383,23 @@ TEST_F(frmMenuTest, PopupOffersThePriceCorrectionOnlyForADish)
     selectMenu(variantKey(1));
     trvMenu()->setFocus();
     QTest::keyClick(trvMenu(), Qt::Key_Menu);
-    EXPECT_TRUE(window->cPMenu()->menu()->isVisible());
-    EXPECT_FALSE(window->cPMenu()->isItemEnabled(frmMenu::ItemCorPrice));
-    window->cPMenu()->menu()->hide();
+    EXPECT_TRUE(window->popup()->menu()->isVisible());
+    EXPECT_FALSE(window->popup()->isItemEnabled(MenuWindow::CorrectPriceItem));
+    window->popup()->menu()->hide();
 }
 
-TEST_F(frmMenuTest, CostingCommandsAreHandedToTheirHooks)
+TEST_F(MenuWindowTest, CostingCommandsAreHandedToTheirHooks)
 {
-    QSignalSpy preview(window, &frmMenu::previewMenuRequested);
-    QSignalSpy calc(window, &frmMenu::calcPrevRequested);
-    QSignalSpy calcAll(window, &frmMenu::calcPrevAllRequested);
-    QSignalSpy corPrice(window, &frmMenu::corPriceRequested);
+    QSignalSpy preview(window, &MenuWindow::exportMenuWorkbookRequested);
+    QSignalSpy calc(window, &MenuWindow::exportSelectedCardsRequested);
+    QSignalSpy calcAll(window, &MenuWindow::exportAllCardsRequested);
+    QSignalSpy corPrice(window, &MenuWindow::correctPriceRequested);
     addRecipe(2, variantKey(1));
-    widgets::PopupMenu *p = window->cPMenu();
-    EXPECT_TRUE(p->choose(frmMenu::ItemExportMenuExcel));
-    EXPECT_TRUE(p->choose(frmMenu::ItemExportCalcExcel));
-    EXPECT_TRUE(p->choose(frmMenu::ItemExportAllCalcExcel));
-    EXPECT_FALSE(p->choose(frmMenu::ItemExportCalcWord)); // disabled
+    widgets::PopupMenu *p = window->popup();
+    EXPECT_TRUE(p->choose(MenuWindow::ExportMenuExcelItem));
+    EXPECT_TRUE(p->choose(MenuWindow::ExportCardExcelItem));
+    EXPECT_TRUE(p->choose(MenuWindow::ExportAllCardsExcelItem));
+    EXPECT_FALSE(p->choose(MenuWindow::ExportCardWordItem)); // disabled
     EXPECT_EQ(preview.count(), 1);
     EXPECT_EQ(calc.count(), 1);
     EXPECT_EQ(calcAll.count(), 1);
@@ -364,33 +407,39 @@ TEST_F(frmMenuTest, CostingCommandsAreHandedToTheirHooks)
     selectMenu(dishKey(1, 1));
     trvMenu()->setFocus();
     QTest::keyClick(trvMenu(), Qt::Key_Return);
-    window->cPMenu_Click(frmMenu::ItemCorPrice);
+    window->runPopupItem(MenuWindow::CorrectPriceItem);
     EXPECT_EQ(corPrice.count(), 2);
 }
 
-TEST_F(frmMenuTest, ClearAsksAndBringsBackTheVariantNames)
+TEST_F(MenuWindowTest, ClearAsksAndBringsBackTheVariantNames)
 {
     addRecipe(2, variantKey(1));
+    dialogs.clear();
     dialogs.answers = {platform::Answer::No};
-    window->cPMenu()->choose(frmMenu::ItemClear);
+    window->popup()->choose(MenuWindow::ClearItem);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Разработка меню"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Активное меню удалится,\nпродолжить?"));
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Information);
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::YesNo);
     EXPECT_EQ(window->composition().dishCount(), 1);
     EXPECT_NE(menuNodes().nodeByKey(dishKey(1, 1)), nullptr);
 
     dialogs.answers = {platform::Answer::Yes};
-    window->cPMenu()->choose(frmMenu::ItemClear);
+    window->popup()->choose(MenuWindow::ClearItem);
     EXPECT_TRUE(window->composition().isEmpty());
     EXPECT_EQ(menuNodes().count(), 3);
     EXPECT_EQ(menuNodes().selectedKey(), variantKey(1));
     EXPECT_TRUE(control<QComboBox>("cboReal")->isEnabled());
 }
 
-TEST_F(frmMenuTest, SavedMenuIsLoadedBackThroughTheDateList)
+TEST_F(MenuWindowTest, SavedMenuIsLoadedBackThroughTheDateList)
 {
     control<QComboBox>("cboReal")->setCurrentIndex(2);
     control<QDateEdit>("dtpDate")->setDate(QDate(2024, 2, 3));
     addRecipe(2, variantKey(1), QStringLiteral("100"));
     addRecipe(1, variantKey(3));
-    window->cPMenu()->choose(frmMenu::ItemSave);
+    window->popup()->choose(MenuWindow::SaveItem);
     ASSERT_EQ(dialogs.messages.size(), 1); // the empty variant 2
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("В меню: Диетическое меню")));
 
@@ -423,57 +472,61 @@ TEST_F(frmMenuTest, SavedMenuIsLoadedBackThroughTheDateList)
 
     // Clearing forgets what the load found.
     dialogs.answers = {platform::Answer::Yes};
-    window->cPMenu()->choose(frmMenu::ItemClear);
+    window->popup()->choose(MenuWindow::ClearItem);
     EXPECT_EQ(window->savedVariantNames(), QStringList{QString()});
 }
 
-TEST(frmMenuPlacement, MaximisedAndNormalPlacementsAreRestoredAndWritten)
+TEST(MenuWindowPlacement, MaximisedAndNormalPlacementsAreRestoredAndWritten)
 {
     MenuData data;
     platform::ScopedRecordingDialogs dialogs;
     QMdiArea area;
     area.resize(900, 700);
     area.show();
+    shell::SettingsStore &settings = *data.settings;
+    const QString section = QStringLiteral("Меню");
 
-    shell::Param_SaveIn(QStringLiteral("Меню"), QStringLiteral("WindowState"), QStringLiteral("2"));
+    settings.setText(section, QStringLiteral("WindowState"), QStringLiteral("2"));
     {
-        auto *w = new frmMenu();
+        auto *w = new MenuWindow(*data.store, settings);
         QMdiSubWindow *sub = area.addSubWindow(w);
         sub->show();
         EXPECT_TRUE(sub->isMaximized());
         sub->close();
     }
-    EXPECT_EQ(shell::Param_GetIn(QStringLiteral("Меню"), QStringLiteral("WindowState")), QStringLiteral("2"));
+    EXPECT_EQ(shell::SettingsStore().text(section, QStringLiteral("WindowState"), QString()), QStringLiteral("2"));
 
-    shell::Param_SaveIn(QStringLiteral("Меню"), QStringLiteral("WindowState"), QStringLiteral("0"));
-    shell::Param_SaveIn(QStringLiteral("Меню"), QStringLiteral("Width"), QStringLiteral("9000"));
-    shell::Param_SaveIn(QStringLiteral("Меню"), QStringLiteral("Height"), QStringLiteral("6000"));
-    shell::Param_SaveIn(QStringLiteral("Меню"), QStringLiteral("Left"), QStringLiteral("300"));
-    shell::Param_SaveIn(QStringLiteral("Меню"), QStringLiteral("Top"), QStringLiteral("150"));
-    auto *w = new frmMenu();
+    settings.setText(section, QStringLiteral("WindowState"), QStringLiteral("0"));
+    settings.setText(section, QStringLiteral("Width"), QStringLiteral("9000"));
+    settings.setText(section, QStringLiteral("Height"), QStringLiteral("6000"));
+    settings.setText(section, QStringLiteral("Left"), QStringLiteral("300"));
+    settings.setText(section, QStringLiteral("Top"), QStringLiteral("150"));
+    auto *w = new MenuWindow(*data.store, settings);
     QMdiSubWindow *sub = area.addSubWindow(w);
     sub->show();
     EXPECT_FALSE(sub->isMaximized());
     EXPECT_EQ(sub->geometry(), QRect(20, 10, 600, 400));
     sub->resize(630, 420);
-    EXPECT_EQ(shell::Param_GetIn(QStringLiteral("Меню"), QStringLiteral("Width")), QStringLiteral("9450"));
-    EXPECT_EQ(shell::Param_GetIn(QStringLiteral("Меню"), QStringLiteral("Height")), QStringLiteral("6300"));
-    EXPECT_EQ(shell::Param_GetIn(QStringLiteral("Меню"), QStringLiteral("WindowState")), QStringLiteral("0"));
+    // Written at once, into the file.
+    const shell::SettingsStore file;
+    EXPECT_EQ(file.text(section, QStringLiteral("Width"), QString()), QStringLiteral("9450"));
+    EXPECT_EQ(file.text(section, QStringLiteral("Height"), QString()), QStringLiteral("6300"));
+    EXPECT_EQ(file.text(section, QStringLiteral("WindowState"), QString()), QStringLiteral("0"));
     sub->close();
 }
 
-TEST(frmMenuNoPointOfSale, OpensWithAnEmptyListAfterItsMessage)
+TEST(MenuWindowNoPointOfSale, OpensWithAnEmptyListAfterItsMessage)
 {
     MenuData data;
     data.main(u"DELETE FROM dt103");
     platform::ScopedRecordingDialogs dialogs;
-    frmMenu w;
+    MenuWindow w(*data.store, *data.settings);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Точки реализации"));
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Нет точек реализации\nПеред работой необходимо их добавить"));
     EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
     EXPECT_EQ(w.findChild<QComboBox *>(QStringLiteral("cboReal"))->count(), 0);
     dialogs.clear();
-    EXPECT_EQ(w.currentKodReal(), -1);
+    EXPECT_EQ(w.pointOfSaleId(), -1);
     EXPECT_EQ(dialogs.lastText(), QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
 }
