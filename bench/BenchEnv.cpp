@@ -89,8 +89,7 @@ bool Env::startProgram(Scale s)
     }
     m_settings = std::move(started->settings);
     m_store = std::move(started->store);
-    m_prices = std::make_unique<catalogue::UnitPriceLookup>(m_store->deliveries(), m_store->markupRules(),
-                                                            m_store->units(), *m_settings);
+    m_prices = std::make_unique<catalogue::UnitPriceLookup>(*m_store, *m_settings);
     m_scale = s;
     m_facts = std::make_unique<RootFacts>(sizesOf(s));
     return true;

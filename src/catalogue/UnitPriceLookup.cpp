@@ -27,15 +27,16 @@ QString priceGapText(PriceGap gap)
 }
 
 UnitPriceLookup::UnitPriceLookup(data::DataStore &store, const shell::SettingsStore &settings)
-    : m_deliveries(store.deliveries()), m_rules(store.markupRules()), m_units(store.units()), m_settings(settings),
-      m_suppliersTable(store.suppliers().tableName()), m_products(&store.products())
+    : UnitPriceLookup(store.deliveries(), store.markupRules(), store.units(), store.suppliers(), &store.products(),
+                      settings)
 {
 }
 
 UnitPriceLookup::UnitPriceLookup(data::DeliveryRepository &deliveries, data::MarkupRuleRepository &rules,
-                                 data::UnitRepository &units, const shell::SettingsStore &settings)
+                                 data::UnitRepository &units, const data::SupplierRepository &suppliers,
+                                 data::ProductRepository *products, const shell::SettingsStore &settings)
     : m_deliveries(deliveries), m_rules(rules), m_units(units), m_settings(settings),
-      m_suppliersTable(settings.suppliersTable())
+      m_suppliersTable(suppliers.tableName()), m_products(products)
 {
 }
 

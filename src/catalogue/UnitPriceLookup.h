@@ -10,6 +10,7 @@
 namespace data {
 class DataStore;
 class ProductRepository;
+class SupplierRepository;
 } // namespace data
 
 namespace shell {
@@ -48,13 +49,13 @@ struct UnitPrice
 class UnitPriceLookup
 {
 public:
-    // Over the data root's repositories: every reason of a missing price can be told.
+    // Over the data root's repositories.
     UnitPriceLookup(data::DataStore &store, const shell::SettingsStore &settings);
-    // Over the three repositories alone: the suppliers are those of the table the settings name,
-    // and a missing product reads as one without deliveries. Remove once every caller has the
-    // data store at hand.
+    // Over repositories given one by one; without `products` a missing product reads as one
+    // without deliveries.
     UnitPriceLookup(data::DeliveryRepository &deliveries, data::MarkupRuleRepository &rules,
-                    data::UnitRepository &units, const shell::SettingsStore &settings);
+                    data::UnitRepository &units, const data::SupplierRepository &suppliers,
+                    data::ProductRepository *products, const shell::SettingsStore &settings);
 
     // The price of one unit of `productCode` (0 means product 1) with the reason when there is
     // none. The newest delivery row (by date, then by ID) of the supplier named, or of any

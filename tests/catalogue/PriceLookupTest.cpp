@@ -161,13 +161,15 @@ TEST_F(PriceLookupTest, GetKoefEDIGivesOneUnlessExactlyOneUnitHasAKoef)
 TEST_F(PriceLookupTest, RejectedQueryIsAnErrorNamingTheFileNotAZeroPrice)
 {
     data::DeliveryRepository missingPrices(store->mainDatabase(), u"нет_такой_таблицы"_s);
-    catalogue::UnitPriceLookup prices(missingPrices, store->markupRules(), store->units(), *settings);
+    catalogue::UnitPriceLookup prices(missingPrices, store->markupRules(), store->units(), store->suppliers(),
+                                      &store->products(), *settings);
     const auto price = prices.unitPrice(10);
     ASSERT_FALSE(price);
     EXPECT_TRUE(price.error().text.contains(store->mainDatabase().path())) << price.error().text.toStdString();
 
     data::UnitRepository missingUnits(store->mainDatabase(), u"нет_такой_таблицы"_s);
-    catalogue::UnitPriceLookup factors(store->deliveries(), store->markupRules(), missingUnits, *settings);
+    catalogue::UnitPriceLookup factors(store->deliveries(), store->markupRules(), missingUnits, store->suppliers(),
+                                       &store->products(), *settings);
     EXPECT_FALSE(factors.unitPrice(10));
     EXPECT_FALSE(factors.unitFactor(1));
     EXPECT_FALSE(factors.unitPrice(14)) << "the rows are read with their units";
@@ -209,14 +211,15 @@ TEST_F(PriceLookupTest, AMissingPriceComesWithItsReason)
         EXPECT_EQ(catalogue::priceGapText(price->gap), QString::fromUtf16(c.text));
     }
     // Without the product base at hand a missing product reads as one without deliveries.
-    catalogue::UnitPriceLookup bare(store->deliveries(), store->markupRules(), store->units(), *settings);
+    catalogue::UnitPriceLookup bare(store->deliveries(), store->markupRules(), store->units(), store->suppliers(),
+                                    nullptr, *settings);
     EXPECT_EQ(bare.price(99)->gap, PriceGap::NoDelivery);
     EXPECT_EQ(bare.price(22)->gap, PriceGap::SupplierDeleted);
 }
 
 TEST_F(PriceLookupTest, MarkupFiguresOfTheCard)
 {
-    catalogue::UnitPriceLookup lookup(store->deliveries(), store->markupRules(), store->units(), *settings);
+    catalogue::UnitPriceLookup lookup(*store, *settings);
     settings->setGlobalMarkup(u"10"_s);
     // Row mark-up and global mark-up, no rule and no unit factor: 50 -> 55 -> 60.5.
     EXPECT_NEAR(*catalogue::markupBasePrice(lookup, 0, 10), 60.5, 1e-9);
