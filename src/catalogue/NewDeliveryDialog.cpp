@@ -97,7 +97,8 @@ void NewDeliveryDialog::acceptEntry()
     };
     data::NewDelivery d;
     for (const Field &f : {Field{m_quantityBox, &d.quantity, u"Введите количество"},
-                           Field{m_priceBox, &d.price, u"Введите цену за 1 ед."}, Field{m_markupBox, &d.markup, nullptr}}) {
+                           Field{m_priceBox, &d.price, u"Введите цену за 1 ед."},
+                           Field{m_markupBox, &d.markup, nullptr}}) {
         const QString text = f.box->text().trimmed();
         if (text.isEmpty() && f.missing)
             return refuse(QString::fromUtf16(f.missing), f.box);

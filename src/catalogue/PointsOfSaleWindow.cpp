@@ -72,7 +72,8 @@ void PointsOfSaleWindow::renameSelected()
     if (i < 0)
         return;
     QListWidgetItem *item = m_list->item(i);
-    const std::optional<QString> answer = platform::dialogs().input(title(), u"Введите новое название:"_s, item->text());
+    const std::optional<QString> answer
+        = platform::dialogs().input(title(), u"Введите новое название:"_s, item->text());
     if (!answer || !nameIsFree(*answer, i + 1))
         return;
     const QString name = answer->trimmed();

@@ -1,4 +1,4 @@
-// Remove when the menu has moved to catalogue/UnitPriceLookup.h.
+// Remove once nothing calls it (the menu prices through catalogue/UnitPriceLookup.h).
 #include "catalogue/PriceLookup.h"
 
 #include "catalogue/StoredValues.h"

@@ -2,7 +2,7 @@
 // The price of one unit of a product as the costing uses it, and the coefficient of a unit of
 // measure. Both read the main database (connection 1) through the cursor and never write; after
 // a call connection 1 is current and its record set holds the lookup's last query.
-// Remove when the menu has moved to catalogue/UnitPriceLookup.h.
+// Remove once nothing calls it (the menu prices through catalogue/UnitPriceLookup.h).
 
 namespace catalogue {
 

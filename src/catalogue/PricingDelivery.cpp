@@ -10,7 +10,8 @@ namespace catalogue {
 
 namespace {
 
-qsizetype newestIndex(const QList<data::ListedDelivery> &rows, const std::function<bool(const data::ListedDelivery &)> &counts)
+qsizetype newestIndex(const QList<data::ListedDelivery> &rows,
+                      const std::function<bool(const data::ListedDelivery &)> &counts)
 {
     qsizetype best = -1;
     for (qsizetype i = 0; i < rows.size(); ++i) {

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         CatalogueTest::SetUp();
-        // The menu still prices through the cursor (GetPriceProd): remove with it.
+        // The cursor's lookup (GetPriceProd) is still called by tests of the command line: remove with it.
         root->openConnections();
         s1 = addSupplier(u"Молокозавод"_s);
         s2 = addSupplier(u"Хлебозавод"_s);
@@ -255,7 +255,7 @@ TEST_F(PriceLookupTest, MarkupFiguresOfTheCard)
     }
 }
 
-// GetPriceProd stays for the menu until it prices through the repositories.
+// GetPriceProd stays while tests of the command line call it.
 TEST_F(PriceLookupTest, RejectedQueryGivesZeroAndLeavesTheProductsRecordSetAlone)
 {
     data::DB_Select(data::kConnProducts);
