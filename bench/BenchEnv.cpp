@@ -133,7 +133,7 @@ std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
     window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
     window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
     window->registerWindow(u"Поставщики"_s,
-                           [this] { return new catalogue::SuppliersWindow(m_store->suppliers(), *m_settings); });
+                           [this] { return new catalogue::SuppliersWindow(*m_store, *m_settings); });
     window->registerWindow(u"real"_s, [this] { return new catalogue::PointsOfSaleWindow(m_store->pointsOfSale()); });
     window->showMaximized();
     return window;
