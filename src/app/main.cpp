@@ -1,5 +1,6 @@
 // The desktop program: start-up, the main window and the windows each menu item opens.
 #include "catalogue/PointsOfSaleWindow.h"
+#include "catalogue/PriceListImportWindow.h"
 #include "catalogue/ProductCardWindow.h"
 #include "catalogue/SuppliersWindow.h"
 #include "costing/MenuCosting.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     window.registerWindow(u"base_prod"_s, [&] { return new catalogue::ProductCardWindow(store, settings); });
     window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store, settings); });
     window.registerWindow(u"real"_s, [&] { return new catalogue::PointsOfSaleWindow(store.pointsOfSale()); });
+    window.registerWindow(u"ИмпортПрайса"_s, [&] { return new catalogue::PriceListImportWindow(store, settings); });
 
     window.showMaximized();
     const int code = app.exec();

@@ -1,10 +1,9 @@
 #include "catalogue/PricingDelivery.h"
 
+#include "catalogue/DeliveryHistory.h"
 #include "data/StoredValue.h"
 
 #include <functional>
-
-using namespace Qt::StringLiterals;
 
 namespace catalogue {
 
@@ -22,30 +21,6 @@ qsizetype newestIndex(const QList<data::ListedDelivery> &rows,
 }
 
 } // namespace
-
-QDate deliveryDate(const QVariant &stored)
-{
-    if (stored.typeId() == QMetaType::QDate || stored.typeId() == QMetaType::QDateTime)
-        return stored.toDate();
-    const QString text = stored.toString().trimmed().section(u' ', 0, 0);
-    for (const QString &format : {u"dd.MM.yyyy"_s, u"d.M.yyyy"_s, u"yyyy-MM-dd"_s}) {
-        const QDate date = QDate::fromString(text, format);
-        if (date.isValid())
-            return date;
-    }
-    return QDate();
-}
-
-bool isNewerDelivery(const data::Delivery &a, const data::Delivery &b)
-{
-    const QDate da = deliveryDate(a.date);
-    const QDate db = deliveryDate(b.date);
-    if (da.isValid() != db.isValid())
-        return da.isValid();
-    if (da != db)
-        return da > db;
-    return a.id > b.id;
-}
 
 qsizetype pricingDeliveryIndex(const QList<data::ListedDelivery> &rows, int supplierId)
 {

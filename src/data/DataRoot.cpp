@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace data {
 
 const QString &DatabaseFileNames::of(DbFile file) const
@@ -12,6 +14,23 @@ const QString &DatabaseFileNames::of(DbFile file) const
     case DbFile::BlList: break;
     }
     return recipeBases;
+}
+
+DataRoot DataRoot::at(const QString &location)
+{
+    DataRoot root;
+    if (isServerLocation(location))
+        root.serverUri = location.trimmed();
+    else
+        root.folder = location;
+    return root;
+}
+
+QString DataRoot::dbPath(DbFile file) const
+{
+    if (isServer())
+        return serverUri + u", схема "_s + serverSchema(file);
+    return dbFolderPath() + u'/' + files.of(file);
 }
 
 bool DataRoot::hasAllDatabases() const

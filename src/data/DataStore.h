@@ -12,6 +12,7 @@
 #include "data/RecipeRepository.h"
 #include "data/SavedMenuRepository.h"
 #include "data/SupplierRepository.h"
+#include "data/TemplateRepository.h"
 #include "data/UnitRepository.h"
 
 #include <memory>
@@ -23,11 +24,13 @@ class DataStore
 public:
     // Checks and opens the three files of the root in the order main, products, recipe-base
     // list: a missing, damaged, locked or foreign file (an old Access file among them) gives the
-    // message naming it, and nothing stays open.
+    // message naming it, and nothing stays open. A server root is connected to (one connection
+    // for its three schemas), refused with a message when it holds no data of the program, and
+    // brought up to the current schema version.
     static shell::Result<std::unique_ptr<DataStore>> open(const DataRoot &root);
-    // Over databases opened elsewhere.
+    // Over databases opened elsewhere; `program` is the program schema of a server root.
     DataStore(const DataRoot &root, std::unique_ptr<Database> main, std::unique_ptr<Database> products,
-              std::unique_ptr<Database> recipes);
+              std::unique_ptr<Database> recipes, std::unique_ptr<Database> program = nullptr);
     ~DataStore();
     DataStore(const DataStore &) = delete;
     DataStore &operator=(const DataStore &) = delete;
@@ -38,6 +41,9 @@ public:
     Database &mainDatabase() { return *m_main; }
     Database &productsDatabase() { return *m_products; }
     Database &recipeDatabase() { return *m_recipes; }
+    bool isServer() const { return m_program != nullptr; }
+    // The program's own schema of a server root; nullptr for a folder.
+    Database *programDatabase() { return m_program.get(); }
 
     SupplierRepository &suppliers() { return m_suppliers; }
     DeliveryRepository &deliveries() { return m_deliveries; }
@@ -47,12 +53,14 @@ public:
     SavedMenuRepository &savedMenus() { return m_savedMenus; }
     ProductRepository &products() { return m_productsRepository; }
     RecipeRepository &recipes() { return m_recipesRepository; }
+    TemplateRepository &templates() { return m_templates; }
 
 private:
     DataRoot m_root;
     std::unique_ptr<Database> m_main;
     std::unique_ptr<Database> m_products;
     std::unique_ptr<Database> m_recipes;
+    std::unique_ptr<Database> m_program;
     SupplierRepository m_suppliers;
     DeliveryRepository m_deliveries;
     MarkupRuleRepository m_markupRules;
@@ -61,6 +69,7 @@ private:
     SavedMenuRepository m_savedMenus;
     ProductRepository m_productsRepository;
     RecipeRepository m_recipesRepository;
+    TemplateRepository m_templates;
 };
 
 } // namespace data

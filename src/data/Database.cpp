@@ -1,49 +1,21 @@
 #include "data/Database.h"
 
+#include "data/Connection.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace data {
 
-namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
-
-QString newConnectionName()
-{
-    static std::atomic<int> counter{0};
-    return u"sebestoy-db-"_s + QString::number(++counter);
-}
-
-QString engineText(const QSqlError &e)
-{
-    const QString text = e.text().trimmed();
-    return text.isEmpty() ? u"неизвестная ошибка базы данных"_s : text;
-}
-
-} // namespace
-
-Database::Database(const QSqlDatabase &db, QString path, bool owned)
-    : m_db(db), m_path(std::move(path)), m_owned(owned)
+Database::Database(std::shared_ptr<Connection> connection, QString schema, QString path)
+    : m_connection(std::move(connection)), m_schema(std::move(schema)), m_path(std::move(path))
 {
 }
 
-Database::~Database()
-{
-    qDeleteAll(m_statements);
-    m_statements.clear();
-    if (!m_owned)
-        return;
-    const QString name = m_db.connectionName();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
-}
+Database::~Database() = default;
 
 shell::Result<std::unique_ptr<Database>> Database::openFile(const QString &path, DbFile kind,
                                                           const TableNames &names)
@@ -60,32 +32,38 @@ shell::Result<std::unique_ptr<Database>> Database::openFile(const QString &path,
 
 shell::Result<std::unique_ptr<Database>> Database::openPlainFile(const QString &path)
 {
-    const QString name = newConnectionName();
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-    db.setDatabaseName(path);
-    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(kBusyTimeoutMs));
-    if (!db.open()) {
-        const QString reason = engineText(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        return shell::Error(u"Не удалось открыть файл базы «%1»:\n%2"_s.arg(path, reason), path);
-    }
-    {
-        // A file on read-only media keeps its journal mode; it can still be read.
-        QSqlQuery q(db);
-        q.exec(u"PRAGMA journal_mode = WAL"_s);
-    }
-    return std::unique_ptr<Database>(new Database(db, path, true));
+    auto connection = Connection::openFile(path);
+    if (!connection)
+        return connection.error();
+    return std::unique_ptr<Database>(new Database(std::move(connection.value()), QString(), path));
 }
 
 std::unique_ptr<Database> Database::adopt(const QSqlDatabase &connection, const QString &path)
 {
-    return std::unique_ptr<Database>(new Database(connection, path, false));
+    return std::unique_ptr<Database>(new Database(Connection::adopt(connection, path), QString(), path));
+}
+
+std::unique_ptr<Database> Database::onSchema(std::shared_ptr<Connection> connection, const QString &schema,
+                                             const QString &label)
+{
+    return std::unique_ptr<Database>(new Database(std::move(connection), schema, label));
+}
+
+QSqlDatabase Database::connection() const
+{
+    return m_connection->db();
+}
+
+const SqlDialect &Database::dialect() const
+{
+    return m_connection->dialect();
 }
 
 QString Database::table(const QString &name) const
 {
-    return quoteIdent(name);
+    if (m_schema.isEmpty())
+        return quoteIdent(name);
+    return quoteIdent(m_schema) + u'.' + quoteIdent(name);
 }
 
 shell::Error Database::failure(const QString &reason) const
@@ -93,40 +71,10 @@ shell::Error Database::failure(const QString &reason) const
     return shell::Error(u"Ошибка базы данных «%1»:\n%2"_s.arg(m_path, reason), m_path);
 }
 
-QSqlQuery *Database::prepared(const QString &sql, QString *error)
-{
-    if (QSqlQuery *q = m_statements.value(sql))
-        return q;
-    auto *q = new QSqlQuery(m_db);
-    q->setForwardOnly(true);
-    if (!q->prepare(sql)) {
-        *error = engineText(q->lastError());
-        delete q;
-        return nullptr;
-    }
-    m_statements.insert(sql, q);
-    return q;
-}
-
-QSqlQuery *Database::bound(const QString &sql, const QVariantList &binds, QString *error)
-{
-    QSqlQuery *q = prepared(sql, error);
-    if (!q)
-        return nullptr;
-    for (int i = 0; i < binds.size(); ++i)
-        q->bindValue(i, binds.at(i));
-    if (!q->exec()) {
-        *error = engineText(q->lastError());
-        q->finish();
-        return nullptr;
-    }
-    return q;
-}
-
 shell::Status Database::select(const QString &sql, const QVariantList &binds, const RowReader &read)
 {
     QString error;
-    QSqlQuery *q = bound(sql, binds, &error);
+    QSqlQuery *q = m_connection->run(sql, binds, &error);
     if (!q)
         return failure(error);
     const Row row(*q);
@@ -137,14 +85,14 @@ shell::Status Database::select(const QString &sql, const QVariantList &binds, co
     // stay invisible to the next statement, and a checkpoint could not finish.
     q->finish();
     if (e.isValid())
-        return failure(engineText(e));
+        return failure(m_connection->reason(e, sql));
     return {};
 }
 
 shell::Result<QVariant> Database::scalar(const QString &sql, const QVariantList &binds)
 {
     QString error;
-    QSqlQuery *q = bound(sql, binds, &error);
+    QSqlQuery *q = m_connection->run(sql, binds, &error);
     if (!q)
         return failure(error);
     QVariant v;
@@ -157,7 +105,7 @@ shell::Result<QVariant> Database::scalar(const QString &sql, const QVariantList 
 shell::Result<int> Database::exec(const QString &sql, const QVariantList &binds)
 {
     QString error;
-    QSqlQuery *q = bound(sql, binds, &error);
+    QSqlQuery *q = m_connection->run(sql, binds, &error);
     if (!q)
         return failure(error);
     const int changed = q->numRowsAffected();
@@ -165,40 +113,167 @@ shell::Result<int> Database::exec(const QString &sql, const QVariantList &binds)
     return changed;
 }
 
-shell::Result<qint64> Database::insert(const QString &sql, const QVariantList &binds)
+shell::Result<qint64> Database::insert(const QString &sql, const QVariantList &binds, const QString &keyColumn)
 {
+    // The server gives no rowid: the statement returns the key it made.
+    const bool returning = dialect().isServer();
+    const QString statement = returning ? sql + u" RETURNING "_s + quoteIdent(keyColumn) : sql;
     QString error;
-    QSqlQuery *q = bound(sql, binds, &error);
+    QSqlQuery *q = m_connection->run(statement, binds, &error);
     if (!q)
         return failure(error);
-    const qint64 id = q->lastInsertId().toLongLong();
+    qint64 id = 0;
+    if (returning)
+        id = q->next() ? q->value(0).toLongLong() : 0;
+    else
+        id = q->lastInsertId().toLongLong();
     q->finish();
     return id;
 }
 
 shell::Status Database::run(const QString &sql)
 {
-    QSqlQuery q(m_db);
+    QString error;
+    if (!m_connection->ensureOpen(&error))
+        return failure(error);
+    QSqlQuery q(m_connection->db());
     if (!q.exec(sql))
-        return failure(engineText(q.lastError()));
+        return failure(m_connection->reason(q.lastError(), sql));
     return {};
+}
+
+shell::Result<RowEdit> Database::updateIfUnchanged(const QString &tableName, const QString &keyExpression,
+                                                   const QVariant &key, const QList<QPair<QString, QVariant>> &seen,
+                                                   const QList<QPair<QString, QVariant>> &changes)
+{
+    QStringList assignments;
+    QVariantList binds;
+    for (const auto &[column, value] : changes) {
+        assignments << quoteIdent(column) + u" = ?"_s;
+        binds << value;
+    }
+    QString where = keyExpression + u" = ?"_s;
+    binds << key;
+    for (const auto &[column, value] : seen) {
+        where += u" AND "_s + dialect().sameValue(quoteIdent(column));
+        binds << value;
+    }
+    auto changed = exec(u"UPDATE "_s + table(tableName) + u" SET "_s + assignments.join(u", "_s) + u" WHERE "_s + where,
+                        binds);
+    if (!changed)
+        return changed.error();
+    if (*changed > 0)
+        return RowEdit::Saved;
+    auto present = scalar(u"SELECT 1 FROM "_s + table(tableName) + u" WHERE "_s + keyExpression + u" = ?"_s, {key});
+    if (!present)
+        return present.error();
+    return present->isValid() ? RowEdit::ChangedMeanwhile : RowEdit::Gone;
 }
 
 bool Database::tableExists(const QString &name)
 {
-    const auto found = scalar(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"_s,
-                              {name});
+    const auto found = dialect().isServer()
+        ? scalar(u"SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = ? AND tablename = ?"_s, {m_schema, name})
+        : scalar(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND "_s + dialect().sameName(u"name"_s), {name});
     return found.ok() && found->isValid();
 }
 
-QStringList Database::columns(const QString &table)
+QStringList Database::tables()
 {
     QStringList out;
-    QSqlQuery q(m_db);
-    if (!q.exec(u"PRAGMA table_info(%1)"_s.arg(quoteIdent(table))))
+    const QString sql = dialect().isServer()
+        ? u"SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+          " WHERE n.nspname = ? AND c.relkind IN ('r', 'p') ORDER BY c.oid"_s
+        : u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+          " ORDER BY rowid"_s;
+    const QVariantList binds = dialect().isServer() ? QVariantList{m_schema} : QVariantList{};
+    if (!select(sql, binds, [&](const Row &r) { out << r.text(0); }))
+        return {};
+    return out;
+}
+
+QList<StoredColumn> Database::storedColumns(const QString &tableName)
+{
+    QList<StoredColumn> out;
+    if (dialect().isServer()) {
+        const QString sql = u"SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attidentity <> ''"
+                            " FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+                            " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                            " WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped"
+                            " ORDER BY a.attnum"_s;
+        const shell::Status read = select(sql, {m_schema, tableName}, [&](const Row &r) {
+            if (r.text(0) != kStoredOrderColumn)
+                out.append({r.text(0), r.text(1), r.value(2).toBool()});
+        });
+        return read ? out : QList<StoredColumn>();
+    }
+    QSqlQuery q(m_connection->db());
+    if (!q.exec(u"PRAGMA table_info(%1)"_s.arg(quoteIdent(tableName))))
+        return out;
+    QList<StoredColumn> columns;
+    while (q.next())
+        columns.append({q.value(1).toString(), q.value(2).toString(), q.value(5).toInt() == 1});
+    q.finish();
+    // Only an INTEGER PRIMARY KEY declared AUTOINCREMENT keeps its numbers from being reused.
+    auto definition = scalar(u"SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"_s, {tableName});
+    const bool autoincrement = definition && definition->toString().contains(u"AUTOINCREMENT"_s, Qt::CaseInsensitive);
+    for (StoredColumn &c : columns)
+        c.autoKey = c.autoKey && autoincrement && c.type.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
+    return columns;
+}
+
+QStringList Database::columns(const QString &tableName)
+{
+    QStringList out;
+    if (dialect().isServer()) {
+        for (const StoredColumn &c : storedColumns(tableName))
+            out << c.name;
+        return out;
+    }
+    QSqlQuery q(m_connection->db());
+    if (!q.exec(u"PRAGMA table_info(%1)"_s.arg(quoteIdent(tableName))))
         return out;
     while (q.next())
         out << q.value(1).toString();
+    return out;
+}
+
+QList<QStringList> Database::indexes(const QString &tableName)
+{
+    QList<QStringList> out;
+    if (dialect().isServer()) {
+        const QString sql = u"SELECT x.indexrelid, a.attname FROM pg_catalog.pg_index x"
+                            " JOIN pg_catalog.pg_class t ON t.oid = x.indrelid"
+                            " JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace"
+                            " CROSS JOIN LATERAL unnest(x.indkey) WITH ORDINALITY AS k(attnum, position)"
+                            " JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum"
+                            " WHERE n.nspname = ? AND t.relname = ? ORDER BY x.indexrelid, k.position"_s;
+        qint64 current = -1;
+        const shell::Status read = select(sql, {m_schema, tableName}, [&](const Row &r) {
+            const qint64 id = r.value(0).toLongLong();
+            if (id != current || out.isEmpty()) {
+                out.append(QStringList());
+                current = id;
+            }
+            out.last() << r.text(1);
+        });
+        return read ? out : QList<QStringList>();
+    }
+    QSqlQuery list(m_connection->db());
+    if (!list.exec(u"PRAGMA index_list(%1)"_s.arg(quoteIdent(tableName))))
+        return out;
+    QStringList names;
+    while (list.next())
+        names << list.value(1).toString();
+    for (const QString &name : std::as_const(names)) {
+        QSqlQuery info(m_connection->db());
+        if (!info.exec(u"PRAGMA index_info(%1)"_s.arg(quoteIdent(name))))
+            continue;
+        QStringList columns;
+        while (info.next())
+            columns << info.value(2).toString();
+        out.append(columns);
+    }
     return out;
 }
 
@@ -220,22 +295,57 @@ bool Database::Row::isNull(int column) const
 
 // ---- Transaction ----
 
-Transaction::Transaction(Database &db) : m_db(db)
+namespace {
+
+// The statement that begins a transaction of `kind`; empty for the driver's own.
+QString beginStatement(const SqlDialect &dialect, Transaction::Kind kind)
 {
-    if (m_db.m_transactionDepth > 0) {
+    switch (kind) {
+    case Transaction::Write:
+        return dialect.isServer() ? QString() : u"BEGIN IMMEDIATE"_s;
+    case Transaction::Snapshot:
+        return dialect.isServer() ? u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s : QString();
+    case Transaction::Default:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+Transaction::Transaction(Database &db, Kind kind) : m_db(db), m_connection(*db.m_connection)
+{
+    if (m_connection.transactionDepth > 0) {
         m_outer = false;
         m_started = true;
-        ++m_db.m_transactionDepth;
+        ++m_connection.transactionDepth;
         return;
     }
-    if (!m_db.m_db.transaction()) {
-        m_error = m_db.failure(engineText(m_db.m_db.lastError()));
+    QString error;
+    if (!m_connection.ensureOpen(&error)) {
+        m_error = m_db.failure(error);
+        return;
+    }
+    const QString begin = beginStatement(m_connection.dialect(), kind);
+    bool begun = false;
+    if (begin.isEmpty()) {
+        begun = m_connection.db().transaction();
+        if (!begun)
+            error = m_connection.reason(m_connection.db().lastError());
+    } else {
+        QSqlQuery q(m_connection.db());
+        begun = q.exec(begin);
+        if (!begun)
+            error = m_connection.reason(q.lastError(), begin);
+    }
+    if (!begun) {
+        m_error = m_db.failure(error);
         return;
     }
     m_outer = true;
     m_started = true;
-    m_db.m_transactionDepth = 1;
-    m_db.m_rollbackOnly = false;
+    m_connection.transactionDepth = 1;
+    m_connection.rollbackOnly = false;
 }
 
 Transaction::~Transaction()
@@ -251,18 +361,25 @@ shell::Status Transaction::commit()
     if (m_done)
         return {};
     m_done = true;
-    --m_db.m_transactionDepth;
+    --m_connection.transactionDepth;
     if (!m_outer)
         return {};
-    if (m_db.m_rollbackOnly) {
-        m_db.m_db.rollback();
-        m_db.m_rollbackOnly = false;
+    if (m_connection.lost()) {
+        // The server has rolled the work back itself when the link went.
+        m_connection.rollbackOnly = false;
+        m_error = m_db.failure(Connection::lostLinkText());
+        return m_error;
+    }
+    if (m_connection.rollbackOnly) {
+        m_connection.db().rollback();
+        m_connection.rollbackOnly = false;
         m_error = m_db.failure(u"часть работы не удалась, изменения отменены"_s);
         return m_error;
     }
-    if (!m_db.m_db.commit()) {
-        m_error = m_db.failure(engineText(m_db.m_db.lastError()));
-        m_db.m_db.rollback();
+    if (!m_connection.db().commit()) {
+        m_error = m_db.failure(m_connection.reason(m_connection.db().lastError()));
+        if (!m_connection.lost())
+            m_connection.db().rollback();
         return m_error;
     }
     return {};
@@ -273,18 +390,24 @@ void Transaction::rollback()
     if (!m_started || m_done)
         return;
     m_done = true;
-    --m_db.m_transactionDepth;
+    --m_connection.transactionDepth;
     if (!m_outer) {
-        m_db.m_rollbackOnly = true;
+        m_connection.rollbackOnly = true;
         return;
     }
-    m_db.m_db.rollback();
-    m_db.m_rollbackOnly = false;
+    if (!m_connection.lost())
+        m_connection.db().rollback();
+    m_connection.rollbackOnly = false;
 }
 
 shell::Status inTransaction(Database &db, const std::function<shell::Status()> &body)
 {
-    Transaction t(db);
+    return inTransaction(db, Transaction::Default, body);
+}
+
+shell::Status inTransaction(Database &db, Transaction::Kind kind, const std::function<shell::Status()> &body)
+{
+    Transaction t(db, kind);
     if (!t.started())
         return t.error();
     if (shell::Status s = body(); !s) {

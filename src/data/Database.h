@@ -1,17 +1,21 @@
 #pragma once
-// One open database: a file of the data root (and, on a database server, one schema). It owns
-// its connection and the statements prepared on it; the start-up opens one per file and hands
-// it to the repositories, the command line and the tests make their own. Nothing here is
-// process-wide.
+// One open database: a file of the data root, or one schema of a server data root. It works
+// through its connection (its own for a file, one shared by the three schemas of a server), which
+// owns the statements prepared on it and the running transaction; the start-up opens one per
+// file and hands it to the repositories, the command line and the tests make their own. Nothing
+// here is process-wide.
 //
 // Every statement takes its values bound; table names enter SQL text only through table().
-// Failures come back as errors naming the file, never as message boxes.
+// What the engines spell differently comes from dialect(). Failures come back as errors naming
+// the file (or the server and schema), never as message boxes.
 
 #include "data/Schema.h"
+#include "data/SqlDialect.h"
 #include "data/SqlIdentifier.h"
 #include "shell/Result.h"
 
-#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -23,6 +27,23 @@
 class QSqlQuery;
 
 namespace data {
+
+class Connection;
+
+// A column as the engine describes it.
+struct StoredColumn
+{
+    QString name;
+    QString type;          // as declared (SQLite) or as the server names it
+    bool autoKey = false;  // a key the engine numbers (AUTOINCREMENT, an identity column)
+};
+
+// What an edit of one row found when it was stored.
+enum class RowEdit {
+    Saved,            // the row held what the user had read, and now holds the edit
+    ChangedMeanwhile, // another user changed the row since it was read; nothing was stored
+    Gone,             // the row is no longer there
+};
 
 class Database
 {
@@ -36,6 +57,9 @@ public:
     static shell::Result<std::unique_ptr<Database>> openPlainFile(const QString &path);
     // Works on a connection opened elsewhere; the connection stays open when this object goes.
     static std::unique_ptr<Database> adopt(const QSqlDatabase &connection, const QString &path);
+    // One schema of a server connection; `label` names it in messages.
+    static std::unique_ptr<Database> onSchema(std::shared_ptr<Connection> connection, const QString &schema,
+                                              const QString &label);
 
     ~Database();
     Database(const Database &) = delete;
@@ -43,10 +67,16 @@ public:
 
     // The file (or server schema) for messages.
     const QString &path() const { return m_path; }
-    QSqlDatabase connection() const { return m_db; }
+    QSqlDatabase connection() const;
+    const std::shared_ptr<Connection> &sharedConnection() const { return m_connection; }
+    const SqlDialect &dialect() const;
+    // The server schema; empty for a file.
+    const QString &schema() const { return m_schema; }
 
-    // A table name as SQL text: quoted, inner quotes doubled.
+    // A table name as SQL text: quoted, inner quotes doubled; on a server qualified by the schema.
     QString table(const QString &name) const;
+    // The column of the stored order (dialect().storedOrder()).
+    QString storedOrder(const QString &alias = QString()) const { return dialect().storedOrder(alias); }
 
     // One row handed to a reader: the values of the columns the statement selects, in order.
     class Row
@@ -69,40 +99,56 @@ public:
     shell::Result<QVariant> scalar(const QString &sql, const QVariantList &binds = {});
     // INSERT, UPDATE, DELETE: the number of rows changed.
     shell::Result<int> exec(const QString &sql, const QVariantList &binds = {});
-    // INSERT: the key (rowid) of the new row.
-    shell::Result<qint64> insert(const QString &sql, const QVariantList &binds);
+    // INSERT of one row: the key the engine gave it in `keyColumn` (SQLite: the rowid).
+    shell::Result<qint64> insert(const QString &sql, const QVariantList &binds,
+                                 const QString &keyColumn = QStringLiteral("ID"));
     // A statement that takes no values and is not worth keeping (PRAGMA, DDL).
     shell::Status run(const QString &sql);
 
+    // Stores `changes` into the row of `table` where `keyExpression` (SQL text: a quoted column
+    // or dialect().storedOrder()) is `key`, only while the `seen` columns still hold the values
+    // the user read; otherwise says whether the row was changed meanwhile or is gone.
+    shell::Result<RowEdit> updateIfUnchanged(const QString &table, const QString &keyExpression, const QVariant &key,
+                                             const QList<QPair<QString, QVariant>> &seen,
+                                             const QList<QPair<QString, QVariant>> &changes);
+
     bool tableExists(const QString &name);
+    // Names of the tables in the order they were made (the engine's own tables left out).
+    QStringList tables();
     // Names of the table's columns in their stored spelling; empty when the table is missing.
+    // The server's hidden order column is not among them.
     QStringList columns(const QString &table);
+    QList<StoredColumn> storedColumns(const QString &table);
+    // The columns of every index of the table, in index order.
+    QList<QStringList> indexes(const QString &table);
 
     // The engine's reason as the user reads it: the file, the statement's failure.
     shell::Error failure(const QString &reason) const;
 
 private:
     friend class Transaction;
-    Database(const QSqlDatabase &db, QString path, bool owned);
-    // The statement of `sql`, prepared on first use and kept; nullptr with *error on failure.
-    QSqlQuery *prepared(const QString &sql, QString *error);
-    QSqlQuery *bound(const QString &sql, const QVariantList &binds, QString *error);
+    Database(std::shared_ptr<Connection> connection, QString schema, QString path);
 
-    QSqlDatabase m_db;
+    std::shared_ptr<Connection> m_connection;
+    QString m_schema;
     QString m_path;
-    bool m_owned = false;
-    QHash<QString, QSqlQuery *> m_statements;
-    int m_transactionDepth = 0;
-    bool m_rollbackOnly = false;
 };
 
 // One transaction around a piece of work. Rolled back when it goes out of scope uncommitted.
-// A transaction begun while another one runs on the same database joins it: its commit does
+// A transaction begun while another one runs on the same connection joins it: its commit does
 // nothing, its rollback makes the outer commit fail, so that the work is whole or not at all.
 class [[nodiscard]] Transaction
 {
 public:
-    explicit Transaction(Database &db);
+    enum Kind {
+        Default,
+        // Takes the right to write at once (SQLite BEGIN IMMEDIATE), for work that reads what it
+        // is about to replace: no other writer comes between the read and the write.
+        Write,
+        // Reads several tables as they were at one moment (a copy of a whole data root).
+        Snapshot,
+    };
+    explicit Transaction(Database &db, Kind kind = Default);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -115,6 +161,7 @@ public:
 
 private:
     Database &m_db;
+    Connection &m_connection;
     bool m_started = false;
     bool m_done = false;
     bool m_outer = false;
@@ -123,5 +170,6 @@ private:
 
 // Runs `body` in one transaction: committed when it succeeds, rolled back otherwise.
 shell::Status inTransaction(Database &db, const std::function<shell::Status()> &body);
+shell::Status inTransaction(Database &db, Transaction::Kind kind, const std::function<shell::Status()> &body);
 
 } // namespace data

@@ -40,9 +40,22 @@ shell::Result<QList<Delivery>> DeliveryRepository::ofProduct(int productCode, in
     QList<Delivery> out;
     const QString base = u"SELECT %1 FROM %2 WHERE %3 = ?"_s.arg(deliveryColumns(), m_db.table(m_table),
                                                                  quoteIdent(prices::kProductCode));
-    const QString sql = supplierId != 0 ? base + u" AND %1 = ? ORDER BY rowid"_s.arg(quoteIdent(prices::kSupplierId))
-                                        : base + u" AND %1 > 0 ORDER BY rowid"_s.arg(quoteIdent(prices::kSupplierId));
+    const QString order = u" ORDER BY "_s + m_db.storedOrder();
+    const QString sql = supplierId != 0 ? base + u" AND %1 = ?"_s.arg(quoteIdent(prices::kSupplierId)) + order
+                                        : base + u" AND %1 > 0"_s.arg(quoteIdent(prices::kSupplierId)) + order;
     const QVariantList binds = supplierId != 0 ? QVariantList{productCode, supplierId} : QVariantList{productCode};
+    if (auto s = m_db.select(sql, binds, [&](const Database::Row &r) { out.append(readDelivery(r)); }); !s)
+        return s.error();
+    return out;
+}
+
+shell::Result<QList<Delivery>> DeliveryRepository::ofSupplier(int supplierId)
+{
+    QList<Delivery> out;
+    const QString where = supplierId != 0 ? u"= ?"_s : u"> 0"_s;
+    const QString sql = u"SELECT %1 FROM %2 WHERE %3 %4 ORDER BY rowid"_s.arg(
+        deliveryColumns(), m_db.table(m_table), quoteIdent(prices::kSupplierId), where);
+    const QVariantList binds = supplierId != 0 ? QVariantList{supplierId} : QVariantList{};
     if (auto s = m_db.select(sql, binds, [&](const Database::Row &r) { out.append(readDelivery(r)); }); !s)
         return s.error();
     return out;
@@ -60,7 +73,7 @@ shell::Result<QList<ListedDelivery>> DeliveryRepository::listedOfProduct(int pro
         + quoteIdent(suppliers::kId) + u" = p."_s + quoteIdent(prices::kSupplierId) + u" LEFT JOIN "_s
         + m_db.table(unitsTable) + u" AS e ON e."_s + quoteIdent(units::kId) + u" = p."_s + quoteIdent(prices::kUnitId)
         + u" WHERE p."_s + quoteIdent(prices::kProductCode) + u" = ? AND p."_s + quoteIdent(prices::kSupplierId)
-        + u" > 0 ORDER BY p.rowid"_s;
+        + u" > 0 ORDER BY "_s + m_db.storedOrder(u"p"_s);
     if (auto s = m_db.select(sql, {productCode}, [&](const Database::Row &r) {
             out.append({readDelivery(r), r.text(8), r.text(9), !r.isNull(10), !r.isNull(11)});
         });
@@ -135,6 +148,21 @@ shell::Result<int> DeliveryRepository::removeOfSupplier(int supplierId)
 {
     return m_db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(m_db.table(m_table), quoteIdent(prices::kSupplierId)),
                      {supplierId});
+}
+
+shell::Result<RowEdit> DeliveryRepository::updateIfUnchanged(const Delivery &seen, const DeliveryEdit &e)
+{
+    return m_db.updateIfUnchanged(m_table, quoteIdent(prices::kId), seen.id,
+                                  {{prices::kQuantity, seen.quantity},
+                                   {prices::kPrice, seen.price},
+                                   {prices::kMarkup, seen.markup},
+                                   {prices::kDate, seen.date},
+                                   {prices::kUnitId, seen.unitId}},
+                                  {{prices::kQuantity, e.quantity},
+                                   {prices::kPrice, e.price},
+                                   {prices::kMarkup, e.markup},
+                                   {prices::kDate, e.date},
+                                   {prices::kUnitId, e.unitId}});
 }
 
 shell::Result<bool> DeliveryRepository::remove(int id)

@@ -73,6 +73,9 @@ public:
     // The delivery rows of a product from `supplierId`, or from any supplier (ID_Sel > 0) when
     // it is 0; in stored order.
     shell::Result<QList<Delivery>> ofProduct(int productCode, int supplierId = 0);
+    // Every delivery row of `supplierId`, or of any supplier (ID_Sel > 0) when it is 0; in stored
+    // order.
+    shell::Result<QList<Delivery>> ofSupplier(int supplierId);
     // Every delivery row of the product, in stored order, with its supplier and unit when they
     // still exist.
     shell::Result<QList<ListedDelivery>> listedOfProduct(int productCode, const QString &suppliersTable,
@@ -84,6 +87,10 @@ public:
     shell::Result<bool> setValue(int id, DeliveryValue what, const QVariant &value);
     shell::Result<SupplierDeliveries> countOfSupplier(int supplierId);
     shell::Result<int> removeOfSupplier(int supplierId);
+    // Stores the edit into the row `seen` only while the row still holds the values `seen` was
+    // read with (find(), ofProduct(), listedOfProduct()): an edit another user stored meanwhile
+    // is reported, not overwritten.
+    shell::Result<RowEdit> updateIfUnchanged(const Delivery &seen, const DeliveryEdit &edit);
     shell::Result<bool> remove(int id);
     // The largest product code the table names (delivery rows and mark-up rules); 0 when empty.
     shell::Result<int> largestProductCode();

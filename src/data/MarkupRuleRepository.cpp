@@ -25,9 +25,9 @@ shell::Result<QList<MarkupRule>> MarkupRuleRepository::ofProduct(int productCode
 shell::Result<QList<QVariant>> MarkupRuleRepository::markupsAt(int productCode, int pointOfSaleId)
 {
     QList<QVariant> out;
-    const QString sql = u"SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY rowid"_s.arg(
+    const QString sql = u"SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %5"_s.arg(
         quoteIdent(prices::kMarkup), m_db.table(m_table), quoteIdent(prices::kPointOfSaleId),
-        quoteIdent(prices::kProductCode));
+        quoteIdent(prices::kProductCode), m_db.storedOrder());
     if (auto s = m_db.select(sql, {pointOfSaleId, productCode}, [&](const Database::Row &r) { out.append(r.value(0)); });
         !s)
         return s.error();
@@ -39,9 +39,9 @@ shell::Result<QList<PointOfSale>> MarkupRuleRepository::pointsWithoutRule(int pr
 {
     QList<PointOfSale> out;
     const QString sql = u"SELECT %1, %2 FROM %3 WHERE %1 NOT IN (SELECT %4 FROM %5 WHERE %6 = ? AND %4 IS NOT NULL)"
-                        " ORDER BY rowid"_s.arg(quoteIdent(pointsOfSale::kId), quoteIdent(pointsOfSale::kName),
-                                                m_db.table(pointsOfSaleTable), quoteIdent(prices::kPointOfSaleId),
-                                                m_db.table(m_table), quoteIdent(prices::kProductCode));
+                        " ORDER BY %7"_s.arg(quoteIdent(pointsOfSale::kId), quoteIdent(pointsOfSale::kName),
+                                             m_db.table(pointsOfSaleTable), quoteIdent(prices::kPointOfSaleId),
+                                             m_db.table(m_table), quoteIdent(prices::kProductCode), m_db.storedOrder());
     if (auto s = m_db.select(sql, {productCode}, [&](const Database::Row &r) {
             out.append({storedInt(r.value(0)).value_or(0), r.text(1), r.isNull(1)});
         });

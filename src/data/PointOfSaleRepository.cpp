@@ -19,8 +19,8 @@ PointOfSale readPoint(const Database::Row &r)
 shell::Result<QList<PointOfSale>> PointOfSaleRepository::all()
 {
     QList<PointOfSale> out;
-    const QString sql = u"SELECT %1, %2 FROM %3 ORDER BY rowid"_s.arg(quoteIdent(pointsOfSale::kId),
-                                                                     quoteIdent(pointsOfSale::kName), m_db.table(m_table));
+    const QString sql = u"SELECT %1, %2 FROM %3 ORDER BY %4"_s.arg(quoteIdent(pointsOfSale::kId), quoteIdent(pointsOfSale::kName),
+                                                                  m_db.table(m_table), m_db.storedOrder());
     if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) { out.append(readPoint(r)); }); !s)
         return s.error();
     return out;
@@ -31,8 +31,8 @@ shell::Result<std::optional<PointOfSale>> PointOfSaleRepository::at(int position
     std::optional<PointOfSale> found;
     if (position < 1)
         return found;
-    const QString sql = u"SELECT %1, %2 FROM %3 ORDER BY rowid LIMIT 1 OFFSET ?"_s.arg(
-        quoteIdent(pointsOfSale::kId), quoteIdent(pointsOfSale::kName), m_db.table(m_table));
+    const QString sql = u"SELECT %1, %2 FROM %3 ORDER BY %4 LIMIT 1 OFFSET ?"_s.arg(
+        quoteIdent(pointsOfSale::kId), quoteIdent(pointsOfSale::kName), m_db.table(m_table), m_db.storedOrder());
     if (auto s = m_db.select(sql, {position - 1}, [&](const Database::Row &r) { found = readPoint(r); }); !s)
         return s.error();
     return found;
@@ -40,8 +40,10 @@ shell::Result<std::optional<PointOfSale>> PointOfSaleRepository::at(int position
 
 shell::Result<std::optional<int>> PointOfSaleRepository::idByName(const QString &name)
 {
-    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1"_s.arg(
-                             quoteIdent(pointsOfSale::kId), m_db.table(m_table), quoteIdent(pointsOfSale::kName)),
+    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1"_s.arg(quoteIdent(pointsOfSale::kId),
+                                                                                   m_db.table(m_table),
+                                                                                   quoteIdent(pointsOfSale::kName),
+                                                                                   m_db.storedOrder()),
                          {name});
     if (!v)
         return v.error();

@@ -47,7 +47,8 @@ shell::Result<int> ProductRepository::count()
 shell::Result<std::optional<Product>> ProductRepository::first(const QString &where, const QVariantList &binds)
 {
     std::optional<Product> found;
-    const QString sql = u"SELECT %1 FROM %2 %3 ORDER BY rowid LIMIT 1"_s.arg(selectColumns(), m_db.table(m_table), where);
+    const QString sql = u"SELECT %1 FROM %2 %3 ORDER BY %4 LIMIT 1"_s.arg(selectColumns(), m_db.table(m_table), where,
+                                                                          m_db.storedOrder());
     if (auto s = m_db.select(sql, binds, [&](const Database::Row &r) { found = readProduct(r); }); !s)
         return s.error();
     return found;
@@ -63,16 +64,17 @@ shell::Result<std::optional<Product>> ProductRepository::at(int position)
     if (position < 1)
         return std::optional<Product>();
     std::optional<Product> found;
-    const QString sql = u"SELECT %1 FROM %2 ORDER BY rowid LIMIT 1 OFFSET ?"_s.arg(selectColumns(), m_db.table(m_table));
+    const QString sql = u"SELECT %1 FROM %2 ORDER BY %3 LIMIT 1 OFFSET ?"_s.arg(selectColumns(), m_db.table(m_table),
+                                                                                m_db.storedOrder());
     if (auto s = m_db.select(sql, {position - 1}, [&](const Database::Row &r) { found = readProduct(r); }); !s)
         return s.error();
     return found;
 }
 
-shell::Result<std::optional<qint64>> ProductRepository::rowidOf(int code)
+shell::Result<std::optional<qint64>> ProductRepository::rowKeyOf(int code)
 {
-    auto v = m_db.scalar(u"SELECT rowid FROM %1 WHERE %2 = ? ORDER BY rowid LIMIT 1"_s.arg(
-                             m_db.table(m_table), quoteIdent(products::kCode)),
+    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1 LIMIT 1"_s.arg(
+                             m_db.storedOrder(), m_db.table(m_table), quoteIdent(products::kCode)),
                          {code});
     if (!v)
         return v.error();
@@ -83,12 +85,13 @@ shell::Result<std::optional<qint64>> ProductRepository::rowidOf(int code)
 
 shell::Result<int> ProductRepository::positionOf(int code)
 {
-    auto rowid = rowidOf(code);
-    if (!rowid)
-        return rowid.error();
-    if (!*rowid)
+    auto rowKey = rowKeyOf(code);
+    if (!rowKey)
+        return rowKey.error();
+    if (!*rowKey)
         return 0;
-    auto v = m_db.scalar(u"SELECT COUNT(*) FROM %1 WHERE rowid <= ?"_s.arg(m_db.table(m_table)), {**rowid});
+    auto v = m_db.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 <= ?"_s.arg(m_db.table(m_table), m_db.storedOrder()),
+                         {**rowKey});
     if (!v)
         return v.error();
     return v->toInt();
@@ -105,33 +108,48 @@ shell::Result<int> ProductRepository::largestCode()
 shell::Result<QStringList> ProductRepository::fullNames()
 {
     QStringList out;
-    const QString sql = u"SELECT %1 FROM %2 ORDER BY rowid"_s.arg(quoteIdent(products::kFullName), m_db.table(m_table));
+    const QString sql = u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(quoteIdent(products::kFullName), m_db.table(m_table),
+                                                              m_db.storedOrder());
     // One column read once per row: the picker lists every product each time it opens.
     if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) { out.append(r.text(0)); }); !s)
         return s.error();
     return out;
 }
 
+shell::Result<QList<ProductNames>> ProductRepository::allNames()
+{
+    QList<ProductNames> out;
+    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY rowid"_s.arg(
+        quoteIdent(products::kCode), quoteIdent(products::kName), quoteIdent(products::kFullName), m_db.table(m_table));
+    if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
+            out.append({storedInt(r.value(0)).value_or(0), r.text(1), r.text(2)});
+        });
+        !s)
+        return s.error();
+    return out;
+}
+
 shell::Status ProductRepository::add(int code, const QString &name, const QString &fullName)
 {
-    auto id = m_db.insert(u"INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, 100, ?, ?)"_s.arg(
-                              m_db.table(m_table), quoteIdent(products::kCode), quoteIdent(products::kStandardLoss),
-                              quoteIdent(products::kName), quoteIdent(products::kFullName)),
-                          {code, name, fullName});
-    if (!id)
-        return id.error();
+    auto n = m_db.exec(u"INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, 100, ?, ?)"_s.arg(
+                           m_db.table(m_table), quoteIdent(products::kCode), quoteIdent(products::kStandardLoss),
+                           quoteIdent(products::kName), quoteIdent(products::kFullName)),
+                       {code, name, fullName});
+    if (!n)
+        return n.error();
     return {};
 }
 
 shell::Result<bool> ProductRepository::updateFirst(int code, const QString &assignments, QVariantList values)
 {
-    auto rowid = rowidOf(code);
-    if (!rowid)
-        return rowid.error();
-    if (!*rowid)
+    auto rowKey = rowKeyOf(code);
+    if (!rowKey)
+        return rowKey.error();
+    if (!*rowKey)
         return false;
-    values.append(**rowid);
-    auto n = m_db.exec(u"UPDATE %1 SET %2 WHERE rowid = ?"_s.arg(m_db.table(m_table), assignments), values);
+    values.append(**rowKey);
+    auto n = m_db.exec(u"UPDATE %1 SET %2 WHERE %3 = ?"_s.arg(m_db.table(m_table), assignments, m_db.storedOrder()),
+                       values);
     if (!n)
         return n.error();
     return *n > 0;
@@ -165,12 +183,12 @@ shell::Result<bool> ProductRepository::setLosses(int code, const ProductLosses &
 
 shell::Result<bool> ProductRepository::remove(int code)
 {
-    auto rowid = rowidOf(code);
-    if (!rowid)
-        return rowid.error();
-    if (!*rowid)
+    auto rowKey = rowKeyOf(code);
+    if (!rowKey)
+        return rowKey.error();
+    if (!*rowKey)
         return false;
-    auto n = m_db.exec(u"DELETE FROM %1 WHERE rowid = ?"_s.arg(m_db.table(m_table)), {**rowid});
+    auto n = m_db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(m_db.table(m_table), m_db.storedOrder()), {**rowKey});
     if (!n)
         return n.error();
     return *n > 0;

@@ -30,8 +30,8 @@ shell::Error RecipeRepository::badTextError(const QString &table) const
 shell::Result<QList<RecipeBase>> RecipeRepository::bases()
 {
     QList<RecipeBase> out;
-    const QString sql = u"SELECT %1, %2 FROM %3 ORDER BY rowid"_s.arg(quoteIdent(recipeBases::kName),
-                                                                     quoteIdent(recipeBases::kTable), m_db.table(m_table));
+    const QString sql = u"SELECT %1, %2 FROM %3 ORDER BY %4"_s.arg(quoteIdent(recipeBases::kName), quoteIdent(recipeBases::kTable),
+                                                                  m_db.table(m_table), m_db.storedOrder());
     if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) { out.append({r.text(0), r.text(1)}); }); !s)
         return s.error();
     return out;
@@ -39,8 +39,10 @@ shell::Result<QList<RecipeBase>> RecipeRepository::bases()
 
 shell::Result<QString> RecipeRepository::baseName(const QString &table)
 {
-    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1"_s.arg(
-                             quoteIdent(recipeBases::kName), m_db.table(m_table), quoteIdent(recipeBases::kTable)),
+    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1"_s.arg(quoteIdent(recipeBases::kName),
+                                                                                   m_db.table(m_table),
+                                                                                   quoteIdent(recipeBases::kTable),
+                                                                                   m_db.storedOrder()),
                          {table});
     if (!v)
         return v.error();
@@ -49,8 +51,10 @@ shell::Result<QString> RecipeRepository::baseName(const QString &table)
 
 shell::Result<std::optional<QString>> RecipeRepository::tableOfBase(const QString &name)
 {
-    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1"_s.arg(
-                             quoteIdent(recipeBases::kTable), m_db.table(m_table), quoteIdent(recipeBases::kName)),
+    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1"_s.arg(quoteIdent(recipeBases::kTable),
+                                                                                   m_db.table(m_table),
+                                                                                   quoteIdent(recipeBases::kName),
+                                                                                   m_db.storedOrder()),
                          {name});
     if (!v)
         return v.error();
@@ -63,8 +67,9 @@ shell::Result<QList<RecipeSummary>> RecipeRepository::recipes(const QString &tab
 {
     QList<RecipeSummary> out;
     bool readable = true;
-    const QString sql = u"SELECT %1, %2 FROM %3 WHERE instr(%4, ?) > 0 ORDER BY %1"_s.arg(
-        quoteIdent(recipe::kDishName), quoteIdent(recipe::kOutput), m_db.table(table), quoteIdent(recipe::kRowKind));
+    const QString sql = u"SELECT %1, %2 FROM %3 WHERE %4 > 0 ORDER BY %1"_s.arg(
+        quoteIdent(recipe::kDishName), quoteIdent(recipe::kOutput), m_db.table(table),
+        m_db.dialect().findText(quoteIdent(recipe::kRowKind), u"?"_s));
     auto s = m_db.select(sql, {encode(recipe::kDishRowKind)}, [&](const Database::Row &r) {
         if (!readable)
             return;
@@ -85,9 +90,9 @@ shell::Result<QList<RecipeSummary>> RecipeRepository::recipes(const QString &tab
 
 shell::Result<std::optional<QString>> RecipeRepository::output(const QString &table, const QString &dishName)
 {
-    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? AND %1 IS NOT NULL AND %1 <> '' AND %4 = ? ORDER BY rowid LIMIT 1"_s.arg(
+    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? AND %1 IS NOT NULL AND %1 <> '' AND %4 = ? ORDER BY %5 LIMIT 1"_s.arg(
                              quoteIdent(recipe::kOutput), m_db.table(table), quoteIdent(recipe::kDishName),
-                             quoteIdent(recipe::kOutputMark)),
+                             quoteIdent(recipe::kOutputMark), m_db.storedOrder()),
                          {encode(dishName), encode(recipe::kOutputMarkText)});
     if (!v)
         return v.error();
@@ -103,10 +108,10 @@ shell::Result<QList<RecipeProductLine>> RecipeRepository::productLines(const QSt
 {
     QList<RecipeProductLine> out;
     bool readable = true;
-    const QString sql = u"SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND instr(%8, ?) = 1 ORDER BY rowid"_s.arg(
+    const QString sql = u"SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND %8 = 1 ORDER BY %9"_s.arg(
         quoteIdent(recipe::kProductCode), quoteIdent(recipe::kGross), quoteIdent(recipe::kNet),
         quoteIdent(recipe::kShortName), quoteIdent(recipe::kFullName), m_db.table(table), quoteIdent(recipe::kDishName),
-        quoteIdent(recipe::kRowKind));
+        m_db.dialect().findText(quoteIdent(recipe::kRowKind), u"?"_s), m_db.storedOrder());
     auto s = m_db.select(sql, {encode(dishName), encode(recipe::kProductRowKind)}, [&](const Database::Row &r) {
         if (!readable)
             return;

@@ -2,7 +2,7 @@
 
 #include "data/MainDatabaseColumns.h"
 
-#include <QSqlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -38,19 +38,7 @@ bool SavedMenuRepository::hasDishNumbers()
 // the schema may lack it).
 bool SavedMenuRepository::hasDateIndex()
 {
-    QSqlQuery list(m_db.connection());
-    if (!list.exec(u"PRAGMA index_list(%1)"_s.arg(quoteIdent(m_table))))
-        return false;
-    QStringList names;
-    while (list.next())
-        names << list.value(1).toString();
-    for (const QString &name : std::as_const(names)) {
-        QSqlQuery info(m_db.connection());
-        if (!info.exec(u"PRAGMA index_info(%1)"_s.arg(quoteIdent(name))))
-            continue;
-        QStringList columns;
-        while (info.next())
-            columns << info.value(2).toString();
+    for (const QStringList &columns : m_db.indexes(m_table)) {
         if (columns.size() >= 2 && columns[0].compare(savedMenus::kDate, Qt::CaseInsensitive) == 0
             && columns[1].compare(savedMenus::kPointOfSaleId, Qt::CaseInsensitive) == 0)
             return true;
@@ -114,7 +102,21 @@ shell::Result<QList<SavedMenuRow>> SavedMenuRepository::rows(const SavedMenuKey 
     return out;
 }
 
-shell::Status SavedMenuRepository::replace(const SavedMenuKey &key, const QList<SavedMenuRow> &rows)
+shell::Status SavedMenuRepository::lockKey(const SavedMenuKey &key)
+{
+    if (!m_db.dialect().isServer())
+        return {};
+    // Held until the transaction ends. Two keys with one hash only wait for each other.
+    const QString lock = QStringList{m_db.table(m_table), dateText(key.date), QString::number(key.pointOfSaleId),
+                                     key.variantName}
+                             .join(QChar(0x1F));
+    auto locked = m_db.scalar(u"SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"_s, {lock});
+    if (!locked)
+        return locked.error();
+    return {};
+}
+
+shell::Status SavedMenuRepository::insertRows(const SavedMenuKey &key, const QList<SavedMenuRow> &rows)
 {
     const bool withDishNumbers = hasDishNumbers();
     QStringList cols;
@@ -129,24 +131,65 @@ shell::Status SavedMenuRepository::replace(const SavedMenuKey &key, const QList<
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i)
         marks << u"?"_s;
-    const QString insert = u"INSERT INTO "_s + m_db.table(m_table) + u" ("_s + cols.join(u", "_s) + u") VALUES ("_s
-        + marks.join(u", "_s) + u')';
+    const QString rowMarks = u'(' + marks.join(u", "_s) + u')';
+    const QString insert = u"INSERT INTO "_s + m_db.table(m_table) + u" ("_s + cols.join(u", "_s) + u") VALUES "_s;
     const QString date = dateText(key.date);
 
-    return inTransaction(m_db, [&]() -> shell::Status {
-        if (auto n = m_db.exec(u"DELETE FROM "_s + m_db.table(m_table) + keyCondition(), keyValues(key)); !n)
-            return n.error();
-        for (const SavedMenuRow &row : rows) {
-            QVariantList values{row.productCode, row.output,    row.dishName, row.markupPercent, row.cost,
-                                row.gross,       row.net,       row.shortName, row.fullName,     row.recipeBaseName,
-                                date,            key.pointOfSaleId, key.variantName};
+    // Many rows to a statement: a menu is a few round trips to a server, not one per line.
+    constexpr int kRowsPerStatement = 50;
+    for (qsizetype first = 0; first < rows.size(); first += kRowsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kRowsPerStatement, rows.size() - first);
+        QVariantList values;
+        values.reserve(count * cols.size());
+        for (qsizetype i = first; i < first + count; ++i) {
+            const SavedMenuRow &row = rows.at(i);
+            values << row.productCode << row.output << row.dishName << row.markupPercent << row.cost << row.gross
+                   << row.net << row.shortName << row.fullName << row.recipeBaseName << date << key.pointOfSaleId
+                   << key.variantName;
             if (withDishNumbers)
                 values << row.dishNumber;
-            if (auto id = m_db.insert(insert, values); !id)
-                return id.error();
         }
-        return {};
+        QStringList tuples;
+        for (qsizetype i = 0; i < count; ++i)
+            tuples << rowMarks;
+        if (auto n = m_db.exec(insert + tuples.join(u", "_s), values); !n)
+            return n.error();
+    }
+    return {};
+}
+
+shell::Result<SavedMenuRepository::SaveOutcome> SavedMenuRepository::save(const SavedMenuKey &key,
+                                                                          const QList<SavedMenuRow> &rows,
+                                                                          bool overwrite)
+{
+    SaveOutcome outcome = SaveOutcome::Saved;
+    auto done = inTransaction(m_db, Transaction::Write, [&]() -> shell::Status {
+        if (auto s = lockKey(key); !s)
+            return s;
+        if (!overwrite) {
+            auto found = exists(key);
+            if (!found)
+                return found.error();
+            if (*found) {
+                outcome = SaveOutcome::AlreadySaved;
+                return {};
+            }
+        }
+        if (auto n = m_db.exec(u"DELETE FROM "_s + m_db.table(m_table) + keyCondition(), keyValues(key)); !n)
+            return n.error();
+        return insertRows(key, rows);
     });
+    if (!done)
+        return done.error();
+    return outcome;
+}
+
+shell::Status SavedMenuRepository::replace(const SavedMenuKey &key, const QList<SavedMenuRow> &rows)
+{
+    auto saved = save(key, rows, true);
+    if (!saved)
+        return saved.error();
+    return {};
 }
 
 shell::Result<int> SavedMenuRepository::remove(const SavedMenuKey &key)
@@ -161,25 +204,27 @@ shell::Result<QList<SavedMenuDate>> SavedMenuRepository::dates()
     // of menus: the dates, the points of sale of each date, pairs whose point is Null and rows
     // without a date. Date is the text dd.mm.yyyy: calendar order is year, month, day.
     const QString t = m_db.table(m_table);
-    QString pairs = u"SELECT Date, ID_Real FROM %1 GROUP BY Date, ID_Real"_s.arg(t);
+    const QString d = quoteIdent(savedMenus::kDate);
+    const QString r = quoteIdent(savedMenus::kPointOfSaleId);
+    QString pairs = u"SELECT %2, %3 FROM %1 GROUP BY %2, %3"_s.arg(t, d, r);
     if (hasDateIndex()) {
         pairs = u"WITH RECURSIVE"
-                " dates(d) AS (SELECT MIN(Date) FROM %1"
-                "  UNION ALL SELECT (SELECT MIN(Date) FROM %1 WHERE Date > dates.d) FROM dates"
+                " dates(d) AS (SELECT MIN(%2) FROM %1"
+                "  UNION ALL SELECT (SELECT MIN(%2) FROM %1 WHERE %2 > dates.d) FROM dates"
                 "  WHERE dates.d IS NOT NULL),"
-                " pairs(d, r) AS (SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = dates.d) FROM dates"
+                " pairs(d, r) AS (SELECT d, (SELECT MIN(%3) FROM %1 WHERE %2 = dates.d) FROM dates"
                 "  WHERE d IS NOT NULL"
-                "  UNION ALL SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = pairs.d AND ID_Real > pairs.r)"
+                "  UNION ALL SELECT d, (SELECT MIN(%3) FROM %1 WHERE %2 = pairs.d AND %3 > pairs.r)"
                 "  FROM pairs WHERE r IS NOT NULL)"
-                " SELECT d AS Date, r AS ID_Real FROM pairs WHERE r IS NOT NULL"
+                " SELECT d AS %2, r AS %3 FROM pairs WHERE r IS NOT NULL"
                 " UNION ALL SELECT d, NULL FROM dates"
-                " WHERE d IS NOT NULL AND EXISTS (SELECT 1 FROM %1 WHERE Date = dates.d AND ID_Real IS NULL)"
-                " UNION ALL SELECT Date, ID_Real FROM %1 WHERE Date IS NULL GROUP BY Date, ID_Real"_s.arg(t);
+                " WHERE d IS NOT NULL AND EXISTS (SELECT 1 FROM %1 WHERE %2 = dates.d AND %3 IS NULL)"
+                " UNION ALL SELECT %2, %3 FROM %1 WHERE %2 IS NULL GROUP BY %2, %3"_s.arg(t, d, r);
     }
     QList<SavedMenuDate> out;
-    const QString sql = u"SELECT Date, ID_Real FROM ("_s + pairs
-        + u") ORDER BY substr(Date, 7, 4), substr(Date, 4, 2), substr(Date, 1, 2), ID_Real, Date"_s;
-    if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) { out.append({r.text(0), r.value(1)}); }); !s)
+    const QString sql = u"SELECT %1, %2 FROM ("_s.arg(d, r) + pairs
+        + u") AS saved ORDER BY substr(%1, 7, 4), substr(%1, 4, 2), substr(%1, 1, 2), %2, %1"_s.arg(d, r);
+    if (auto s = m_db.select(sql, {}, [&](const Database::Row &row) { out.append({row.text(0), row.value(1)}); }); !s)
         return s.error();
     return out;
 }

@@ -57,6 +57,17 @@ public:
     // Replaces the saved menu `key` by `rows` in one transaction: the old rows stay whole when
     // anything fails.
     shell::Status replace(const SavedMenuKey &key, const QList<SavedMenuRow> &rows);
+
+    enum class SaveOutcome {
+        Saved,
+        AlreadySaved, // a menu was saved under the key meanwhile; nothing was changed
+    };
+    // Saves the menu `key` as `rows` in one transaction, deciding against what is stored at that
+    // moment: with `overwrite` the menu saved before under the key is replaced; without it a menu
+    // found under the key (saved by another user since the caller looked) is left as it is and
+    // AlreadySaved comes back, so that the user can be asked again. Two saves of one key at the
+    // same time never mix: the second waits for the first to finish and then finds its menu.
+    shell::Result<SaveOutcome> save(const SavedMenuKey &key, const QList<SavedMenuRow> &rows, bool overwrite);
     shell::Result<int> remove(const SavedMenuKey &key);
     // The (date, point of sale) pairs of every saved menu in calendar order.
     shell::Result<QList<SavedMenuDate>> dates();
@@ -66,6 +77,10 @@ public:
 private:
     bool hasDishNumbers();
     bool hasDateIndex();
+    // Waits until no other connection saves the same key (on a server; an SQLite file has one
+    // writer at a time anyway).
+    shell::Status lockKey(const SavedMenuKey &key);
+    shell::Status insertRows(const SavedMenuKey &key, const QList<SavedMenuRow> &rows);
 
     Database &m_db;
     QString m_table;

@@ -1,7 +1,7 @@
 #include "data/Schema.h"
-#include "data/Transaction.h"
 
-#include "data/Cursor.h"
+#include "data/Connection.h"
+#include "data/Database.h"
 #include "shell/AppState.h"
 
 #include <QSqlError>
@@ -25,111 +25,161 @@ const QString kInteger = u"INTEGER"_s;
 const QString kReal = u"REAL"_s;
 const QString kText = u"TEXT"_s;
 
+// The server keeps the schema versions in the program's own schema.
+const QString kVersionTable = u"schema_version"_s;
+
 IndexDef indexOn(const QString &table, const QStringList &columns)
 {
     return {u"ix_"_s + table + u'_' + columns.join(u'_'), columns};
 }
 
-bool exec(QSqlDatabase &db, const QString &sql, QString *error, const QVariantList &binds = {})
+bool exec(Database &db, const QString &sql, QString *error, const QVariantList &binds = {})
 {
-    QSqlQuery q(db);
+    QSqlQuery q(db.connection());
+    // The server prepares only queries and row changes; DDL takes no values anyway.
+    if (binds.isEmpty()) {
+        if (q.exec(sql))
+            return true;
+        if (error)
+            *error = db.sharedConnection()->reason(q.lastError(), sql);
+        return false;
+    }
     if (!q.prepare(sql)) {
         if (error)
-            *error = q.lastError().text();
+            *error = db.sharedConnection()->reason(q.lastError(), sql);
         return false;
     }
     for (const QVariant &v : binds)
         q.addBindValue(v);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = db.sharedConnection()->reason(q.lastError(), sql);
         return false;
     }
     return true;
 }
 
-QString createTableSql(const TableDef &t)
+QString createTableSql(Database &db, const TableDef &t)
 {
     QStringList cols;
-    cols.reserve(t.columns.size());
+    cols.reserve(t.columns.size() + 1);
     for (const ColumnDef &c : t.columns)
-        cols << quoteIdent(c.name) + u' ' + c.type;
-    return u"CREATE TABLE %1 (%2)"_s.arg(quoteIdent(t.name), cols.join(u", "_s));
+        cols << quoteIdent(c.name) + u' ' + db.dialect().columnType(c.type);
+    if (db.dialect().isServer())
+        cols << quoteIdent(kStoredOrderColumn) + u" bigint GENERATED ALWAYS AS IDENTITY"_s;
+    return u"CREATE TABLE %1 (%2)"_s.arg(db.table(t.name), cols.join(u", "_s));
 }
 
-QString createIndexSql(const QString &table, const IndexDef &ix)
+QString columnList(const QStringList &columns)
 {
     QStringList cols;
-    for (const QString &c : ix.columns)
+    for (const QString &c : columns)
         cols << quoteIdent(c);
-    return u"CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)"_s.arg(quoteIdent(ix.name), quoteIdent(table),
-                                                               cols.join(u", "_s));
+    return cols.join(u", "_s);
 }
 
-bool tableExists(QSqlDatabase &db, const QString &table)
+QString createIndexSql(Database &db, const QString &table, const IndexDef &ix)
 {
-    QSqlQuery q(db);
-    q.prepare(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"_s);
-    q.addBindValue(table);
-    return q.exec() && q.next();
+    // Server index names are unique per schema and cut at 63 bytes: the server names its own.
+    if (db.dialect().isServer())
+        return u"CREATE INDEX ON %1 (%2)"_s.arg(db.table(table), columnList(ix.columns));
+    return u"CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)"_s.arg(quoteIdent(ix.name), quoteIdent(table),
+                                                               columnList(ix.columns));
+}
+
+// Creates the index unless the table has one on exactly these columns (on a server, where
+// the name does not tell).
+bool createIndex(Database &db, const QString &table, const IndexDef &ix, QString *error)
+{
+    if (db.dialect().isServer()) {
+        for (const QStringList &present : db.indexes(table)) {
+            if (present == ix.columns)
+                return true;
+        }
+    }
+    return exec(db, createIndexSql(db, table, ix), error);
+}
+
+bool createTable(Database &db, const TableDef &t, QString *error)
+{
+    if (!exec(db, createTableSql(db, t), error))
+        return false;
+    if (db.dialect().isServer()
+        && !exec(db, u"CREATE UNIQUE INDEX ON %1 (%2)"_s.arg(db.table(t.name), quoteIdent(kStoredOrderColumn)), error))
+        return false;
+    for (const IndexDef &ix : t.indexes) {
+        if (!createIndex(db, t.name, ix, error))
+            return false;
+    }
+    return true;
 }
 
 // Lower-cased column names of an existing table.
-QStringList tableColumnsLower(QSqlDatabase &db, const QString &table)
+QStringList tableColumnsLower(Database &db, const QString &table)
 {
     QStringList out;
-    QSqlQuery q(db);
-    if (!q.exec(u"PRAGMA table_info(%1)"_s.arg(quoteIdent(table))))
-        return out;
-    while (q.next())
-        out << q.value(1).toString().toLower();
+    for (const QString &c : db.columns(table))
+        out << c.toLower();
     return out;
 }
 
-int userVersion(QSqlDatabase &db)
+int userVersion(Database &db)
 {
-    QSqlQuery q(db);
+    if (db.dialect().isServer()) {
+        auto v = db.scalar(u"SELECT version FROM %1.%2 WHERE schema_name = ?"_s.arg(quoteIdent(programSchema()),
+                                                                                   quoteIdent(kVersionTable)),
+                           {db.schema()});
+        return v && v->isValid() ? v->toInt() : 0;
+    }
+    QSqlQuery q(db.connection());
     if (q.exec(u"PRAGMA user_version"_s) && q.next())
         return q.value(0).toInt();
     return 0;
 }
 
-bool setUserVersion(QSqlDatabase &db, int version, QString *error)
+bool setUserVersion(Database &db, int version, QString *error)
 {
+    if (db.dialect().isServer())
+        return exec(db,
+                    u"INSERT INTO %1.%2 (schema_name, version) VALUES (?, ?)"
+                    " ON CONFLICT (schema_name) DO UPDATE SET version = excluded.version"_s.arg(
+                        quoteIdent(programSchema()), quoteIdent(kVersionTable)),
+                    error, {db.schema(), version});
     // PRAGMA takes no bound values; the number is ours.
     return exec(db, u"PRAGMA user_version = "_s + QString::number(version), error);
 }
 
 // Runs `body` inside one transaction; its own failure text reaches *error.
-bool inTransaction(QSqlDatabase &db, QString *error, const std::function<bool(QString *)> &body)
+bool inTransaction(Database &db, QString *error, const std::function<bool(QString *)> &body)
 {
-    return data::inTransaction(db, error, [&] {
-        QString err;
+    QString err;
+    const shell::Status s = data::inTransaction(db, [&]() -> shell::Status {
         if (body(&err))
-            return true;
-        if (error)
-            *error = err;
-        return false;
+            return {};
+        return shell::Error(err);
     });
+    if (!s && error)
+        *error = err.isEmpty() ? s.error().text : err;
+    return s.ok();
 }
 
 // Migration 1: the menu table gets the dish number within a variant; the lookup indexes.
-bool migration1(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error)
+bool migration1(Database &db, DbFile file, const TableNames &names, QString *error)
 {
-    if (file == DbFile::Main && tableExists(db, names.menu)
+    if (file == DbFile::Main && db.tableExists(names.menu)
         && !tableColumnsLower(db, names.menu).contains(u"numbl"_s)) {
-        if (!exec(db, u"ALTER TABLE %1 ADD COLUMN \"NumBl\" INTEGER"_s.arg(quoteIdent(names.menu)), error))
+        if (!exec(db, u"ALTER TABLE %1 ADD COLUMN \"NumBl\" INTEGER"_s.arg(db.table(names.menu)), error))
             return false;
     }
     for (const TableDef &t : schemaTables(file, names)) {
-        if (t.indexes.isEmpty() || !tableExists(db, t.name))
+        if (t.indexes.isEmpty() || !db.tableExists(t.name))
             continue;
         const QStringList present = tableColumnsLower(db, t.name);
         for (const IndexDef &ix : t.indexes) {
             bool complete = true;
             for (const QString &c : ix.columns)
                 complete = complete && present.contains(c.toLower());
-            if (complete && !exec(db, createIndexSql(t.name, ix), error))
+            if (complete && !createIndex(db, t.name, ix, error))
                 return false;
         }
     }
@@ -138,15 +188,23 @@ bool migration1(QSqlDatabase &db, DbFile file, const TableNames &names, QString 
 
 // Migration 2: every costing card keeps the number it was given the first time it was written:
 // one row per dish, output, point of sale and date; its ID is the number.
-bool migration2(QSqlDatabase &db, DbFile file, QString *error)
+bool migration2(Database &db, DbFile file, QString *error)
 {
     if (file != DbFile::Main)
         return true;
-    const QString t = quoteIdent(cardNumbersTable());
+    const QString t = db.table(cardNumbersTable());
+    const QString index = u"CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (\"Date\", \"ID_Real\", \"NameBl\", \"Out\")"_s.arg(
+        quoteIdent(u"ux_"_s + cardNumbersTable()), t);
+    if (db.dialect().isServer()) {
+        const TableDef numbers{cardNumbersTable(),
+                               {{u"ID"_s, kAutoKey}, {u"Date"_s, kText}, {u"ID_Real"_s, kInteger}, {u"NameBl"_s, kText},
+                                {u"Out"_s, kText}},
+                               {}};
+        return (db.tableExists(numbers.name) || createTable(db, numbers, error)) && exec(db, index, error);
+    }
     return exec(db, u"CREATE TABLE IF NOT EXISTS %1 (\"ID\" %2, \"Date\" TEXT, \"ID_Real\" INTEGER, \"NameBl\" TEXT, \"Out\" TEXT)"_s
                         .arg(t, kAutoKey), error)
-        && exec(db, u"CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (\"Date\", \"ID_Real\", \"NameBl\", \"Out\")"_s
-                        .arg(quoteIdent(u"ux_"_s + cardNumbersTable()), t), error);
+        && exec(db, index, error);
 }
 
 // A recipe table's index: every recipe query looks a dish up by its name (l1); with the row
@@ -157,9 +215,9 @@ IndexDef recipeIndex(const QString &table)
 }
 
 // Creates the index when every column it needs exists; failures are ignored.
-void createIndexIfPossible(QSqlDatabase &db, const QString &table, const IndexDef &ix)
+void createIndexIfPossible(Database &db, const QString &table, const IndexDef &ix)
 {
-    if (!tableExists(db, table))
+    if (!db.tableExists(table))
         return;
     const QStringList present = tableColumnsLower(db, table);
     for (const QString &c : ix.columns) {
@@ -167,35 +225,94 @@ void createIndexIfPossible(QSqlDatabase &db, const QString &table, const IndexDe
             return;
     }
     QString ignored;
-    exec(db, createIndexSql(table, ix), &ignored);
+    createIndex(db, table, ix, &ignored);
 }
 
 // Files made before an index existed get it when they are opened: the indexes of the schema,
 // and in the recipe-base list file those of the recipe tables it names (the list may name
 // tables that are missing or not recipe tables). A file that cannot be written (read-only
 // media) is used as it is, only slower.
-void ensureIndexes(QSqlDatabase &db, DbFile file, const TableNames &names)
+void ensureIndexes(Database &db, DbFile file, const TableNames &names)
 {
     for (const TableDef &t : schemaTables(file, names)) {
         for (const IndexDef &ix : t.indexes)
             createIndexIfPossible(db, t.name, ix);
     }
-    if (file != DbFile::BlList || !tableExists(db, names.blBases)
+    if (file != DbFile::BlList || !db.tableExists(names.blBases)
         || !tableColumnsLower(db, names.blBases).contains(u"bd_table"_s))
         return;
     QStringList tables;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(u"SELECT \"BD_Table\" FROM %1"_s.arg(quoteIdent(names.blBases))))
-            return;
-        while (q.next()) {
-            const QString t = q.value(0).toString();
-            if (!t.isEmpty() && !tables.contains(t))
-                tables << t;
-        }
-    }
+    const shell::Status read = db.select(u"SELECT \"BD_Table\" FROM %1"_s.arg(db.table(names.blBases)), {},
+                                         [&](const Database::Row &r) {
+                                             const QString t = r.text(0);
+                                             if (!t.isEmpty() && !tables.contains(t))
+                                                 tables << t;
+                                         });
+    if (!read)
+        return;
     for (const QString &t : std::as_const(tables))
         createIndexIfPossible(db, t, recipeIndex(t));
+}
+
+bool createSchema(Database &db, DbFile file, const TableNames &names, QString *error)
+{
+    return inTransaction(db, error, [&](QString *err) {
+        if (db.dialect().isServer() && !exec(db, u"CREATE SCHEMA "_s + quoteIdent(db.schema()), err))
+            return false;
+        for (const TableDef &t : schemaTables(file, names)) {
+            if (!createTable(db, t, err))
+                return false;
+        }
+        if (file == DbFile::BlList
+            && !exec(db, u"INSERT INTO %1 (\"CodeOffset\") VALUES (0)"_s.arg(db.table(installTable())), err))
+            return false;
+        return migration2(db, file, err) && setUserVersion(db, kSchemaVersion, err);
+    });
+}
+
+bool migrateSchema(Database &db, DbFile file, const TableNames &names, QString *error)
+{
+    ensureIndexes(db, file, names);
+    const int from = userVersion(db);
+    if (from >= kSchemaVersion)
+        return true;
+    return inTransaction(db, error, [&](QString *err) {
+        // Numbered steps; each brings the file from version n - 1 to n.
+        for (int v = from + 1; v <= kSchemaVersion; ++v) {
+            bool ok = true;
+            switch (v) {
+            case 1:
+                ok = migration1(db, file, names, err);
+                break;
+            case 2:
+                ok = migration2(db, file, err);
+                break;
+            default:
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+        return setUserVersion(db, kSchemaVersion, err);
+    });
+}
+
+bool writeCodeOffset(Database &db, int offset, QString *error)
+{
+    return inTransaction(db, error, [&](QString *err) {
+        const QString t = db.table(installTable());
+        if (!db.tableExists(installTable()) && !createTable(db, {installTable(), {{u"CodeOffset"_s, kInteger}}, {}}, err))
+            return false;
+        return exec(db, u"DELETE FROM %1"_s.arg(t), err)
+            && exec(db, u"INSERT INTO %1 (\"CodeOffset\") VALUES (?)"_s.arg(t), err, {offset});
+    });
+}
+
+shell::Status status(Database &db, bool ok, const QString &reason)
+{
+    if (ok)
+        return {};
+    return db.failure(reason);
 }
 
 } // namespace
@@ -320,61 +437,27 @@ std::optional<DbFile> dbFileKind(const QString &fileName, const shell::AppState 
     return std::nullopt;
 }
 
-bool createSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error)
+shell::Status createSchema(Database &db, DbFile file, const TableNames &names)
 {
-    return inTransaction(db, error, [&](QString *err) {
-        for (const TableDef &t : schemaTables(file, names)) {
-            if (!exec(db, createTableSql(t), err))
-                return false;
-            for (const IndexDef &ix : t.indexes) {
-                if (!exec(db, createIndexSql(t.name, ix), err))
-                    return false;
-            }
-        }
-        if (file == DbFile::BlList
-            && !exec(db, u"INSERT INTO %1 (\"CodeOffset\") VALUES (0)"_s.arg(quoteIdent(installTable())), err))
-            return false;
-        return migration2(db, file, err) && setUserVersion(db, kSchemaVersion, err);
-    });
+    QString reason;
+    return status(db, createSchema(db, file, names, &reason), reason);
 }
 
-bool createRecipeTable(QSqlDatabase &db, const QString &table, QString *error)
+shell::Status createTable(Database &db, const TableDef &table)
 {
-    const TableDef t = recipeTableDef(table);
-    if (!exec(db, createTableSql(t), error))
-        return false;
-    for (const IndexDef &ix : t.indexes) {
-        if (!exec(db, createIndexSql(t.name, ix), error))
-            return false;
-    }
-    return true;
+    QString reason;
+    return status(db, createTable(db, table, &reason), reason);
 }
 
-bool migrateSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error)
+shell::Status createRecipeTable(Database &db, const QString &table)
 {
-    ensureIndexes(db, file, names);
-    const int from = userVersion(db);
-    if (from >= kSchemaVersion)
-        return true;
-    return inTransaction(db, error, [&](QString *err) {
-        // Numbered steps; each brings the file from version n - 1 to n.
-        for (int v = from + 1; v <= kSchemaVersion; ++v) {
-            bool ok = true;
-            switch (v) {
-            case 1:
-                ok = migration1(db, file, names, err);
-                break;
-            case 2:
-                ok = migration2(db, file, err);
-                break;
-            default:
-                break;
-            }
-            if (!ok)
-                return false;
-        }
-        return setUserVersion(db, kSchemaVersion, err);
-    });
+    return createTable(db, recipeTableDef(table));
+}
+
+shell::Status migrateSchema(Database &db, DbFile file, const TableNames &names)
+{
+    QString reason;
+    return status(db, migrateSchema(db, file, names, &reason), reason);
 }
 
 int schemaVersion()
@@ -382,24 +465,68 @@ int schemaVersion()
     return kSchemaVersion;
 }
 
+int schemaVersionOf(Database &db)
+{
+    return userVersion(db);
+}
+
+int readCodeOffset(Database &db)
+{
+    auto v = db.scalar(u"SELECT \"CodeOffset\" FROM %1 LIMIT 1"_s.arg(db.table(installTable())));
+    if (!v || !v->isValid() || v->isNull())
+        return 0;
+    return v->toInt();
+}
+
+shell::Status writeCodeOffset(Database &db, int offset)
+{
+    QString reason;
+    return status(db, writeCodeOffset(db, offset, &reason), reason);
+}
+
+bool createSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error)
+{
+    auto d = Database::adopt(db, db.databaseName());
+    return createSchema(*d, file, names, error);
+}
+
+bool createRecipeTable(QSqlDatabase &db, const QString &table, QString *error)
+{
+    auto d = Database::adopt(db, db.databaseName());
+    return createTable(*d, recipeTableDef(table), error);
+}
+
+bool migrateSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error)
+{
+    auto d = Database::adopt(db, db.databaseName());
+    return migrateSchema(*d, file, names, error);
+}
+
 int readCodeOffset(QSqlDatabase &db)
 {
-    QSqlQuery q(db);
-    if (!q.exec(u"SELECT \"CodeOffset\" FROM %1 LIMIT 1"_s.arg(quoteIdent(installTable()))) || !q.next())
-        return 0;
-    return q.value(0).isNull() ? 0 : q.value(0).toInt();
+    auto d = Database::adopt(db, db.databaseName());
+    return readCodeOffset(*d);
 }
 
 bool writeCodeOffset(QSqlDatabase &db, int offset, QString *error)
 {
-    return inTransaction(db, error, [&](QString *err) {
-        const QString t = quoteIdent(installTable());
-        if (!tableExists(db, installTable())
-            && !exec(db, u"CREATE TABLE %1 (\"CodeOffset\" INTEGER)"_s.arg(t), err))
-            return false;
-        return exec(db, u"DELETE FROM %1"_s.arg(t), err)
-            && exec(db, u"INSERT INTO %1 (\"CodeOffset\") VALUES (?)"_s.arg(t), err, {offset});
-    });
+    auto d = Database::adopt(db, db.databaseName());
+    return writeCodeOffset(*d, offset, error);
+}
+
+QString serverSchema(DbFile file)
+{
+    switch (file) {
+    case DbFile::Main: return u"db101"_s;
+    case DbFile::Products: return u"db011"_s;
+    case DbFile::BlList: break;
+    }
+    return u"bl_base"_s;
+}
+
+QString programSchema()
+{
+    return u"sebestoy"_s;
 }
 
 } // namespace data

@@ -9,11 +9,15 @@
 #include <QStringList>
 #include <optional>
 
+#include "shell/Result.h"
+
 namespace shell {
 struct AppState;
 }
 
 namespace data {
+
+class Database;
 
 enum class DbFile { Main, Products, BlList };
 
@@ -64,21 +68,41 @@ TableDef recipeTableDef(const QString &table);
 // Which of the three files `fileName` is, by the file names of the app state (case-insensitive).
 std::optional<DbFile> dbFileKind(const QString &fileName, const shell::AppState &state);
 
-// Creates every table and index of `file` in an open, empty database (one transaction).
-bool createSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error);
+// Creates every table and index of `file` in an open, empty database (one transaction). On a
+// server, in the schema of `db` (which must not exist yet), every table with its hidden stored-order
+// column.
+shell::Status createSchema(Database &db, DbFile file, const TableNames &names);
+// One table of a definition with its indexes (and, on a server, its stored-order column).
+shell::Status createTable(Database &db, const TableDef &table);
 // Creates an empty recipe table (text columns l1..l28, indexed by dish name) in the recipe-base
 // list file.
-bool createRecipeTable(QSqlDatabase &db, const QString &table, QString *error);
-// Brings an existing file up to the current schema version (PRAGMA user_version), inside one
-// transaction: columns and indexes the program added over time. Indexes a file lacks are
-// added on every call, those of the recipe tables the recipe-base list names included, as far
-// as the file can be written.
-bool migrateSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error);
+shell::Status createRecipeTable(Database &db, const QString &table);
+// Brings an existing file (or server schema) up to the current schema version (PRAGMA
+// user_version; on a server, the version table of the program's own schema), inside one
+// transaction: columns and indexes the program added over time. Indexes a file lacks are added
+// on every call, those of the recipe tables the recipe-base list names included, as far as the
+// file can be written.
+shell::Status migrateSchema(Database &db, DbFile file, const TableNames &names);
 int schemaVersion();
+// The version `db` carries (0 for a file the program never marked).
+int schemaVersionOf(Database &db);
 
 // The installation offset of the recipe-text encoding, from table Install of the recipe-base
 // list file (0 when the table or its row is absent).
+int readCodeOffset(Database &db);
+shell::Status writeCodeOffset(Database &db, int offset);
+
+// The same on an SQLite connection opened elsewhere (the importer, the command line's writers,
+// the fixtures); the engine's reason goes to *error.
+bool createSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error);
+bool createRecipeTable(QSqlDatabase &db, const QString &table, QString *error);
+bool migrateSchema(QSqlDatabase &db, DbFile file, const TableNames &names, QString *error);
 int readCodeOffset(QSqlDatabase &db);
 bool writeCodeOffset(QSqlDatabase &db, int offset, QString *error);
+
+// The schemas of a server data root: one for each of the three files, and the program's own
+// (schema versions, templates, the points of sale of kitchen roles).
+QString serverSchema(DbFile file);
+QString programSchema();
 
 } // namespace data

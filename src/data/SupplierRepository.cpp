@@ -10,8 +10,9 @@ namespace data {
 shell::Result<QList<Supplier>> SupplierRepository::all()
 {
     QList<Supplier> rows;
-    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY rowid"_s.arg(
-        quoteIdent(suppliers::kId), quoteIdent(suppliers::kName), quoteIdent(suppliers::kComment), m_db.table(m_table));
+    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY %5"_s.arg(quoteIdent(suppliers::kId), quoteIdent(suppliers::kName),
+                                                                      quoteIdent(suppliers::kComment), m_db.table(m_table),
+                                                                      m_db.storedOrder());
     if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
             rows.append({storedInt(r.value(0)).value_or(0), r.text(1), r.text(2)});
         });

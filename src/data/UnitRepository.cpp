@@ -10,8 +10,9 @@ namespace data {
 shell::Result<QList<Unit>> UnitRepository::all()
 {
     QList<Unit> out;
-    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY rowid"_s.arg(
-        quoteIdent(units::kId), quoteIdent(units::kShortName), quoteIdent(units::kFactor), m_db.table(m_table));
+    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY %5"_s.arg(quoteIdent(units::kId), quoteIdent(units::kShortName),
+                                                                      quoteIdent(units::kFactor), m_db.table(m_table),
+                                                                      m_db.storedOrder());
     if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
             out.append({storedInt(r.value(0)).value_or(0), r.text(1), r.value(2)});
         });
@@ -34,8 +35,8 @@ shell::Result<std::optional<double>> UnitRepository::factorOf(int id)
 
 shell::Result<std::optional<int>> UnitRepository::idByShortName(const QString &shortName)
 {
-    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1"_s.arg(
-                             quoteIdent(units::kId), m_db.table(m_table), quoteIdent(units::kShortName)),
+    auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1"_s.arg(
+                             quoteIdent(units::kId), m_db.table(m_table), quoteIdent(units::kShortName), m_db.storedOrder()),
                          {shortName});
     if (!v)
         return v.error();

@@ -25,6 +25,7 @@ const QString kLayout = u"ШаблонМеню"_s;
 const QString kUserInterface = u"UserInterface"_s;
 const QString kProductCard = u"Продукты"_s;
 const QString kSuppliers = u"Поставщики"_s;
+const QString kPriceList = u"Импорт прайс-листа"_s; // the window's caption: its placement is there too
 
 constexpr int kMaxMenuVariants = 100;
 
@@ -390,6 +391,55 @@ int SettingsStore::supplierColumnWidth(int column, int fallback) const
 int SettingsStore::supplierColumnOrder(int column) const
 {
     return integer(kSuppliers, u"Col"_s + QString::number(column) + u"Order"_s, 1);
+}
+
+// ---- Price-list import ----
+
+namespace {
+
+struct PriceListKeys
+{
+    QString code, name, price, unit, headerRows;
+};
+
+PriceListKeys priceListKeys(int supplierId)
+{
+    const QString id = QString::number(supplierId);
+    return {u"Код"_s + id, u"Наименование"_s + id, u"Цена"_s + id, u"ЕдИзм"_s + id, u"Заголовок"_s + id};
+}
+
+} // namespace
+
+std::optional<PriceListColumns> SettingsStore::priceListColumns(int supplierId) const
+{
+    const PriceListKeys k = priceListKeys(supplierId);
+    if (!contains(kPriceList, k.price))
+        return std::nullopt;
+    PriceListColumns c;
+    c.code = text(kPriceList, k.code, QString());
+    c.name = text(kPriceList, k.name, QString());
+    c.price = text(kPriceList, k.price, QString());
+    c.unit = text(kPriceList, k.unit, QString());
+    c.headerRows = std::max(0, integer(kPriceList, k.headerRows, 0));
+    return c;
+}
+
+void SettingsStore::setPriceListColumns(int supplierId, const PriceListColumns &columns)
+{
+    const PriceListKeys k = priceListKeys(supplierId);
+    setText(kPriceList, k.code, columns.code);
+    setText(kPriceList, k.name, columns.name);
+    setText(kPriceList, k.price, columns.price);
+    setText(kPriceList, k.unit, columns.unit);
+    setText(kPriceList, k.headerRows, QString::number(columns.headerRows));
+}
+
+QString SettingsStore::priceListFolder() const { return text(kPriceList, u"Папка"_s, QString()); }
+void SettingsStore::setPriceListFolder(const QString &folder) { setText(kPriceList, u"Папка"_s, folder); }
+int SettingsStore::priceListSupplier() const { return integer(kPriceList, u"Поставщик"_s, 0); }
+void SettingsStore::setPriceListSupplier(int supplierId)
+{
+    setText(kPriceList, u"Поставщик"_s, QString::number(supplierId));
 }
 
 } // namespace shell

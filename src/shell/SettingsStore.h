@@ -53,6 +53,17 @@ struct CardCaptions
     QString director = QStringLiteral("УТВЕРЖДАЮ: Директор");                            // DirTit
 };
 
+// The columns of one supplier's price list as the import last used them: each a column's letter
+// ("A", "B"...) or number as typed, empty when the list has no such column.
+struct PriceListColumns
+{
+    QString code;
+    QString name;
+    QString price;
+    QString unit;
+    int headerRows = 0;
+};
+
 class SettingsStore
 {
 public:
@@ -136,6 +147,16 @@ public:
     void setMarkupRulesColumnOrder(const QList<int> &displayPositions); // sgrNacCol<n>Order
     int supplierColumnWidth(int column, int fallback) const;           // col<n>
     int supplierColumnOrder(int column) const;                          // Col<n>Order, "1" each
+
+    // --- The price-list import (section «Импорт прайс-листа», beside the window's placement): the
+    // columns per supplier (keys Код<ID>, Наименование<ID>, Цена<ID>, ЕдИзм<ID>, Заголовок<ID>),
+    // the folder and the supplier last used.
+    std::optional<PriceListColumns> priceListColumns(int supplierId) const; // nothing: never stored
+    void setPriceListColumns(int supplierId, const PriceListColumns &columns);
+    QString priceListFolder() const;                                    // Папка; empty: none yet
+    void setPriceListFolder(const QString &folder);
+    int priceListSupplier() const;                                      // Поставщик; 0: none yet
+    void setPriceListSupplier(int supplierId);
 
     // --- Low level, for the keys above and the tests.
     QString text(const QString &section, const QString &key, const QString &fallback) const;

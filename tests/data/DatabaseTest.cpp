@@ -1,7 +1,10 @@
-// A database object: statements with bound values, errors that name the file, transactions
-// that are whole or not at all, and statements that never hold a read snapshot open.
+// A database object of either engine: statements with bound values, errors that name the file
+// (or server), transactions that are whole or not at all, statements that never hold a read
+// snapshot open, and on a server a connection that comes back after the link was lost.
 
+#include "data/Connection.h"
 #include "data/Database.h"
+#include "fixtures/EngineRoot.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,20 +13,38 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DatabaseTest : public ::testing::Test
+class DatabaseTest : public ::testing::TestWithParam<data::Engine>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(u"test.sqlite"_s);
+        if (GetParam() == data::Engine::Postgres) {
+            SEBESTOY_SKIP_WITHOUT_SERVER();
+            server = std::make_unique<testenv::TempServerDatabase>();
+            ASSERT_TRUE(server->isValid());
+            path = server->uri();
+        } else {
+            ASSERT_TRUE(dir.isValid());
+            path = dir.filePath(u"test.sqlite"_s);
+        }
         db = open();
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->run(u"CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, n REAL)"_s));
+        ASSERT_TRUE(data::createTable(*db, {u"t"_s,
+                                            {{u"ID"_s, u"INTEGER PRIMARY KEY AUTOINCREMENT"_s},
+                                             {u"name"_s, u"TEXT"_s},
+                                             {u"n"_s, u"REAL"_s}},
+                                            {}}));
     }
 
     std::unique_ptr<data::Database> open()
     {
+        if (GetParam() == data::Engine::Postgres) {
+            auto connection = data::Connection::openServer(*data::parseServerAddress(path));
+            EXPECT_TRUE(connection.ok()) << connection.error().text.toStdString();
+            if (!connection)
+                return nullptr;
+            return data::Database::onSchema(*connection, u"public"_s, path);
+        }
         auto opened = data::Database::openPlainFile(path);
         EXPECT_TRUE(opened.ok()) << opened.error().text.toStdString();
         return opened ? std::move(opened.value()) : nullptr;
@@ -32,18 +53,19 @@ protected:
     QStringList names(data::Database &d)
     {
         QStringList out;
-        EXPECT_TRUE(d.select(u"SELECT name FROM t ORDER BY id"_s, {}, [&](const data::Database::Row &r) {
+        EXPECT_TRUE(d.select(u"SELECT name FROM t ORDER BY \"ID\""_s, {}, [&](const data::Database::Row &r) {
             out << r.text(0);
         }));
         return out;
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<testenv::TempServerDatabase> server;
     QString path;
     std::unique_ptr<data::Database> db;
 };
 
-TEST_F(DatabaseTest, StatementsTakeTheirValuesBoundAndAreReused)
+TEST_P(DatabaseTest, StatementsTakeTheirValuesBoundAndAreReused)
 {
     const QString insert = u"INSERT INTO t (name, n) VALUES (?, ?)"_s;
     auto first = db->insert(insert, {u"Картофель"_s, 1.5});
@@ -56,7 +78,7 @@ TEST_F(DatabaseTest, StatementsTakeTheirValuesBoundAndAreReused)
     ASSERT_TRUE(changed);
     EXPECT_EQ(*changed, 1);
 
-    auto none = db->scalar(u"SELECT name FROM t WHERE id = ?"_s, {999});
+    auto none = db->scalar(u"SELECT name FROM t WHERE \"ID\" = ?"_s, {999});
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->isValid()) << "no row is an invalid value";
     ASSERT_TRUE(db->run(u"INSERT INTO t (name) VALUES (NULL)"_s));
@@ -65,7 +87,7 @@ TEST_F(DatabaseTest, StatementsTakeTheirValuesBoundAndAreReused)
     EXPECT_TRUE(null->isValid() && null->isNull()) << "a Null value is a valid null value";
 }
 
-TEST_F(DatabaseTest, AFailedStatementNamesTheFileAndTheEngineReason)
+TEST_P(DatabaseTest, AFailedStatementNamesTheFileAndTheEngineReason)
 {
     auto bad = db->exec(u"UPDATE missing SET x = 1"_s);
     ASSERT_FALSE(bad);
@@ -73,12 +95,14 @@ TEST_F(DatabaseTest, AFailedStatementNamesTheFileAndTheEngineReason)
     EXPECT_TRUE(bad.error().text.contains(u"missing"_s)) << bad.error().text.toStdString();
     EXPECT_EQ(bad.error().subject, path);
 
-    auto missing = data::Database::openPlainFile(dir.filePath(u"нет/такой/папки.sqlite"_s));
-    ASSERT_FALSE(missing);
-    EXPECT_TRUE(missing.error().text.contains(u"нет/такой/папки.sqlite"_s));
+    if (GetParam() == data::Engine::Sqlite) {
+        auto missing = data::Database::openPlainFile(dir.filePath(u"нет/такой/папки.sqlite"_s));
+        ASSERT_FALSE(missing);
+        EXPECT_TRUE(missing.error().text.contains(u"нет/такой/папки.sqlite"_s));
+    }
 }
 
-TEST_F(DatabaseTest, TransactionsAreWholeOrNotAtAll)
+TEST_P(DatabaseTest, TransactionsAreWholeOrNotAtAll)
 {
     {
         data::Transaction t(*db);
@@ -117,7 +141,7 @@ TEST_F(DatabaseTest, TransactionsAreWholeOrNotAtAll)
     EXPECT_EQ(names(*db), QStringList{u"сохранено"_s});
 }
 
-TEST_F(DatabaseTest, AReadNeverKeepsAnotherConnectionsCommitOutOfSight)
+TEST_P(DatabaseTest, AReadNeverKeepsAnotherConnectionsCommitOutOfSight)
 {
     auto other = open();
     ASSERT_TRUE(other);
@@ -129,5 +153,40 @@ TEST_F(DatabaseTest, AReadNeverKeepsAnotherConnectionsCommitOutOfSight)
     EXPECT_EQ(db->scalar(countSql)->toInt(), 2) << "the kept statement was left holding its snapshot";
     EXPECT_EQ(names(*db).size(), 2);
 }
+
+// The server goes away in the middle of a piece of work (here: the administrator ends the
+// connection): the work is not stored, the user reads that the link was lost, and the next
+// statement runs on a new connection.
+class ServerLinkTest : public DatabaseTest
+{
+};
+
+TEST_P(ServerLinkTest, ALostLinkLosesTheUnfinishedWorkAndTheNextStatementReconnects)
+{
+    ASSERT_TRUE(db->exec(u"INSERT INTO t (name) VALUES ('сохранено')"_s));
+    const qint64 pid = db->scalar(u"SELECT pg_backend_pid()"_s)->toLongLong();
+    {
+        data::Transaction work(*db);
+        ASSERT_TRUE(work.started());
+        ASSERT_TRUE(db->exec(u"DELETE FROM t"_s));
+        ASSERT_TRUE(server->exec(u"SELECT pg_terminate_backend(?, 5000)"_s, {pid}));
+        const auto lost = db->exec(u"INSERT INTO t (name) VALUES ('не сохранено')"_s);
+        ASSERT_FALSE(lost);
+        EXPECT_TRUE(lost.error().text.contains(u"Связь с сервером базы данных прервана"_s)) << lost.error().text.toStdString();
+        EXPECT_FALSE(work.commit());
+    }
+    EXPECT_EQ(names(*db), QStringList{u"сохранено"_s}) << "the old rows are whole; the read reconnected";
+    EXPECT_NE(db->scalar(u"SELECT pg_backend_pid()"_s)->toLongLong(), pid);
+    EXPECT_TRUE(db->exec(u"INSERT INTO t (name) VALUES ('после')"_s));
+
+    // A server gone between two actions: the first read finds out and runs again on a new link.
+    ASSERT_TRUE(server->exec(u"SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"_s,
+                             {server->name()}));
+    EXPECT_EQ(names(*db).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::Values(data::Engine::Sqlite, data::Engine::Postgres),
+                         testenv::EngineParamName());
+INSTANTIATE_TEST_SUITE_P(Server, ServerLinkTest, ::testing::Values(data::Engine::Postgres), testenv::EngineParamName());
 
 } // namespace

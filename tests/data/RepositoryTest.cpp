@@ -1,35 +1,61 @@
-// The repositories over a small data root: stored order and positions, first-row rules, the
-// two kinds of price rows kept apart, recipe text decoded, saved menus replaced whole.
+// The repositories over a small data root of either engine: stored order and positions,
+// first-row rules, the two kinds of price rows kept apart, recipe text decoded, saved menus
+// replaced whole, an edit of a row another user changed meanwhile refused.
 
 #include "data/DataStore.h"
 #include "data/RecipeColumns.h"
-#include "fixtures/FixtureDb.h"
-#include "fixtures/TestEnv.h"
+#include "fixtures/EngineRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class RepositoryTest : public ::testing::Test
+class RepositoryTest : public testenv::EngineTest
 {
 protected:
+    int codeOffset() const override { return 37; }
+
     void SetUp() override
     {
-        testenv::resetProcess();
-        root = std::make_unique<testenv::TempDataRoot>(37);
-        store = root->openStore();
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        store = root().openStore();
         ASSERT_TRUE(store);
+    }
+    void TearDown() override
+    {
+        store.reset();
+        EngineTest::TearDown();
     }
 
     data::Database &mainDb() { return store->mainDatabase(); }
 
-    std::unique_ptr<testenv::TempDataRoot> root;
+    // From now on, storing a menu row of `dish` fails inside the engine.
+    void failMenuRowsOf(const QString &dish)
+    {
+        const QString menu = mainDb().table(store->tables().menu);
+        if (onServer()) {
+            ASSERT_TRUE(mainDb().run(u"CREATE FUNCTION db101.boom() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                     "IF NEW.\"NameBl\" = '"_s + dish + u"' THEN RAISE EXCEPTION 'сбой записи'; END IF; "
+                                     "RETURN NEW; END $$"_s));
+            ASSERT_TRUE(mainDb().run(u"CREATE TRIGGER boom BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION db101.boom()"_s
+                                         .arg(menu)));
+        } else {
+            ASSERT_TRUE(mainDb().run(u"CREATE TRIGGER boom BEFORE INSERT ON %1 WHEN NEW.NameBl = '%2' "
+                                     "BEGIN SELECT RAISE(ABORT, 'сбой записи'); END"_s.arg(menu, dish)));
+        }
+    }
+
     std::unique_ptr<data::DataStore> store;
 };
 
-TEST_F(RepositoryTest, ProductsAreWalkedInStoredOrderOneAtATime)
+TEST_P(RepositoryTest, ProductsAreWalkedInStoredOrderOneAtATime)
 {
     data::ProductRepository &products = store->products();
     for (int code : {30, 10, 20})
@@ -73,7 +99,7 @@ TEST_F(RepositoryTest, ProductsAreWalkedInStoredOrderOneAtATime)
     EXPECT_EQ(products.fullNames()->size(), 3);
 }
 
-TEST_F(RepositoryTest, PointsOfSaleAreAddressedByTheirPositionInStoredOrder)
+TEST_P(RepositoryTest, PointsOfSaleAreAddressedByTheirPositionInStoredOrder)
 {
     data::PointOfSaleRepository &points = store->pointsOfSale();
     const int a = *points.add(u"Столовая"_s);
@@ -86,7 +112,7 @@ TEST_F(RepositoryTest, PointsOfSaleAreAddressedByTheirPositionInStoredOrder)
     EXPECT_EQ(points.idByName(u"Кафе"_s).value(), c);
     EXPECT_FALSE(points.idByName(u"Буфет"_s).value().has_value());
 
-    ASSERT_TRUE(mainDb().exec(u"INSERT INTO dt103 (l1) VALUES (NULL)"_s));
+    ASSERT_TRUE(mainDb().exec(u"INSERT INTO %1 (\"l1\") VALUES (NULL)"_s.arg(mainDb().table(u"dt103"_s))));
     const QList<data::PointOfSale> all = *points.all();
     ASSERT_EQ(all.size(), 3);
     EXPECT_TRUE(all[2].nameIsNull);
@@ -94,11 +120,12 @@ TEST_F(RepositoryTest, PointsOfSaleAreAddressedByTheirPositionInStoredOrder)
     EXPECT_FALSE(all[0].nameIsNull);
 }
 
-TEST_F(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
+TEST_P(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
 {
     const int supplier = *store->suppliers().addEmpty();
     ASSERT_TRUE(*store->suppliers().setName(supplier, u"Молокозавод"_s));
-    ASSERT_TRUE(mainDb().exec(u"INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'кг', 1000), (2, 'шт', NULL)"_s));
+    ASSERT_TRUE(mainDb().exec(u"INSERT INTO %1 (\"ID\", \"Pref\", \"Koef\") VALUES (1, 'кг', 1000), (2, 'шт', NULL)"_s.arg(
+        mainDb().table(u"dt105"_s))));
     const int point = *store->pointsOfSale().add(u"Столовая"_s);
     const int other = *store->pointsOfSale().add(u"Буфет"_s);
 
@@ -162,18 +189,18 @@ TEST_F(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
     EXPECT_EQ(rules.markupsAt(7, point)->size(), 1) << "another product's rule stays";
 }
 
-TEST_F(RepositoryTest, RecipeTextIsSearchedEncodedAndReadDecoded)
+TEST_P(RepositoryTest, RecipeTextIsSearchedEncodedAndReadDecoded)
 {
-    root->addRecipeBase(u"Горячий цех"_s, u"bl_hot"_s);
+    root().addRecipeBase(u"Горячий цех"_s, u"bl_hot"_s);
     using R = QMap<int, QString>;
     // Two recipes; the header row of each carries the output and the "0" mark.
-    root->addRecipeRow(u"bl_hot"_s, R{{1, u"Щи"_s}, {2, u"250/10"_s}, {13, u"0"_s}, {15, u"bld"_s}});
-    root->addRecipeRow(u"bl_hot"_s, R{{1, u"Щи"_s}, {14, u"12"_s}, {15, u"pro"_s}, {17, u"80.5"_s}, {18, u"60"_s},
+    root().addRecipeRow(u"bl_hot"_s, R{{1, u"Щи"_s}, {2, u"250/10"_s}, {13, u"0"_s}, {15, u"bld"_s}});
+    root().addRecipeRow(u"bl_hot"_s, R{{1, u"Щи"_s}, {14, u"12"_s}, {15, u"pro"_s}, {17, u"80.5"_s}, {18, u"60"_s},
                                       {20, u"Капуста"_s}, {21, u"Капуста белокочанная"_s}});
-    root->addRecipeRow(u"bl_hot"_s, R{{1, u"Щи"_s}, {14, u"3"_s}, {15, u"pro1"_s}, {17, u"10"_s}, {18, u"8"_s},
+    root().addRecipeRow(u"bl_hot"_s, R{{1, u"Щи"_s}, {14, u"3"_s}, {15, u"pro1"_s}, {17, u"10"_s}, {18, u"8"_s},
                                       {20, u"Лук"_s}, {21, u"Лук репчатый"_s}});
-    root->addRecipeRow(u"bl_hot"_s, R{{1, u"Борщ"_s}, {2, u"300"_s}, {13, u"0"_s}, {15, u"bld"_s}});
-    store = root->openStore();
+    root().addRecipeRow(u"bl_hot"_s, R{{1, u"Борщ"_s}, {2, u"300"_s}, {13, u"0"_s}, {15, u"bld"_s}});
+    store = root().openStore();
     ASSERT_TRUE(store);
     data::RecipeRepository &recipes = store->recipes();
     EXPECT_EQ(recipes.codeOffset(), 37);
@@ -197,8 +224,9 @@ TEST_F(RepositoryTest, RecipeTextIsSearchedEncodedAndReadDecoded)
     EXPECT_EQ(lines[1].fullName, u"Лук репчатый"_s);
 
     // A text that does not decode: the handler decides whether the read goes on.
-    ASSERT_TRUE(store->recipeDatabase().exec(u"UPDATE bl_hot SET l21 = 'xx!!' WHERE l21 = ?"_s,
-                                             {recipes.encode(u"Лук репчатый"_s)}));
+    data::Database &bl = store->recipeDatabase();
+    ASSERT_TRUE(bl.exec(u"UPDATE %1 SET \"l21\" = 'xx!!' WHERE \"l21\" = ?"_s.arg(bl.table(u"bl_hot"_s)),
+                        {recipes.encode(u"Лук репчатый"_s)}));
     EXPECT_FALSE(recipes.productLines(u"bl_hot"_s, u"Щи"_s)) << "without a handler the read stops";
     QList<int> asked;
     recipes.setBadTextHandler([&](int errorNumber) {
@@ -211,7 +239,7 @@ TEST_F(RepositoryTest, RecipeTextIsSearchedEncodedAndReadDecoded)
     EXPECT_EQ(asked, QList<int>{13});
 }
 
-TEST_F(RepositoryTest, ASavedMenuIsReplacedWholeOrNotAtAll)
+TEST_P(RepositoryTest, ASavedMenuIsReplacedWholeOrNotAtAll)
 {
     data::SavedMenuRepository &menus = store->savedMenus();
     const data::SavedMenuKey key{QDate(2026, 3, 5), 1, u"Основное меню"_s};
@@ -230,8 +258,7 @@ TEST_F(RepositoryTest, ASavedMenuIsReplacedWholeOrNotAtAll)
     ASSERT_TRUE(menus.replace({key.date, 1, u"Диетическое меню"_s}, {line(u"Омлет"_s, 1)}));
     ASSERT_TRUE(menus.replace({QDate(2025, 12, 31), 1, key.variantName}, {line(u"Каша"_s, 1)}));
 
-    ASSERT_TRUE(mainDb().run(u"CREATE TRIGGER boom BEFORE INSERT ON Menu WHEN NEW.NameBl = 'сбой' "
-                             "BEGIN SELECT RAISE(ABORT, 'сбой записи'); END"_s));
+    failMenuRowsOf(u"сбой"_s);
     EXPECT_FALSE(menus.replace(key, {line(u"Суп"_s, 1), line(u"сбой"_s, 2)}));
     const QList<data::SavedMenuRow> kept = *menus.rows(key);
     ASSERT_EQ(kept.size(), 2) << "the menu saved before is whole";
@@ -249,5 +276,112 @@ TEST_F(RepositoryTest, ASavedMenuIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(dates[0].date, u"31.12.2025"_s) << "calendar order, not text order";
     EXPECT_EQ(dates[1].date, u"05.03.2026"_s);
 }
+
+TEST_P(RepositoryTest, ASaveDecidesAgainstWhatIsStoredWhenItIsCommitted)
+{
+    data::SavedMenuRepository &menus = store->savedMenus();
+    const data::SavedMenuKey key{QDate(2026, 3, 5), 1, u"Основное меню"_s};
+    data::SavedMenuRow row;
+    row.dishName = u"Щи"_s;
+    row.dishNumber = 1;
+    ASSERT_EQ(*menus.save(key, {row}, false), data::SavedMenuRepository::SaveOutcome::Saved);
+    // Another user saved under the key after this one saw it free: nothing is overwritten.
+    row.dishName = u"Борщ"_s;
+    ASSERT_EQ(*menus.save(key, {row, row}, false), data::SavedMenuRepository::SaveOutcome::AlreadySaved);
+    ASSERT_EQ(menus.rows(key)->size(), 1);
+    EXPECT_EQ(menus.rows(key)->at(0).dishName, u"Щи"_s);
+    ASSERT_EQ(*menus.save(key, {row, row}, true), data::SavedMenuRepository::SaveOutcome::Saved);
+    EXPECT_EQ(menus.rows(key)->size(), 2);
+}
+
+// Two kitchens save the same (date, point, variant) at the same moment, over and over: whoever
+// reads the menu in between finds one of the two menus whole, never a mixture or both.
+TEST_P(RepositoryTest, ConcurrentSavesOfOneMenuLeaveOneWholeMenu)
+{
+    const data::DataRoot where = root().dataRoot();
+    const data::SavedMenuKey key{QDate(2026, 3, 5), 1, u"Основное меню"_s};
+    constexpr int kLines = 120;
+    auto menuOf = [](const QString &kitchen) {
+        QList<data::SavedMenuRow> rows;
+        for (int i = 0; i < kLines; ++i) {
+            data::SavedMenuRow r;
+            r.dishName = kitchen;
+            r.dishNumber = 1 + i / 12;
+            r.cost = i;
+            rows << r;
+        }
+        return rows;
+    };
+    std::atomic<int> ready{0};
+    QString failures[2];
+    auto kitchen = [&](int n) {
+        auto opened = data::DataStore::open(where);
+        ++ready;
+        if (!opened) {
+            failures[n] = opened.error().text;
+            return;
+        }
+        while (ready.load() < 2)
+            std::this_thread::yield();
+        data::SavedMenuRepository &menus = opened.value()->savedMenus();
+        const QList<data::SavedMenuRow> mine = menuOf(n == 0 ? u"А"_s : u"Б"_s);
+        for (int round = 0; round < 15 && failures[n].isEmpty(); ++round) {
+            if (auto s = menus.replace(key, mine); !s) {
+                failures[n] = s.error().text;
+                break;
+            }
+            const auto seen = menus.rows(key);
+            if (!seen) {
+                failures[n] = seen.error().text;
+                break;
+            }
+            for (const data::SavedMenuRow &r : *seen) {
+                if (seen->size() != kLines || r.dishName != seen->first().dishName) {
+                    failures[n] = u"a mixed menu of %1 rows"_s.arg(seen->size());
+                    break;
+                }
+            }
+        }
+    };
+    std::thread a(kitchen, 0);
+    std::thread b(kitchen, 1);
+    a.join();
+    b.join();
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    const QList<data::SavedMenuRow> kept = *store->savedMenus().rows(key);
+    ASSERT_EQ(kept.size(), kLines);
+    for (const data::SavedMenuRow &r : kept)
+        ASSERT_EQ(r.dishName, kept.first().dishName);
+}
+
+// Two users edit the same delivery row: the second one's edit, based on what he read before the
+// first one stored, is not written over the first one's.
+TEST_P(RepositoryTest, AnEditOfARowChangedMeanwhileIsReportedNotStored)
+{
+    auto other = root().openStore();
+    ASSERT_TRUE(other);
+    data::NewDelivery d;
+    d.productCode = 5;
+    d.supplierId = 1;
+    d.price = 10;
+    d.quantity = 1;
+    d.date = QDate(2026, 3, 5);
+    d.unitId = 1;
+    const int id = *store->deliveries().add(d);
+    const data::Delivery seenHere = *store->deliveries().find(id).value();
+    const data::Delivery seenThere = *other->deliveries().find(id).value();
+
+    ASSERT_EQ(*other->deliveries().updateIfUnchanged(seenThere, {2, 11.5, 0, u"06.03.2026"_s, 1}), data::RowEdit::Saved);
+    EXPECT_EQ(*store->deliveries().updateIfUnchanged(seenHere, {3, 99, 0, u"07.03.2026"_s, 1}),
+              data::RowEdit::ChangedMeanwhile);
+    const data::Delivery now = *store->deliveries().find(id).value();
+    EXPECT_DOUBLE_EQ(now.price.toDouble(), 11.5) << "the other user's edit stays";
+    EXPECT_EQ(*store->deliveries().updateIfUnchanged(now, {3, 12.25, 5, u"07.03.2026"_s, 1}), data::RowEdit::Saved);
+    ASSERT_TRUE(*other->deliveries().remove(id));
+    EXPECT_EQ(*store->deliveries().updateIfUnchanged(now, {4, 13, 5, u"08.03.2026"_s, 1}), data::RowEdit::Gone);
+}
+
+SEBESTOY_INSTANTIATE_FOR_ENGINES(RepositoryTest);
 
 } // namespace
