@@ -89,8 +89,7 @@ bool Env::startProgram(Scale s)
     }
     m_settings = std::move(started->settings);
     m_store = std::move(started->store);
-    m_prices = std::make_unique<catalogue::UnitPriceLookup>(m_store->deliveries(), m_store->markupRules(),
-                                                            m_store->units(), *m_settings);
+    m_prices = std::make_unique<catalogue::UnitPriceLookup>(*m_store, *m_settings);
     m_scale = s;
     m_facts = std::make_unique<RootFacts>(sizesOf(s));
     return true;
@@ -134,7 +133,7 @@ std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
     window->registerWindow(u"Feat_Sys"_s, [this] { return new costing::SettingsWindow(*m_settings, m_store->units()); });
     window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
     window->registerWindow(u"Поставщики"_s,
-                           [this] { return new catalogue::SuppliersWindow(m_store->suppliers(), *m_settings); });
+                           [this] { return new catalogue::SuppliersWindow(*m_store, *m_settings); });
     window->registerWindow(u"real"_s, [this] { return new catalogue::PointsOfSaleWindow(m_store->pointsOfSale()); });
     window->showMaximized();
     return window;

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     window.registerWindow(u"menu"_s, [&] { return costing::createMenuWindow(store, settings); });
     window.registerWindow(u"Feat_Sys"_s, [&] { return new costing::SettingsWindow(settings, store.units()); });
     window.registerWindow(u"base_prod"_s, [&] { return new catalogue::ProductCardWindow(store, settings); });
-    window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store.suppliers(), settings); });
+    window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store, settings); });
     window.registerWindow(u"real"_s, [&] { return new catalogue::PointsOfSaleWindow(store.pointsOfSale()); });
     window.registerWindow(u"ИмпортПрайса"_s, [&] { return new catalogue::PriceListImportWindow(store, settings); });
 

@@ -185,7 +185,7 @@ int runCompose(const QStringList &args, Io &io)
     const PointOfSale &point = target->point;
     data::DataStore &store = *target->store;
     shell::SettingsStore settings;
-    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
+    catalogue::UnitPriceLookup prices(store, settings);
     const menu::DishSources sources = menu::dishSources(store.recipes(), store.products(), prices);
 
     // As the menu window opens: the program's variants, empty.

@@ -158,7 +158,7 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
     shell::SettingsStore settings;
-    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
+    catalogue::UnitPriceLookup prices(store, settings);
     const int real = menu::pointOfSaleIdAt(store.pointsOfSale(), 2).valueOr(-1);
     auto add = [&](int m, const Dish &d) {
         const QString table = store.recipes().tableOfBase(d.base).valueOr({}).value_or(QString());

@@ -151,9 +151,12 @@ TEST_P(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
     EXPECT_EQ(deliveries.ofProduct(5)->size(), 2) << "rules are not delivery rows";
     EXPECT_EQ(deliveries.ofProduct(5, supplier)->size(), 1);
     const QList<data::ListedDelivery> listed = *deliveries.listedOfProduct(5, u"dt101"_s, u"dt105"_s);
-    ASSERT_EQ(listed.size(), 1) << "the card lists rows whose supplier and unit exist";
+    ASSERT_EQ(listed.size(), 2) << "the card lists every delivery row, a gone supplier's too";
     EXPECT_EQ(listed[0].supplierName, u"Молокозавод"_s);
     EXPECT_EQ(listed[0].unitShortName, u"кг"_s);
+    EXPECT_TRUE(listed[0].supplierExists && listed[0].unitExists);
+    EXPECT_FALSE(listed[1].supplierExists);
+    EXPECT_TRUE(listed[1].supplierName.isEmpty());
     EXPECT_EQ(listed[0].row.date.toString(), u"05.03.2026"_s);
     EXPECT_DOUBLE_EQ(listed[0].row.price.toDouble(), 12.345);
     EXPECT_EQ(*deliveries.largestProductCode(), 7) << "codes of rules count too";
@@ -161,6 +164,13 @@ TEST_P(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
     data::DeliveryEdit edit{4, 0.004, 0, u"06.03.2026"_s, 2};
     ASSERT_TRUE(*deliveries.update(row, edit));
     EXPECT_DOUBLE_EQ(deliveries.find(row).value()->price.toDouble(), 0.004);
+    // One value alone: the others stay as stored.
+    ASSERT_TRUE(*deliveries.setValue(row, data::DeliveryValue::Markup, 12.5));
+    const data::Delivery edited = *deliveries.find(row).value();
+    EXPECT_DOUBLE_EQ(edited.markup.toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(edited.price.toDouble(), 0.004);
+    EXPECT_EQ(edited.unitId.toInt(), 2);
+    EXPECT_FALSE(*deliveries.setValue(row + 1000, data::DeliveryValue::Price, 1.0));
     EXPECT_EQ(*store->units().factorOf(1), std::optional<double>(1000));
     EXPECT_EQ(*store->units().factorOf(2), std::optional<double>(1)) << "an empty factor counts as 1";
     EXPECT_FALSE(store->units().factorOf(3)->has_value());
