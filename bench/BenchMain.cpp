@@ -5,6 +5,7 @@
 // Without --benchmark_repetitions every benchmark is repeated 5 times and the median is used.
 #include "BenchEnv.h"
 #include "BenchOps.h"
+#include "PriceListBench.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -46,6 +47,8 @@ const std::vector<Budget> &budgets()
         {"export_cards", "exporting all 180 costing cards", 2000, 0},
         {"next_product", "next product in the card (three grids)", 10, 3},
         {"picker", "opening the product picker over 20,000 products", 200, 0},
+        {"price_list", "importing a price list of 20,000 lines (CSV)", 2000, 0},
+        {"price_list_xlsx", "importing a price list of 20,000 lines (xlsx)", 2000, 0},
     };
     return b;
 }
@@ -238,6 +241,7 @@ int main(int argc, char **argv)
         }
     }
     bench::registerBenchmarks();
+    bench::registerPriceListBenchmarks();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

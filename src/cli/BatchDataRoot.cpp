@@ -2,7 +2,6 @@
 
 #include "cli/CliPaths.h"
 #include "menu/PointsOfSale.h"
-#include "shell/startup/LegacyStartup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,14 +38,6 @@ std::optional<shell::StartupResult> openDataRootForBatch(const QString &dataRoot
         return std::nullopt;
     }
     return std::move(opened.value());
-}
-
-bool openCostingConnections(const shell::StartupResult &opened, Io &io)
-{
-    if (shell::openLegacyConnections(opened))
-        return true;
-    io.err << u"Ошибка: базы данных корня %1 не открыты.\n"_s.arg(QDir::toNativeSeparators(opened.dataRoot().folder));
-    return false;
 }
 
 std::optional<QDate> parseMenuDate(const QString &text, Io &io)

@@ -21,11 +21,6 @@ namespace cli {
 // message on io.err.
 std::optional<shell::StartupResult> openDataRootForBatch(const QString &dataRoot, Io &io);
 
-// Transitional, until the costing takes the store and the settings: the costing still reads the
-// old cursor's connections and the app state, which this opens as the desktop start-up does.
-// False after a message on io.err.
-bool openCostingConnections(const shell::StartupResult &opened, Io &io);
-
 // "DD.MM.YYYY"; nothing after a message on io.err.
 std::optional<QDate> parseMenuDate(const QString &text, Io &io);
 

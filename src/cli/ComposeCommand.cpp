@@ -219,15 +219,13 @@ int runCompose(const QStringList &args, Io &io)
     const QDate &date = target->date;
     const PointOfSale &point = target->point;
     data::DataStore &store = *target->opened.store;
-    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(),
-                                      *target->opened.settings);
+    const shell::SettingsStore &settings = *target->opened.settings;
+    catalogue::UnitPriceLookup prices(store, settings);
     const menu::DishSources sources = menu::dishSources(store.recipes(), store.products(), prices);
 
     // As the menu window opens: the program's variants, empty.
     model::Composition c(target->opened.menuVariantNames);
-    if (!openCostingConnections(target->opened, io))
-        return ExitRefused;
-    c.setPriceRule(costing::cardPrice); // the prices printed are those of the cards
+    c.setPriceRule(costing::cardPriceRule(settings, store.units())); // the prices printed are those of the cards
     const auto bases = store.recipes().bases();
     if (!bases) {
         io.err << u"Ошибка: "_s << bases.error().text << u"\nМеню не сохранено.\n"_s;

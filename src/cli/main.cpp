@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
+#include "cli/PricesCommand.h"
 #include "importer/ImportCommand.h"
 #include "cli/StreamDialogs.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
         cli::composeCommand(),
         cli::exportCommand(),
         cli::listCommand(),
+        cli::pricesCommand(),
     };
     return cli::dispatch(QCoreApplication::arguments(), commands, io);
 }

@@ -116,6 +116,19 @@ shell::Result<QStringList> ProductRepository::fullNames()
     return out;
 }
 
+shell::Result<QList<ProductNames>> ProductRepository::allNames()
+{
+    QList<ProductNames> out;
+    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY rowid"_s.arg(
+        quoteIdent(products::kCode), quoteIdent(products::kName), quoteIdent(products::kFullName), m_db.table(m_table));
+    if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
+            out.append({storedInt(r.value(0)).value_or(0), r.text(1), r.text(2)});
+        });
+        !s)
+        return s.error();
+    return out;
+}
+
 shell::Status ProductRepository::add(int code, const QString &name, const QString &fullName)
 {
     auto n = m_db.exec(u"INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, 100, ?, ?)"_s.arg(

@@ -30,6 +30,14 @@ struct Product
     ProductLosses losses;
 };
 
+// A product's code and names, as lists that match products by name read them.
+struct ProductNames
+{
+    int code = 0;
+    QString name;     // short name
+    QString fullName;
+};
+
 class ProductRepository
 {
 public:
@@ -46,6 +54,8 @@ public:
     shell::Result<int> largestCode();
     // Every product's full name in stored order (the picker); empty for a product without one.
     shell::Result<QStringList> fullNames();
+    // Every product's code and names in stored order.
+    shell::Result<QList<ProductNames>> allNames();
 
     // A new product with a standard preservation of 100.
     shell::Status add(int code, const QString &name, const QString &fullName);

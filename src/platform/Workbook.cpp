@@ -355,6 +355,61 @@ bool Workbook::openData(const QByteArray &bytes, QString *error)
     return true;
 }
 
+bool Workbook::create(const QString &sheetName, QString *error)
+{
+    auto fail = [&](const QString &reason) {
+        d.reset();
+        m_openError = QStringLiteral("Не удалось создать книгу: %1").arg(reason);
+        if (error)
+            *error = m_openError;
+        return false;
+    };
+    if (sheetNameFor(sheetName) != sheetName)
+        return fail(QStringLiteral("«%1» не подходит для имени листа").arg(sheetName));
+    // The parts every workbook needs; the styles and the shared strings are added as for any
+    // package that lacks them, and the sheet takes its name through the renaming (escaped).
+    const std::vector<workbookzip::Entry> parts = {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+         "</Types>"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<sheetData/></worksheet>"},
+    };
+    QByteArray bytes;
+    QString why;
+    if (!workbookzip::writeZip(parts, &bytes, &why, true) || !openData(bytes, &why))
+        return fail(why);
+    if (sheetName != u"Sheet1" && !renameSheet(0, sheetName))
+        return fail(lastError());
+    return true;
+}
+
 bool Workbook::isOpen() const
 {
     return d != nullptr;
@@ -433,6 +488,17 @@ QStringList Workbook::sheetNames() const
 int Workbook::activeSheet() const
 {
     return d ? d->active : -1;
+}
+
+int Workbook::firstWorksheet() const
+{
+    if (d) {
+        for (size_t i = 0; i < d->pkg.sheets.size(); ++i) {
+            if (d->pkg.sheets[i]->isWorksheet)
+                return int(i);
+        }
+    }
+    return -1;
 }
 
 bool Workbook::setActiveSheet(int index)
@@ -960,12 +1026,9 @@ T readAt(QStringView address, F f, T fallback)
 }
 } // namespace
 
-CellKind Workbook::cellKind(int row, int col) const
+namespace {
+CellKind kindOf(pugi::xml_node c)
 {
-    const Sheet *s = d ? d->sheet() : nullptr;
-    if (!s)
-        return CellKind::Empty;
-    pugi::xml_node c = s->find(row, col);
     std::string_view t = c.attribute("t").value();
     if (t == "inlineStr")
         return CellKind::Text;
@@ -978,6 +1041,29 @@ CellKind Workbook::cellKind(int row, int col) const
     if (t == "e")
         return CellKind::Error;
     return CellKind::Number;
+}
+} // namespace
+
+CellKind Workbook::cellKind(int row, int col) const
+{
+    const Sheet *s = d ? d->sheet() : nullptr;
+    if (!s)
+        return CellKind::Empty;
+    return kindOf(s->find(row, col));
+}
+
+QList<int> Workbook::columnsWithValues(int row) const
+{
+    QList<int> columns;
+    const Sheet *s = d ? d->sheet() : nullptr;
+    const RowEntry *r = s ? s->row(row) : nullptr;
+    if (!r)
+        return columns;
+    for (const auto &[col, node] : r->cells) {
+        if (kindOf(node) != CellKind::Empty)
+            columns.append(col);
+    }
+    return columns;
 }
 
 CellKind Workbook::cellKind(QStringView address) const

@@ -41,6 +41,8 @@ public:
     // again when the file changes). On failure the object is left closed.
     bool open(const QString &path, QString *error = nullptr);
     bool openData(const QByteArray &bytes, QString *error = nullptr);
+    // Starts a new workbook of one empty worksheet named `sheetName` (fit for a sheet name).
+    bool create(const QString &sheetName = QStringLiteral("Лист1"), QString *error = nullptr);
     bool isOpen() const;
     // Writes the workbook (.xlsx content whatever the name) whole or not at all.
     bool save(const QString &path, QString *error = nullptr);
@@ -52,6 +54,9 @@ public:
     // the sheet the workbook opens on.
     QStringList sheetNames() const;
     int activeSheet() const;
+    // The first worksheet in workbook order (a chart sheet before it is passed over); -1 when
+    // the workbook has none.
+    int firstWorksheet() const;
     bool setActiveSheet(int index);
     // A name fit for a sheet, made from any text: the characters a sheet name cannot hold
     // become "_", at most 31 characters, and distinct (ignoring case) from every name of
@@ -133,6 +138,9 @@ public:
     // --- Reading -------------------------------------------------------------------------
     CellKind cellKind(int row, int col) const;
     CellKind cellKind(QStringView address) const;
+    // The columns of the row's cells that hold a value (cells with a format alone left out), in
+    // order: a sheet is read cell by cell without walking the empty ones.
+    QList<int> columnsWithValues(int row) const;
     // The value as text: a text as it stands, a number with a decimal point ("12.5"), a
     // formula's shown value; empty for an empty cell.
     QString cellText(int row, int col) const;

@@ -123,4 +123,22 @@ QString columnName(int col)
     return QString::fromLatin1(columnLetters(col));
 }
 
+bool parseColumnName(QStringView letters, int *col)
+{
+    letters = letters.trimmed();
+    if (letters.isEmpty() || letters.size() > 3)
+        return false;
+    int c = 0;
+    for (const QChar ch : letters) {
+        const char16_t u = ch.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            return false;
+        c = c * 26 + (u - u'A' + 1);
+    }
+    if (c > kMaxColumn)
+        return false;
+    *col = c;
+    return true;
+}
+
 } // namespace platform

@@ -45,5 +45,8 @@ std::string cellRef(int row, int col);
 QString rangeAddress(const CellRange &range, bool absolute = false);
 // 1 -> "A", 27 -> "AA".
 QString columnName(int col);
+// "A" -> 1, "aa" -> 27 (letters in any case, surrounding blanks ignored); false for anything else
+// or beyond the last column of a sheet.
+bool parseColumnName(QStringView letters, int *col);
 
 } // namespace platform

@@ -25,6 +25,7 @@ const QString kLayout = u"ШаблонМеню"_s;
 const QString kUserInterface = u"UserInterface"_s;
 const QString kProductCard = u"Продукты"_s;
 const QString kSuppliers = u"Поставщики"_s;
+const QString kPriceList = u"Импорт прайс-листа"_s; // the window's caption: its placement is there too
 
 constexpr int kMaxMenuVariants = 100;
 
@@ -184,11 +185,20 @@ QString SettingsStore::recipeBaseListTable() const { return text(kBl, u"Table_Bl
 // ---- Documents ----
 
 QString SettingsStore::outputFolder() const { return text(kDocuments, u"Output_Folder"_s, QString()); }
+void SettingsStore::setOutputFolder(const QString &folder) { setText(kDocuments, u"Output_Folder"_s, folder); }
 bool SettingsStore::openDocuments() const
 {
     const QString v = text(kDocuments, u"Open_Documents"_s, u"True"_s).trimmed();
     return v.compare(u"False"_s, Qt::CaseInsensitive) != 0 && v != u"0";
 }
+void SettingsStore::setOpenDocuments(bool on) { setText(kDocuments, u"Open_Documents"_s, on ? u"True"_s : u"False"_s); }
+
+bool SettingsStore::oneBook() const
+{
+    const QString v = text(kDocuments, u"OneBook"_s, u"False"_s).trimmed();
+    return v.compare(u"True"_s, Qt::CaseInsensitive) == 0 || v == u"1";
+}
+void SettingsStore::setOneBook(bool on) { setText(kDocuments, u"OneBook"_s, on ? u"True"_s : u"False"_s); }
 
 // ---- Costing ----
 
@@ -210,10 +220,12 @@ void SettingsStore::setLossesArePreservation(bool on)
     setText(kCalc, u"boolProcUseInBase"_s, on ? u"True"_s : u"False"_s);
 }
 
-bool SettingsStore::recalculatePrice() const { return text(kCalc, u"bReCalcPrice"_s, u"0"_s).trimmed() == u"1"; }
+// Norms and prices in kilograms are what a card is read in: a fresh store recalculates.
+bool SettingsStore::recalculatePrice() const { return text(kCalc, u"bReCalcPrice"_s, u"1"_s).trimmed() != u"0"; }
 void SettingsStore::setRecalculatePrice(bool on) { setText(kCalc, u"bReCalcPrice"_s, on ? u"1"_s : u"0"_s); }
 int SettingsStore::recalculationUnitId() const { return integer(kCalc, u"lCodeReCalc"_s, 0); }
 void SettingsStore::setRecalculationUnitId(int id) { setText(kCalc, u"lCodeReCalc"_s, QString::number(id)); }
+bool SettingsStore::hasRecalculationUnit() const { return contains(kCalc, u"lCodeReCalc"_s); }
 
 CardCaptions SettingsStore::cardCaptions() const
 {
@@ -244,6 +256,26 @@ QString SettingsStore::caption(const QString &key) const
 }
 
 void SettingsStore::setCaption(const QString &key, const QString &value) { setText(kCalc, key, value); }
+
+CardRequisites SettingsStore::cardRequisites() const
+{
+    CardRequisites r;
+    r.organisation = requisite(u"OrgName"_s);
+    r.okpo = requisite(u"OrgOKPO"_s);
+    r.director = requisite(u"DirName"_s);
+    r.productionManager = requisite(u"ZavName"_s);
+    r.priceEconomist = requisite(u"EconName"_s);
+    return r;
+}
+
+QStringList SettingsStore::requisiteKeys()
+{
+    return {u"OrgName"_s, u"OrgOKPO"_s, u"DirName"_s, u"ZavName"_s, u"EconName"_s};
+}
+
+// Blanks around a name are no part of it: the card prints it centred on its line.
+QString SettingsStore::requisite(const QString &key) const { return text(kCalc, key, QString()).trimmed(); }
+void SettingsStore::setRequisite(const QString &key, const QString &value) { setText(kCalc, key, value); }
 
 // ---- Menu variants ----
 
@@ -390,6 +422,55 @@ int SettingsStore::supplierColumnWidth(int column, int fallback) const
 int SettingsStore::supplierColumnOrder(int column) const
 {
     return integer(kSuppliers, u"Col"_s + QString::number(column) + u"Order"_s, 1);
+}
+
+// ---- Price-list import ----
+
+namespace {
+
+struct PriceListKeys
+{
+    QString code, name, price, unit, headerRows;
+};
+
+PriceListKeys priceListKeys(int supplierId)
+{
+    const QString id = QString::number(supplierId);
+    return {u"Код"_s + id, u"Наименование"_s + id, u"Цена"_s + id, u"ЕдИзм"_s + id, u"Заголовок"_s + id};
+}
+
+} // namespace
+
+std::optional<PriceListColumns> SettingsStore::priceListColumns(int supplierId) const
+{
+    const PriceListKeys k = priceListKeys(supplierId);
+    if (!contains(kPriceList, k.price))
+        return std::nullopt;
+    PriceListColumns c;
+    c.code = text(kPriceList, k.code, QString());
+    c.name = text(kPriceList, k.name, QString());
+    c.price = text(kPriceList, k.price, QString());
+    c.unit = text(kPriceList, k.unit, QString());
+    c.headerRows = std::max(0, integer(kPriceList, k.headerRows, 0));
+    return c;
+}
+
+void SettingsStore::setPriceListColumns(int supplierId, const PriceListColumns &columns)
+{
+    const PriceListKeys k = priceListKeys(supplierId);
+    setText(kPriceList, k.code, columns.code);
+    setText(kPriceList, k.name, columns.name);
+    setText(kPriceList, k.price, columns.price);
+    setText(kPriceList, k.unit, columns.unit);
+    setText(kPriceList, k.headerRows, QString::number(columns.headerRows));
+}
+
+QString SettingsStore::priceListFolder() const { return text(kPriceList, u"Папка"_s, QString()); }
+void SettingsStore::setPriceListFolder(const QString &folder) { setText(kPriceList, u"Папка"_s, folder); }
+int SettingsStore::priceListSupplier() const { return integer(kPriceList, u"Поставщик"_s, 0); }
+void SettingsStore::setPriceListSupplier(int supplierId)
+{
+    setText(kPriceList, u"Поставщик"_s, QString::number(supplierId));
 }
 
 } // namespace shell

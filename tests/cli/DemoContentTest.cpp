@@ -251,7 +251,7 @@ TEST_F(Demo, EveryDishIsPricedAtEveryPointOfSaleByThePriceLookup)
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
     const shell::SettingsStore settings;
-    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
+    catalogue::UnitPriceLookup prices(store, settings);
     auto unitPrice = [&prices](int code, int real) {
         catalogue::PriceOptions options;
         options.pointOfSaleId = real;

@@ -32,7 +32,7 @@ TEST(DemoMenu, EveryDishIsAddedAndCostedInEveryMonthWithoutAMessage)
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
     ASSERT_EQ(store.recipes().codeOffset(), cli::demo::kDefaultCodeOffset);
-    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
+    catalogue::UnitPriceLookup prices(store, settings);
     const menu::DishSources sources = menu::dishSources(store.recipes(), store.products(), prices);
 
     for (int month = 1; month <= 12; ++month) {

@@ -99,6 +99,21 @@ TEST(WorkbookAddress, ParsesAndPrintsAddresses)
     EXPECT_EQ(rg, (CellRange{8, 1, 12, 12}));
     EXPECT_EQ(platform::rangeAddress(rg), u"A8:L12"_s);
     EXPECT_FALSE(platform::parseRangeAddress(u"A8:", &rg));
+
+    struct Column
+    {
+        const char16_t *text;
+        int col; // 0: refused
+    } columns[] = {{u"A", 1}, {u"d", 4}, {u" AB ", 28}, {u"XFD", 16384}, {u"XFE", 0}, {u"ABCD", 0},
+                   {u"", 0},  {u"1", 0}, {u"А", 0} /* Cyrillic */, {u"A1", 0}};
+    for (const Column &c : columns) {
+        int col = 0;
+        EXPECT_EQ(platform::parseColumnName(QStringView(c.text), &col), c.col != 0) << str(QString::fromUtf16(c.text));
+        if (c.col != 0) {
+            EXPECT_EQ(col, c.col);
+            EXPECT_EQ(platform::columnName(col), QString::fromUtf16(c.text).trimmed().toUpper());
+        }
+    }
 }
 
 TEST(WorkbookFormula, SharedMembersShiftRelativeReferencesOnly)
@@ -176,6 +191,61 @@ TEST_F(WorkbookTest, EveryKindOfCellReadsBack)
     pugi::xml_node a13 = cellNode(sheet, "A13");
     EXPECT_STREQ(a13.attribute("t").value(), "s");
     EXPECT_FALSE(a13.child("f"));
+}
+
+TEST_F(WorkbookTest, ANewWorkbookIsWrittenAndReadBackCellByCell)
+{
+    Workbook wb;
+    ASSERT_TRUE(wb.create(u"Прайс & <Ко>"_s)) << str(wb.lastError());
+    EXPECT_EQ(wb.sheetNames(), QStringList{u"Прайс & <Ко>"_s});
+    ASSERT_TRUE(wb.setString(1, 1, u"Прайс-лист на март"_s));
+    ASSERT_TRUE(wb.merge(CellRange{1, 1, 1, 4}));
+    ASSERT_TRUE(wb.setString(3, 2, u"Молоко 3,2 %"_s));
+    ASSERT_TRUE(wb.setNumber(3, 4, 89.9));
+    ASSERT_TRUE(wb.setBold(3, 3)); // a format without a value
+    ASSERT_TRUE(wb.save(out())) << str(wb.lastError());
+
+    auto parts = wbtest::readParts(out());
+    pugi::xml_document sheet;
+    ASSERT_TRUE(wbtest::parsePart(parts, "xl/worksheets/sheet1.xml", sheet));
+    EXPECT_EQ(wbtest::sheetFaults(sheet), "");
+
+    Workbook back;
+    ASSERT_TRUE(back.open(out())) << str(back.lastError());
+    EXPECT_EQ(back.firstWorksheet(), 0);
+    EXPECT_EQ(back.sheetNames(), QStringList{u"Прайс & <Ко>"_s});
+    EXPECT_EQ(back.cellText(1, 1), u"Прайс-лист на март"_s);
+    EXPECT_EQ(back.mergedRanges(), QList<CellRange>{(CellRange{1, 1, 1, 4})});
+    EXPECT_EQ(back.columnsWithValues(1), QList<int>{1});
+    EXPECT_EQ(back.columnsWithValues(2), QList<int>{});
+    EXPECT_EQ(back.columnsWithValues(3), (QList<int>{2, 4}));
+    EXPECT_EQ(back.cellNumber(3, 4), 89.9);
+
+    EXPECT_FALSE(wb.create(u"a/b"_s));
+    EXPECT_FALSE(wb.isOpen());
+}
+
+TEST_F(WorkbookTest, TheFirstWorksheetPassesOverAChartSheetBeforeIt)
+{
+    Workbook wb;
+    ASSERT_TRUE(wb.create());
+    QByteArray bytes;
+    ASSERT_TRUE(wb.saveData(&bytes));
+    std::vector<platform::workbookzip::Entry> entries;
+    ASSERT_TRUE(platform::workbookzip::readZip(bytes, &entries, nullptr));
+    for (platform::workbookzip::Entry &e : entries) {
+        if (e.name == "xl/workbook.xml")
+            e.data.replace("<sheets>", "<sheets><sheet name=\"Диаграмма\" sheetId=\"9\" r:id=\"rId9\"/>");
+        if (e.name == "xl/_rels/workbook.xml.rels")
+            e.data.replace("</Relationships>",
+                           "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                           "relationships/chartsheet\" Target=\"chartsheets/sheet1.xml\"/></Relationships>");
+    }
+    ASSERT_TRUE(platform::workbookzip::writeZip(entries, &bytes, nullptr));
+    Workbook back;
+    ASSERT_TRUE(back.openData(bytes)) << str(back.lastError());
+    EXPECT_EQ(back.sheetNames(), (QStringList{u"Диаграмма"_s, u"Лист1"_s}));
+    EXPECT_EQ(back.firstWorksheet(), 1);
 }
 
 TEST_F(WorkbookTest, SavedPackageIsSound)

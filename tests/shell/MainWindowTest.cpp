@@ -55,7 +55,7 @@ protected:
 };
 
 const QStringList MainWindowTest::kWindowItems = {u"base_prod"_s, u"Поставщики"_s, u"menu"_s,
-                                                  u"Feat_Sys"_s, u"Rename_Menu"_s, u"real"_s};
+                                                  u"Feat_Sys"_s, u"Rename_Menu"_s, u"real"_s, u"ИмпортПрайса"_s};
 
 // A window that restores a stored placement on its frame when it is first shown.
 class SelfPlacing : public QWidget
@@ -91,6 +91,7 @@ TEST_F(MainWindowTest, MenuHasEveryCaptionShortcutAndHiddenItem)
         {u"&Базы", u"Клиенты", u"&Клиенты", {}, true},
         {u"&Базы", u"Накладные", u"&Накладные", {}, true},
         {u"&Базы", u"Поставщики", u"Постав&щики", QKeySequence(Qt::Key_F3), false},
+        {u"&Базы", u"ИмпортПрайса", u"&Импорт прайс-листа", {}, false},
         {u"&Действия", u"Поставка", u"&Поставка", {}, true},
         {u"&Действия", u"menu", u"&Меню", QKeySequence(Qt::Key_F5), false},
         {u"&Настройки", u"Feat_Sys", u"&Настройки", QKeySequence(Qt::Key_F6), false},

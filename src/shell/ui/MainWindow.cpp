@@ -79,6 +79,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     addHiddenItem(bases, u"Клиенты"_s, u"&Клиенты"_s);
     addHiddenItem(bases, u"Накладные"_s, u"&Накладные"_s);
     addItem(bases, u"Поставщики"_s, u"Постав&щики"_s, QKeySequence(Qt::Key_F3));
+    addItem(bases, u"ИмпортПрайса"_s, u"&Импорт прайс-листа"_s);
 
     QMenu *actions = menuBar()->addMenu(u"&Действия"_s);
     actions->setObjectName(u"mnuActions"_s);
@@ -140,7 +141,7 @@ void MainWindow::updateMenus()
 void MainWindow::registerWindow(const QString &itemName, WindowFactory factory)
 {
     static const QStringList windowItems = {u"base_prod"_s, u"Поставщики"_s, u"menu"_s,
-                                            u"Feat_Sys"_s, u"Rename_Menu"_s, u"real"_s};
+                                            u"Feat_Sys"_s, u"Rename_Menu"_s, u"real"_s, u"ИмпортПрайса"_s};
     QAction *action = m_items.value(itemName);
     if (!action || !windowItems.contains(itemName))
         return;
