@@ -306,6 +306,39 @@ TEST_F(BatchCommands, AVariantSavedEarlierIsReplacedOnlyWithReplace)
     EXPECT_EQ(after.filter(u"Банкетное меню|"_s), before.filter(u"Банкетное меню|"_s));
 }
 
+// list names each point of sale having a menu on a date, in list order, and counts the menus it
+// cannot name: a point that is not in the list or none, a menu without a name, a text that is
+// not a date.
+TEST_F(BatchCommands, ListNamesThePointsOfEveryDateAndCountsTheMenusItCannotName)
+{
+    {
+        auto main = data::Database::openPlainFile(dataRoot().dbPath(data::DbFile::Main));
+        ASSERT_TRUE(main.ok()) << main.error().text.toStdString();
+        const QVariant noPoint{QMetaType::fromType<int>()};
+        const QVariant noText{QMetaType::fromType<QString>()};
+        const QList<QVariantList> rows = {
+            {u"05.03.2026"_s, 2, u"Обед"_s},      {u"05.03.2026"_s, 1, u"Основное меню"_s},
+            {u"05.03.2026"_s, 99, u"Х"_s},        {u"05.03.2026"_s, noPoint, u"У"_s},
+            {u"31.12.2025"_s, 3, noText},         {u"не дата"_s, 1, u"Я"_s},
+            {noText, 1, u"Ужин"_s},               {u"05.03.2026"_s, 1, noText},
+            {u"05.03.2026"_s, 1, u"Банкетное меню"_s},
+        };
+        for (const QVariantList &row : rows)
+            ASSERT_TRUE((*main)->exec(u"INSERT INTO Menu (Date, ID_Real, NameMenu, NameBl) VALUES (?, ?, ?, 'Щи')"_s, row));
+    }
+    const CliRun l = run(&cli::runList, {m_root});
+    ASSERT_EQ(l.code, 0) << l.err.toStdString();
+    const QStringList all = lines(l.out);
+    const QStringList saved = all.mid(all.indexOf(u"Сохранённые меню (--date, --real):"_s) + 1);
+    EXPECT_EQ(saved, (QStringList{u"    меню точек реализации, которых нет в списке: 1"_s,
+                                  u"  31.12.2025  меню точек реализации, которых нет в списке: 1"_s,
+                                  u"  05.03.2026  1  Столовая № 1: Основное меню, , Банкетное меню"_s,
+                                  u"  05.03.2026  2  Кафе «Уют»: Обед"_s,
+                                  u"  05.03.2026  меню точек реализации, которых нет в списке: 2"_s,
+                                  u"  не дата  меню точек реализации, которых нет в списке: 1"_s}))
+        << l.out.toStdString();
+}
+
 TEST_F(BatchCommands, AllCardsInOneBookAndItsPdf)
 {
     const CliRun c = compose({u"--date"_s, kDate, u"--real"_s, u"2"_s, u"--variant"_s, u"Основное меню"_s,
