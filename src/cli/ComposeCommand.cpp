@@ -75,12 +75,55 @@ QString dishCountText(int n)
     return u"%1 блюд"_s.arg(n);
 }
 
-// The recipes of the bases a command names, each base's list read and decoded once however many
-// of its dishes the command adds.
+// "BASE/RECIPE[@OUTPUT]": the base is the longest base name before a "/", so that base and recipe
+// names may themselves hold "/" (and a recipe name "@" when no output follows it); nullptr when
+// no base is named.
+const data::RecipeBase *baseOfDish(const QString &dishText, const QList<data::RecipeBase> &bases)
+{
+    const data::RecipeBase *base = nullptr;
+    for (const data::RecipeBase &b : bases) {
+        if (dishText.startsWith(b.name + u'/') && (!base || b.name.size() > base->name.size()))
+            base = &b;
+    }
+    return base;
+}
+
+// The table of the first base of that name, as the menu window finds it.
+QString tableOfBase(const QString &name, const QList<data::RecipeBase> &bases)
+{
+    for (const data::RecipeBase &b : bases) {
+        if (b.name == name)
+            return b.table;
+    }
+    return QString();
+}
+
+// What a dish text names after its base: the recipe of the whole rest, else of the part before
+// its last "@".
+QStringList recipeNamesOf(const QString &rest)
+{
+    QStringList names{rest};
+    if (const qsizetype at = rest.lastIndexOf(u'@'); at >= 0)
+        names << rest.left(at);
+    return names;
+}
+
+// The recipes a command names, each base asked once for all the names the command may mean in
+// it, however many of its dishes the command adds.
 class RecipeIndex
 {
 public:
-    explicit RecipeIndex(data::RecipeRepository &recipes) : m_recipes(recipes) {}
+    RecipeIndex(data::RecipeRepository &recipes, const QList<data::RecipeBase> &bases,
+                const QList<VariantRequest> &variants)
+        : m_recipes(recipes)
+    {
+        for (const VariantRequest &v : variants) {
+            for (const QString &dishText : v.dishes) {
+                if (const data::RecipeBase *base = baseOfDish(dishText, bases))
+                    m_wanted[tableOfBase(base->name, bases)] << recipeNamesOf(dishText.mid(base->name.size() + 1));
+            }
+        }
+    }
 
     // The recipe of that name in `table` (the first of its name in the base's list); nullptr
     // when there is none.
@@ -88,11 +131,10 @@ public:
     {
         auto known = m_byTable.find(table);
         if (known == m_byTable.end()) {
-            auto read = m_recipes.recipes(table);
+            auto read = m_recipes.recipesNamed(table, m_wanted.value(table));
             if (!read)
                 return read.error();
             QHash<QString, data::RecipeSummary> byName;
-            byName.reserve(read->size());
             for (const data::RecipeSummary &r : std::as_const(*read)) {
                 if (!byName.contains(r.name))
                     byName.insert(r.name, r);
@@ -105,19 +147,14 @@ public:
 
 private:
     data::RecipeRepository &m_recipes;
+    QHash<QString, QStringList> m_wanted; // by table
     QHash<QString, QHash<QString, data::RecipeSummary>> m_byTable;
 };
 
-// "BASE/RECIPE[@OUTPUT]", the base found as the longest base name before a "/", so that base and
-// recipe names may themselves hold "/" (and a recipe name "@" when no output follows it).
 std::optional<DishRequest> resolveDish(RecipeIndex &recipes, const QString &dishText,
                                        const QList<data::RecipeBase> &bases, Io &io)
 {
-    const data::RecipeBase *base = nullptr;
-    for (const data::RecipeBase &b : bases) {
-        if (dishText.startsWith(b.name + u'/') && (!base || b.name.size() > base->name.size()))
-            base = &b;
-    }
+    const data::RecipeBase *base = baseOfDish(dishText, bases);
     if (!base) {
         io.err << u"Ошибка: «%1»: нет базы рецептур с таким названием перед «/» (нужно «БАЗА/РЕЦЕПТУРА[@ВЫХОД]»). "
                   u"Базы рецептур:\n"_s.arg(dishText);
@@ -127,13 +164,7 @@ std::optional<DishRequest> resolveDish(RecipeIndex &recipes, const QString &dish
     }
     DishRequest d;
     d.baseName = base->name;
-    // The first base of that name, as the menu window finds it.
-    for (const data::RecipeBase &b : bases) {
-        if (b.name == base->name) {
-            d.table = b.table;
-            break;
-        }
-    }
+    d.table = tableOfBase(base->name, bases);
 
     const data::RecipeSummary *entry = nullptr;
     auto find = [&](const QString &name) {
@@ -174,6 +205,70 @@ std::optional<DishRequest> resolveDish(RecipeIndex &recipes, const QString &dish
 void print(const menu::Notice &notice, Io &io)
 {
     io.err << messageText(notice.title, notice.text, notice.icon);
+}
+
+// Adds the dishes of every variant to `c` in the order given, all priced from one view of the
+// data: each file is read in one transaction while they are added (which also spares the engine
+// taking and giving back its locks for every statement). False after the message.
+bool addDishes(model::Composition &c, const QList<VariantRequest> &variants, data::DataStore &store,
+               const menu::DishSources &sources, int pointOfSaleId, Io &io)
+{
+    const data::Transaction reads[] = {data::Transaction(store.mainDatabase()),
+                                       data::Transaction(store.productsDatabase()),
+                                       data::Transaction(store.recipeDatabase())};
+    for (const data::Transaction &read : reads) {
+        if (!read.started()) {
+            io.err << u"Ошибка: "_s << read.error().text << u"\nМеню не сохранено.\n"_s;
+            return false;
+        }
+    }
+    const auto bases = store.recipes().bases();
+    if (!bases) {
+        io.err << u"Ошибка: "_s << bases.error().text << u"\nМеню не сохранено.\n"_s;
+        return false;
+    }
+    RecipeIndex recipes(store.recipes(), *bases, variants);
+    const QDate today = QDate::currentDate();
+    for (const VariantRequest &v : variants) {
+        const int m = c.findVariant(v.name);
+        if (m < 0) {
+            io.err << u"Ошибка: нет варианта меню «%1». Варианты меню:\n"_s.arg(v.name);
+            for (int known = 1; known <= c.variantCount(); ++known)
+                io.err << u"  "_s << c.variantName(known) << u'\n';
+            io.err << u"Меню не сохранено.\n"_s;
+            return false;
+        }
+        for (const QString &dishText : v.dishes) {
+            const std::optional<DishRequest> dish = resolveDish(recipes, dishText, *bases, io);
+            if (!dish) {
+                io.err << u"Меню не сохранено.\n"_s;
+                return false;
+            }
+            const auto requested = menu::parseRequestedOutput(dish->outputText);
+            if (!requested) {
+                print(menu::programNotice(requested.error().text, platform::Icon::Error), io);
+                io.err << u"Ошибка: «%1»: неверный выход. Меню не сохранено.\n"_s.arg(dishText);
+                return false;
+            }
+            menu::DishRequest request;
+            request.recipeName = dish->recipe.name;
+            request.recipeTable = dish->table;
+            request.output = *requested;
+            request.variant = m;
+            request.pointOfSaleId = pointOfSaleId;
+            request.today = today;
+            request.nodeOutput = menu::outputOfNodeText(menu::recipeNodeText(dish->recipe));
+            const menu::AddedDish added = menu::addDish(c, sources, request);
+            for (const menu::Notice &notice : added.notices)
+                print(notice, io);
+            if (!added) {
+                io.err << u"Ошибка: блюдо «%1» не добавлено в «%2». Меню не сохранено.\n"_s.arg(
+                    dishText, c.variantName(m));
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -226,52 +321,8 @@ int runCompose(const QStringList &args, Io &io)
     // As the menu window opens: the program's variants, empty.
     model::Composition c(target->opened.menuVariantNames);
     c.setPriceRule(costing::cardPriceRule(settings, store.units())); // the prices printed are those of the cards
-    const auto bases = store.recipes().bases();
-    if (!bases) {
-        io.err << u"Ошибка: "_s << bases.error().text << u"\nМеню не сохранено.\n"_s;
+    if (!addDishes(c, variants, store, sources, point.id, io))
         return ExitRefused;
-    }
-    RecipeIndex recipes(store.recipes());
-    const QDate today = QDate::currentDate();
-    for (const VariantRequest &v : variants) {
-        const int m = c.findVariant(v.name);
-        if (m < 0) {
-            io.err << u"Ошибка: нет варианта меню «%1». Варианты меню:\n"_s.arg(v.name);
-            for (int known = 1; known <= c.variantCount(); ++known)
-                io.err << u"  "_s << c.variantName(known) << u'\n';
-            io.err << u"Меню не сохранено.\n"_s;
-            return ExitRefused;
-        }
-        for (const QString &dishText : v.dishes) {
-            const std::optional<DishRequest> dish = resolveDish(recipes, dishText, *bases, io);
-            if (!dish) {
-                io.err << u"Меню не сохранено.\n"_s;
-                return ExitRefused;
-            }
-            const auto requested = menu::parseRequestedOutput(dish->outputText);
-            if (!requested) {
-                print(menu::programNotice(requested.error().text, platform::Icon::Error), io);
-                io.err << u"Ошибка: «%1»: неверный выход. Меню не сохранено.\n"_s.arg(dishText);
-                return ExitRefused;
-            }
-            menu::DishRequest request;
-            request.recipeName = dish->recipe.name;
-            request.recipeTable = dish->table;
-            request.output = *requested;
-            request.variant = m;
-            request.pointOfSaleId = point.id;
-            request.today = today;
-            request.nodeOutput = menu::outputOfNodeText(menu::recipeNodeText(dish->recipe));
-            const menu::AddedDish added = menu::addDish(c, sources, request);
-            for (const menu::Notice &notice : added.notices)
-                print(notice, io);
-            if (!added) {
-                io.err << u"Ошибка: блюдо «%1» не добавлено в «%2». Меню не сохранено.\n"_s.arg(
-                    dishText, c.variantName(m));
-                return ExitRefused;
-            }
-        }
-    }
 
     // A menu saved earlier refuses the whole command before anything is written.
     const auto savedNames = menu::savedVariantNames(store.savedMenus(), date, point.id);

@@ -217,6 +217,14 @@ TEST_P(RepositoryTest, RecipeTextIsSearchedEncodedAndReadDecoded)
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].name < list[1].name, recipes.encode(list[0].name) < recipes.encode(list[1].name))
         << "ordered by the stored text";
+    // Looked up by name, only the dish rows named, in the same order.
+    const QList<data::RecipeSummary> named
+        = *recipes.recipesNamed(u"bl_hot"_s, {u"Щи"_s, u"Солянка"_s, u"Борщ"_s, u"Щи"_s});
+    ASSERT_EQ(named.size(), 2);
+    EXPECT_EQ(named[0].name, list[0].name);
+    EXPECT_EQ(named[1].output, list[1].output);
+    EXPECT_EQ(recipes.recipesNamed(u"bl_hot"_s, {u"Солянка"_s})->size(), 0);
+    EXPECT_EQ(recipes.recipesNamed(u"bl_hot"_s, {})->size(), 0);
     EXPECT_EQ(recipes.output(u"bl_hot"_s, u"Щи"_s).value(), std::optional<QString>(u"250/10"_s));
     EXPECT_FALSE(recipes.output(u"bl_hot"_s, u"Солянка"_s).value().has_value());
 
