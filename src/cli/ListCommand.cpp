@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include <cmath>
+#include <future>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,47 @@ std::optional<QString> writtenDateText(const QString &text)
     return data::SavedMenuRepository::dateText(date);
 }
 
+// The recipe bases with their recipes, as far as they could be read, and why the rest could not.
+struct BaseListing
+{
+    QList<std::pair<QString, QList<data::RecipeSummary>>> bases;
+    std::optional<shell::Error> failure;
+};
+
+BaseListing listBases(data::RecipeRepository &recipes)
+{
+    BaseListing listing;
+    const auto bases = recipes.bases();
+    if (!bases) {
+        listing.failure = bases.error();
+        return listing;
+    }
+    for (const data::RecipeBase &b : std::as_const(*bases)) {
+        auto read = recipes.recipes(b.table);
+        if (!read) {
+            listing.failure = read.error();
+            break;
+        }
+        listing.bases.append({b.name, std::move(read.value())});
+    }
+    return listing;
+}
+
+// listBases of the store's recipe bases. A data root on disk has them in a file of their own,
+// read on a connection and a thread of their own while the caller reads the main file.
+std::future<BaseListing> listBasesAside(data::DataStore &store)
+{
+    if (store.isServer())
+        return std::async(std::launch::deferred, [&store] { return listBases(store.recipes()); });
+    return std::async(std::launch::async, [root = store.root(), offset = store.recipes().codeOffset()] {
+        auto opened = data::Database::openPlainFile(root.dbPath(data::DbFile::BlList));
+        if (!opened)
+            return BaseListing{{}, opened.error()};
+        data::RecipeRepository recipes(**opened, root.tables.blBases, offset);
+        return listBases(recipes);
+    });
+}
+
 } // namespace
 
 Command listCommand()
@@ -86,8 +128,12 @@ int runList(const QStringList &args, Io &io)
         io.err << u"Ошибка: "_s << error.text << u'\n';
         return ExitRefused;
     };
-
+    // The recipe-base list file is read beside the saved menus of the main file.
+    std::future<BaseListing> readBases = listBasesAside(store);
     const auto readPoints = store.pointsOfSale().all();
+    const auto readSaved = readPoints ? store.savedMenus().variantsByDate() : readPoints.error();
+    const BaseListing bases = readBases.get();
+
     if (!readPoints)
         return failed(readPoints.error());
     const QList<data::PointOfSale> &points = *readPoints;
@@ -98,21 +144,17 @@ int runList(const QStringList &args, Io &io)
         io.out << u"  %1  %2\n"_s.arg(i + 1).arg(points[i].name);
 
     io.out << u"\nБазы рецептур (--dish \"БАЗА/РЕЦЕПТУРА\"):\n"_s;
-    const auto bases = store.recipes().bases();
-    if (!bases)
-        return failed(bases.error());
-    if (bases->isEmpty())
+    if (bases.bases.isEmpty() && !bases.failure)
         io.out << u"  нет\n"_s;
-    for (const data::RecipeBase &b : std::as_const(*bases)) {
-        const auto recipes = store.recipes().recipes(b.table);
-        if (!recipes)
-            return failed(recipes.error());
-        io.out << u"  %1 — рецептур: %2\n"_s.arg(b.name, QString::number(recipes->size()));
+    for (const auto &[base, recipes] : bases.bases) {
+        io.out << u"  %1 — рецептур: %2\n"_s.arg(base, QString::number(recipes.size()));
         if (withRecipes) {
-            for (const data::RecipeSummary &r : std::as_const(*recipes))
+            for (const data::RecipeSummary &r : recipes)
                 io.out << u"      %1  [%2]\n"_s.arg(r.name, r.output);
         }
     }
+    if (bases.failure)
+        return failed(*bases.failure);
 
     io.out << u"\nВарианты меню (--variant):\n"_s;
     for (const QString &v : std::as_const(opened->menuVariantNames))
@@ -120,7 +162,6 @@ int runList(const QStringList &args, Io &io)
 
     // One line per point of sale having a menu on a date, dates in calendar order, points in
     // list order; the menus of points that are not in the list counted.
-    const auto readSaved = store.savedMenus().variantsByDate();
     if (!readSaved)
         return failed(readSaved.error());
     const QList<data::SavedVariants> &saved = *readSaved;
