@@ -308,7 +308,7 @@ int runCompose(const QStringList &args, Io &io)
     // The replace question of the save is answered by --replace, never from the terminal.
     const bool replace = parsed.isSet(u"replace"_s);
 
-    std::optional<MenuTarget> target = openMenuTarget(parsed, io);
+    const std::optional<MenuTarget> target = openMenuTarget(parsed, io);
     if (!target)
         return ExitRefused;
     const QDate &date = target->date;
