@@ -14,6 +14,7 @@
 #include "shell/ui/DesktopStartup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -218,11 +219,21 @@ TEST_F(DatabaseFaults, AFileLockedLongerThanTheBusyTimeoutIsReportedAndNothingCh
         return holder;
     };
 
+    // The busy timeout (5 s) measured, with room for a loaded machine: a wait that is not there,
+    // or one that repeats, is outside.
+    auto expectBusyTimeout = [](const QElapsedTimer &waited) {
+        const qint64 ms = waited.elapsed();
+        EXPECT_TRUE(ms >= 4000 && ms <= 8000) << "waited " << ms << " ms";
+    };
+
     // Another process has the main file to itself: the start waits the busy timeout, then
     // stops with the error box naming the file.
     {
         std::unique_ptr<QProcess> holder = holdLock(u"exclusive"_s);
+        QElapsedTimer waited;
+        waited.start();
         EXPECT_FALSE(startProgram());
+        expectBusyTimeout(waited);
         expectRefusal(files[0], u"locked"_s);
         holder->kill();
         holder->waitForFinished(10000);
@@ -239,7 +250,10 @@ TEST_F(DatabaseFaults, AFileLockedLongerThanTheBusyTimeoutIsReportedAndNothingCh
     {
         std::unique_ptr<QProcess> holder = holdLock(u"write"_s);
         dialogs.clear();
+        QElapsedTimer waited;
+        waited.start();
         EXPECT_EQ(kitchen.menu().saveVariant(c, kDate, 2, 1), MenuCalls::Saved::Failed);
+        expectBusyTimeout(waited);
         ASSERT_FALSE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.messages.last().text.contains(u"locked"_s)) << messagesOf(dialogs);
         EXPECT_TRUE(dialogs.messages.last().text.contains(files[0])) << messagesOf(dialogs);
