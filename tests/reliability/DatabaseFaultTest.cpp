@@ -146,32 +146,19 @@ TEST_F(DatabaseFaults, DamagedOrForeignFilesStopTheStartNamingTheFile)
     EXPECT_TRUE(startProgram()) << messagesOf(dialogs);
 }
 
-TEST_F(DatabaseFaults, ReadOnlyFilesAreReportedByNameAndStayAsTheyWere)
+TEST_F(DatabaseFaults, ReadOnlyFilesStopTheStartNamingTheFileAndStayAsTheyWere)
 {
-    // Read-only files in a read-only folder (a share or a medium mounted read-only). Either
-    // the program refuses to start with a message naming the file, or it starts and a save
-    // fails with its message; the files are never changed and nothing is added beside them.
+    // Read-only files in a read-only folder (a share or a medium mounted read-only): the engine
+    // cannot keep its WAL index beside them, so the start stops with the error box naming the
+    // first file it opens; the files are never changed and nothing is added beside them.
     for (const QString &f : files)
         ASSERT_TRUE(QFile::setPermissions(f, kReadOnlyFile));
     ASSERT_TRUE(QFile::setPermissions(dbFolder(), kReadOnlyFolder));
     {
         ScopedFilePermissions respect;
         const QMap<QString, QByteArray> before = snapshot();
-        if (!startProgram()) {
-            ASSERT_EQ(dialogs.messages.size(), 1) << messagesOf(dialogs);
-            const QString text = dialogs.messages[0].text;
-            EXPECT_TRUE(std::any_of(files.cbegin(), files.cend(), [&](const QString &f) { return text.contains(f); }))
-                << text.toStdString();
-            EXPECT_TRUE(text.contains(u"readonly"_s) || text.contains(u"только для чтения"_s)) << text.toStdString();
-        } else {
-            model::Composition c{kVariants};
-            double out = 0;
-            ASSERT_TRUE(kitchen.menu().addDish(c, u"Пюре"_s, kBaseTable, out, 1, 1, kDate)) << messagesOf(dialogs);
-            dialogs.clear();
-            EXPECT_EQ(kitchen.menu().saveVariant(c, kDate, 1, 1), MenuCalls::Saved::Failed);
-            ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages[0].text.contains(files[0])) << messagesOf(dialogs);
-        }
+        EXPECT_FALSE(startProgram());
+        expectRefusal(files[0], u"attempt to write a readonly database"_s);
         data::DB_Init();
         kitchen.closeStore();
         EXPECT_EQ(snapshot(), before);
