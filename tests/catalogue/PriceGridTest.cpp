@@ -5,6 +5,7 @@
 
 #include "catalogue/DeliveryPriceGrid.h"
 #include "catalogue/NewDeliveryDialog.h"
+#include "fixtures/Today.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QComboBox>
@@ -158,6 +159,7 @@ TEST_F(PriceGridTest, UnitNotFoundIsReportedAndNothingStored)
 
 TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialog)
 {
+    const testenv::Today today;
     openCard();
     rightClick(prices(), 1, 1);
     widgets::PopupMenu *popup = card->deliveryGrid()->popup();
@@ -168,7 +170,7 @@ TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialog)
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
     auto *dtp = dlg->findChild<QDateEdit *>(u"dtpDate"_s);
-    EXPECT_EQ(dtp->date(), QDate::currentDate());
+    EXPECT_TRUE(today.includes(dtp->date()));
     dtp->setDate(QDate(2024, 5, 6));
     auto *supplier = dlg->findChild<QComboBox *>(u"cboPostav"_s);
     supplier->setCurrentIndex(supplier->findText(u"Рынок"_s));

@@ -8,6 +8,7 @@
 #include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
 #include "fixtures/TestEnv.h"
+#include "fixtures/Today.h"
 #include "catalogue/UnitPriceLookup.h"
 #include "data/DataStore.h"
 #include "menu/AddDish.h"
@@ -142,7 +143,11 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
     args << u"--variant"_s << u"Банкетное меню"_s;
     for (const Dish &d : banquet)
         args << u"--dish"_s << spec(d);
+    // The window's path below takes the seasonal yields of the month the compose took.
+    const testenv::Today today;
     const CliRun c = compose(args);
+    if (QDate::currentDate().month() != today.first().month())
+        GTEST_SKIP() << "the month turned while the menu was composed";
     ASSERT_EQ(c.code, 0) << c.err.toStdString();
     EXPECT_TRUE(c.out.contains(u"Салат «Столичный» — выход 120,5"_s)) << c.out.toStdString();
 
@@ -169,7 +174,7 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
                 node = menu::recipeNodeText(r);
         }
         menu::DishRequest request{d.recipe, table, menu::parseRequestedOutput(d.output).valueOr(-1), m, real,
-                                  QDate::currentDate(), menu::outputOfNodeText(node)};
+                                  today.first(), menu::outputOfNodeText(node)};
         const menu::AddedDish added = menu::addDish(w, menu::dishSources(store.recipes(), store.products(), prices), request);
         ASSERT_TRUE(added) << (added.notices.isEmpty() ? std::string() : added.notices.last().text.toStdString());
     };
