@@ -3,9 +3,9 @@
 #include "catalogue/PointsOfSaleWindow.h"
 #include "catalogue/ProductCardWindow.h"
 #include "catalogue/SuppliersWindow.h"
-#include "costing/MenuCosting.h"
-#include "costing/frmFeat.h"
 #include "catalogue/UnitPriceLookup.h"
+#include "costing/ui/MenuCosting.h"
+#include "costing/ui/SettingsWindow.h"
 #include "data/Cursor.h"
 #include "data/DataStore.h"
 #include "menu/MenuWindow.h"
@@ -89,8 +89,7 @@ bool Env::startProgram(Scale s)
     }
     m_settings = std::move(started->settings);
     m_store = std::move(started->store);
-    m_prices = std::make_unique<catalogue::UnitPriceLookup>(m_store->deliveries(), m_store->markupRules(),
-                                                            m_store->units(), *m_settings);
+    m_prices = std::make_unique<catalogue::UnitPriceLookup>(*m_store, *m_settings);
     m_scale = s;
     m_facts = std::make_unique<RootFacts>(sizesOf(s));
     return true;
@@ -131,10 +130,10 @@ std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
         return new shell::MenuVariantsWindow(settings);
     });
     window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(*m_store, *m_settings); });
-    window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
+    window->registerWindow(u"Feat_Sys"_s, [this] { return new costing::SettingsWindow(*m_settings, m_store->units()); });
     window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
     window->registerWindow(u"Поставщики"_s,
-                           [this] { return new catalogue::SuppliersWindow(m_store->suppliers(), *m_settings); });
+                           [this] { return new catalogue::SuppliersWindow(*m_store, *m_settings); });
     window->registerWindow(u"real"_s, [this] { return new catalogue::PointsOfSaleWindow(m_store->pointsOfSale()); });
     window->showMaximized();
     return window;
@@ -165,6 +164,11 @@ QString Env::takeMessages()
     m_dialogs.messages.clear();
     m_dialogs.inputs.clear();
     return texts.join(u" | "_s);
+}
+
+int Env::writtenWorkbooks() const
+{
+    return int(QDir(m_outputFolder).entryList({u"*.xlsx"_s}, QDir::Files).size());
 }
 
 void Env::clearOutputFolder()

@@ -4,15 +4,17 @@
 #include "catalogue/NewDeliveryDialog.h"
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
-#include "shell/TextHelpers.h"
 #include "shell/SettingsStore.h"
-#include "shell/widgets/CharFilter.h"
+#include "shell/widgets/DecimalInput.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/ErrorBox.h"
 #include "shell/widgets/PopupMenu.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QTableWidgetItem>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +25,17 @@ namespace {
 enum Col { ColSupplier = 1, ColQuantity, ColPrice, ColMarkup, ColDate, ColSupplierId, ColRowId, ColUnit };
 
 constexpr auto kCardGrid = shell::SettingsStore::CardGrid::Deliveries;
+
+// A price or mark-up cell keeps the stored value in full beside its two-decimal text, so that an
+// edit starts from 0,004 rather than from 0,00 and an edit that changes nothing stores nothing.
+constexpr int kExactRole = Qt::UserRole;
+
+data::DeliveryValue cellValue(int col)
+{
+    return col == ColPrice ? data::DeliveryValue::Price
+           : col == ColMarkup ? data::DeliveryValue::Markup
+                              : data::DeliveryValue::Unit;
+}
 
 } // namespace
 
@@ -38,7 +51,7 @@ DeliveryPriceGrid::DeliveryPriceGrid(QWidget *host, data::DeliveryRepository &de
     m_numberEditor = new QLineEdit(m_grid->viewport());
     m_numberEditor->setObjectName(u"txtPrice"_s);
     m_numberEditor->hide();
-    new widgets::CharFilter(m_numberEditor, [](int code) { return shell::isNumericKey(code); });
+    widgets::makeDecimalInput(m_numberEditor);
     m_unitEditor = new QComboBox(m_grid->viewport());
     m_unitEditor->setObjectName(u"cboEdI"_s);
     m_unitEditor->hide();
@@ -102,6 +115,7 @@ void DeliveryPriceGrid::clear()
     // Emptying the grid is no move of the selection: the mark-up rules, which are cleared or
     // refilled with the rows, are not recomputed for a row that is going away.
     m_lastRow = 0;
+    m_pricingRow = 0;
     m_grid->clearRows();
     m_numberEditor->hide();
     m_unitEditor->hide();
@@ -124,6 +138,10 @@ void DeliveryPriceGrid::showDeliveries(int productCode)
                 m_grid->setCellText(row, ColSupplierId, QString::number(line.supplierId));
                 m_grid->setCellText(row, ColRowId, QString::number(line.rowId));
                 m_grid->setCellText(row, ColUnit, line.unit);
+                m_grid->item(row - 1, ColPrice - 1)->setData(kExactRole, line.exactPrice);
+                m_grid->item(row - 1, ColMarkup - 1)->setData(kExactRole, line.exactMarkup);
+                if (line.prices)
+                    markPricingRow(row);
             }
         }
         if (m_grid->rows() > 0) {
@@ -145,10 +163,24 @@ int DeliveryPriceGrid::selectedSupplier() const
     return m_grid->cellText(row, ColSupplierId).toInt();
 }
 
+void DeliveryPriceGrid::markPricingRow(int row)
+{
+    m_pricingRow = row;
+    const QString tip = u"Эта поставка определяет цену"_s;
+    for (int col = 1; col <= m_grid->cols(); ++col) {
+        QTableWidgetItem *item = m_grid->item(row - 1, col - 1);
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+        item->setToolTip(tip);
+    }
+    m_grid->item(row - 1, ColSupplier - 1)->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
+}
+
 void DeliveryPriceGrid::onEditRequested(int row, int col, bool *cancel)
 {
     if (col == ColPrice || col == ColMarkup) {
-        m_numberEditor->setText(m_grid->cellText(row, col));
+        m_numberEditor->setText(m_grid->item(row - 1, col - 1)->data(kExactRole).toString());
         m_grid->placeEditor(m_numberEditor, row, col);
         return;
     }
@@ -171,33 +203,33 @@ void DeliveryPriceGrid::onEditRequested(int row, int col, bool *cancel)
 
 void DeliveryPriceGrid::onEditEnding(int row, int col)
 {
-    if (col == ColPrice || col == ColMarkup)
-        m_grid->setCellText(row, col, m_numberEditor->text());
-    else if (col == ColUnit)
-        m_grid->setCellText(row, col, m_unitEditor->currentIndex() >= 0 ? m_unitEditor->currentText() : QString());
-    else
+    if (col == ColPrice || col == ColMarkup) {
+        QTableWidgetItem *item = m_grid->item(row - 1, col - 1);
+        const QString text = m_numberEditor->text();
+        if (text == item->data(kExactRole).toString())
+            return; // nothing changed: the stored value stays exact
+        m_grid->setCellText(row, col, text);
+        if (storeCell(row, col, text))
+            item->setData(kExactRole, text);
+    } else if (col == ColUnit) {
+        const QString text = m_unitEditor->currentIndex() >= 0 ? m_unitEditor->currentText() : QString();
+        m_grid->setCellText(row, col, text);
+        storeCell(row, col, text);
+    } else {
         return;
-    storeDelivery();
+    }
     emit baseChanged();
 }
 
-void DeliveryPriceGrid::storeDelivery()
+bool DeliveryPriceGrid::storeCell(int row, int col, const QString &text)
 {
-    const int row = m_grid->selRow();
-    if (row == 0)
-        return;
-    DeliveryCells cells;
-    cells.quantity = m_grid->cellText(row, ColQuantity);
-    cells.price = m_grid->cellText(row, ColPrice);
-    cells.markup = m_grid->cellText(row, ColMarkup);
-    cells.date = m_grid->cellText(row, ColDate);
-    cells.unit = m_grid->cellText(row, ColUnit);
-    const auto stored = storeDeliveryCells(m_deliveries, m_units, m_grid->cellText(row, ColRowId).toInt(), cells);
+    const int rowId = m_grid->cellText(row, ColRowId).toInt();
+    const auto stored = storeDeliveryCell(m_deliveries, m_units, rowId, cellValue(col), text);
     if (!succeeded(stored))
-        return;
+        return false;
     switch (*stored) {
     case DeliveryStored::Stored:
-        break;
+        return true;
     case DeliveryStored::UnitKeyNotFound:
         widgets::showErrorBox(u"Ошибка поиска ключа системы коэффициентов"_s, u"frmProdNew"_s, u"Rec_Postav"_s, 0);
         break;
@@ -208,6 +240,7 @@ void DeliveryPriceGrid::storeDelivery()
         platform::showMessage(programTitle(), u"Введено неверное число"_s, platform::Icon::Warning);
         break;
     }
+    return false;
 }
 
 void DeliveryPriceGrid::onPopup(const QPoint &pos, bool)
@@ -253,7 +286,11 @@ void DeliveryPriceGrid::addDelivery()
         platform::showMessage(programTitle(), u"В базе нет единиц измерения."_s, platform::Icon::Information);
         return;
     }
-    m_deliveryDialog = new NewDeliveryDialog(*suppliers, *units, m_grid->window());
+    // The unit of the product's last delivery, if any: a second delivery is mostly in the same unit.
+    const auto lastUnit = lastDeliveryUnit(m_deliveries, m_suppliers, m_units, code);
+    if (!succeeded(lastUnit))
+        return;
+    m_deliveryDialog = new NewDeliveryDialog(*suppliers, *units, *lastUnit, m_grid->window());
     connect(m_deliveryDialog, &QObject::destroyed, this, [this] { m_deliveryDialog = nullptr; });
     connect(m_deliveryDialog, &NewDeliveryDialog::delivered, this, [this, code](const data::NewDelivery &entered) {
         data::NewDelivery delivery = entered;

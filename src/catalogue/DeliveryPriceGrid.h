@@ -1,7 +1,7 @@
 #pragma once
 // The delivery price grid of the product card ("&Цены", sgrPrice): the product's delivery rows,
-// their price, mark-up and unit edited in place and stored at once, and delivery rows added and
-// deleted through the grid's popup.
+// the one that prices the product marked, their price, mark-up and unit edited in place and stored
+// at once, one cell at a time, and delivery rows added and deleted through the grid's popup.
 
 #include <QObject>
 
@@ -49,8 +49,8 @@ public:
     void clear();
     // The supplier of the selected row (hidden column 6); 0 when none.
     int selectedSupplier() const;
-    // Stores the selected grid row into its delivery row.
-    void storeDelivery();
+    // The line of the delivery row the costing takes the price from; 0 when none.
+    int pricingRow() const { return m_pricingRow; }
 
     // The new-delivery dialog while it is open.
     NewDeliveryDialog *deliveryDialog() const { return m_deliveryDialog; }
@@ -66,6 +66,9 @@ signals:
 private:
     void onEditRequested(int row, int col, bool *cancel);
     void onEditEnding(int row, int col);
+    // Stores the cell of line `row`, column `col` into its delivery row; true when stored.
+    bool storeCell(int row, int col, const QString &text);
+    void markPricingRow(int row);
     void onPopup(const QPoint &pos, bool byKey);
     void onPopupClicked(int number);
 
@@ -80,6 +83,7 @@ private:
     QComboBox *m_unitEditor = nullptr;
     NewDeliveryDialog *m_deliveryDialog = nullptr;
     int m_lastRow = 0;
+    int m_pricingRow = 0;
 };
 
 } // namespace catalogue

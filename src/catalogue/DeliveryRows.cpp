@@ -1,5 +1,6 @@
 #include "catalogue/DeliveryRows.h"
 
+#include "catalogue/PricingDelivery.h"
 #include "data/StoredValue.h"
 #include "shell/Numbers.h"
 
@@ -15,6 +16,12 @@ QString amountText(const QVariant &v)
 {
     const auto n = data::storedNumber(v);
     return n ? shell::formatAmount(*n) : QString();
+}
+
+QString exactText(const QVariant &v)
+{
+    const auto n = data::storedNumber(v);
+    return n ? shell::formatNumber(*n) : QString();
 }
 
 QString asStoredText(const QVariant &v)
@@ -44,6 +51,11 @@ std::optional<double> numberOrZero(const QString &text)
 
 } // namespace
 
+QString deletedSupplierName()
+{
+    return u"(удалён)"_s;
+}
+
 shell::Result<QList<DeliveryLine>> deliveryLines(data::DeliveryRepository &deliveries,
                                                  const data::SupplierRepository &suppliers,
                                                  const data::UnitRepository &units, int productCode)
@@ -51,11 +63,13 @@ shell::Result<QList<DeliveryLine>> deliveryLines(data::DeliveryRepository &deliv
     auto rows = deliveries.listedOfProduct(productCode, suppliers.tableName(), units.tableName());
     if (!rows)
         return rows.error();
+    const qsizetype pricing = pricingDeliveryIndex(*rows);
     QList<DeliveryLine> lines;
     lines.reserve(rows->size());
-    for (const data::ListedDelivery &r : std::as_const(*rows)) {
+    for (qsizetype i = 0; i < rows->size(); ++i) {
+        const data::ListedDelivery &r = rows->at(i);
         DeliveryLine line;
-        line.supplierName = r.supplierName;
+        line.supplierName = r.supplierExists ? r.supplierName : deletedSupplierName();
         line.quantity = asStoredText(r.row.quantity);
         line.price = amountText(r.row.price);
         line.markup = amountText(r.row.markup);
@@ -63,40 +77,49 @@ shell::Result<QList<DeliveryLine>> deliveryLines(data::DeliveryRepository &deliv
         line.supplierId = r.row.supplierId;
         line.rowId = r.row.id;
         line.unit = r.unitShortName;
+        line.exactPrice = exactText(r.row.price);
+        line.exactMarkup = exactText(r.row.markup);
+        line.prices = i == pricing;
         lines.append(line);
     }
     return lines;
 }
 
-shell::Result<DeliveryStored> storeDeliveryCells(data::DeliveryRepository &deliveries, data::UnitRepository &units,
-                                                 int rowId, const DeliveryCells &cells)
+shell::Result<std::optional<int>> lastDeliveryUnit(data::DeliveryRepository &deliveries,
+                                                   const data::SupplierRepository &suppliers,
+                                                   const data::UnitRepository &units, int productCode)
 {
-    // The unit by its short name, and the row it goes to: both must exist.
-    auto unit = units.idByShortName(cells.unit);
-    if (!unit)
-        return unit.error();
-    auto row = deliveries.find(rowId);
-    if (!row)
-        return row.error();
-    if (!*unit || !*row)
-        return DeliveryStored::UnitKeyNotFound;
+    auto rows = deliveries.listedOfProduct(productCode, suppliers.tableName(), units.tableName());
+    if (!rows)
+        return rows.error();
+    return lastDeliveryUnit(*rows);
+}
 
-    const auto quantity = numberOrZero(cells.quantity);
-    const auto price = numberOrZero(cells.price);
-    const auto markup = numberOrZero(cells.markup);
-    if (!quantity || !price || !markup)
-        return DeliveryStored::BadNumber;
-
-    data::DeliveryEdit edit;
-    edit.quantity = *quantity;
-    edit.price = *price;
-    edit.markup = *markup;
-    edit.date = cells.date;
-    edit.unitId = **unit;
-    auto updated = deliveries.update(rowId, edit);
-    if (!updated)
-        return updated.error();
-    return *updated ? DeliveryStored::Stored : DeliveryStored::RowNotFound;
+shell::Result<DeliveryStored> storeDeliveryCell(data::DeliveryRepository &deliveries, data::UnitRepository &units,
+                                                int rowId, data::DeliveryValue cell, const QString &text)
+{
+    QVariant value;
+    if (cell == data::DeliveryValue::Unit) {
+        // The unit by its short name, and the row it goes to: both must exist.
+        auto unit = units.idByShortName(text);
+        if (!unit)
+            return unit.error();
+        auto row = deliveries.find(rowId);
+        if (!row)
+            return row.error();
+        if (!*unit || !*row)
+            return DeliveryStored::UnitKeyNotFound;
+        value = **unit;
+    } else {
+        const auto number = numberOrZero(text);
+        if (!number)
+            return DeliveryStored::BadNumber;
+        value = *number;
+    }
+    auto stored = deliveries.setValue(rowId, cell, value);
+    if (!stored)
+        return stored.error();
+    return *stored ? DeliveryStored::Stored : DeliveryStored::RowNotFound;
 }
 
 } // namespace catalogue

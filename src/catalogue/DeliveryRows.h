@@ -1,6 +1,6 @@
 #pragma once
-// The delivery rows of a product as the price grid shows them, and the cells of an edited row
-// stored back into its row.
+// The delivery rows of a product as the price grid shows them, and one edited cell stored back
+// into its row.
 
 #include "data/DeliveryRepository.h"
 #include "data/SupplierRepository.h"
@@ -9,47 +9,49 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace catalogue {
+
+// The supplier a delivery row names when that supplier no longer exists: «(удалён)».
+QString deletedSupplierName();
 
 // The texts of one grid line.
 struct DeliveryLine
 {
-    QString supplierName;
-    QString quantity;    // as stored
-    QString price;       // "0.00", empty when not stored
-    QString markup;      // "0.00", empty when not stored
-    QString date;        // as stored
+    QString supplierName; // deletedSupplierName() when the supplier is gone
+    QString quantity;     // as stored
+    QString price;        // "0.00", empty when not stored
+    QString markup;       // "0.00", empty when not stored
+    QString date;         // as stored
     int supplierId = 0;
     int rowId = 0;
-    QString unit;        // the unit's short name
+    QString unit;         // the unit's short name; empty when the unit is gone
+    QString exactPrice;   // the stored price in full, for the editor: 0,004 rather than 0,00
+    QString exactMarkup;
+    bool prices = false;  // the row the costing takes the product's price from
 };
 
-// The product's delivery rows whose supplier and unit exist, in stored order.
+// Every delivery row of the product, in stored order.
 shell::Result<QList<DeliveryLine>> deliveryLines(data::DeliveryRepository &deliveries,
                                                  const data::SupplierRepository &suppliers,
                                                  const data::UnitRepository &units, int productCode);
 
-// The cells of an edited line, as the grid holds them.
-struct DeliveryCells
-{
-    QString quantity;
-    QString price;
-    QString markup;
-    QString date;
-    QString unit; // short name
-};
+// The unit of the product's newest delivery whose unit still exists, for its next delivery.
+shell::Result<std::optional<int>> lastDeliveryUnit(data::DeliveryRepository &deliveries,
+                                                   const data::SupplierRepository &suppliers,
+                                                   const data::UnitRepository &units, int productCode);
 
 enum class DeliveryStored {
     Stored,
-    UnitKeyNotFound, // no unit of that short name, or the row is gone
+    UnitKeyNotFound, // no unit of that short name, or its row is gone
     RowNotFound,
     BadNumber,
 };
 
-// Stores the cells into delivery row `rowId`: empty numbers as 0, the unit by the first unit of
-// its short name.
-shell::Result<DeliveryStored> storeDeliveryCells(data::DeliveryRepository &deliveries, data::UnitRepository &units,
-                                                 int rowId, const DeliveryCells &cells);
+// Stores one edited cell into delivery row `rowId` and nothing else of the row: a typed price or
+// mark-up (empty text is 0), or a unit by the first unit of its short name.
+shell::Result<DeliveryStored> storeDeliveryCell(data::DeliveryRepository &deliveries, data::UnitRepository &units,
+                                                int rowId, data::DeliveryValue cell, const QString &text);
 
 } // namespace catalogue

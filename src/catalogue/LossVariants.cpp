@@ -114,11 +114,9 @@ std::optional<double> lossFromTyped(const QString &text, bool yieldMode)
         if (!ok)
             return std::nullopt;
     }
-    if (!yieldMode)
-        return typed;
-    if (typed == 0.0)
+    if (typed <= 0.0)
         return std::nullopt;
-    return 10000.0 / typed;
+    return yieldMode ? 10000.0 / typed : typed;
 }
 
 } // namespace catalogue

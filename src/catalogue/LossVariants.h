@@ -39,8 +39,9 @@ void setDefaultLossVariant(data::ProductLosses &losses, int line);
 // Display of a percentage v: itself, or 10000 / v in the yield mode ("Выход, г"); a stored 0 has
 // no yield and shows empty, as does an empty value.
 QString lossDisplayText(const std::optional<double> &v, bool yieldMode);
-// A typed value back to the percentage; nothing when it cannot be stored (0 in the yield mode,
-// or not a number). Empty text counts as 0.
+// A typed value back to the percentage; nothing when it cannot be stored: not a number, or a
+// value that keeps nothing (0 or less, in either mode), which would make the gross mass of the
+// raw product infinite or negative. Empty text counts as 0.
 std::optional<double> lossFromTyped(const QString &text, bool yieldMode);
 
 } // namespace catalogue

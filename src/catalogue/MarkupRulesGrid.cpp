@@ -8,7 +8,7 @@
 #include "platform/Dialogs.h"
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
-#include "shell/widgets/CharFilter.h"
+#include "shell/widgets/DecimalInput.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
 
@@ -44,7 +44,8 @@ MarkupRulesGrid::MarkupRulesGrid(QWidget *host, MarkupRules &rules, UnitPriceLoo
     m_markupEditor = new QLineEdit(m_grid->viewport());
     m_markupEditor->setObjectName(u"txtNac"_s);
     m_markupEditor->hide();
-    new widgets::CharFilter(m_markupEditor, widgets::acceptsOnly(u"-0123456789,"_s));
+    // A mark-up, or a selling price below the base, may be negative.
+    widgets::makeDecimalInput(m_markupEditor, widgets::NumberSign::Any);
     // Enter with no entry of the list chosen does nothing.
     m_grid->attachEditor(m_pointOfSaleEditor, [this] { return m_pointOfSaleEditor->currentIndex() >= 0; });
     m_grid->attachEditor(m_markupEditor);

@@ -2,9 +2,8 @@
 
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
-#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
-#include "shell/widgets/CharFilter.h"
+#include "shell/widgets/DecimalInput.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,14 +23,14 @@ QLineEdit *numberBox(QWidget *parent, const QString &name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    new widgets::CharFilter(box, [](int code) { return shell::isNumericKey(code); });
+    widgets::makeDecimalInput(box);
     return box;
 }
 
 } // namespace
 
 NewDeliveryDialog::NewDeliveryDialog(const QList<data::Supplier> &suppliers, const QList<data::Unit> &units,
-                                     QWidget *parent)
+                                     std::optional<int> unitId, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"frmPostavka"_s);
@@ -42,6 +41,8 @@ NewDeliveryDialog::NewDeliveryDialog(const QList<data::Supplier> &suppliers, con
     m_supplierCombo->setObjectName(u"cboPostav"_s);
     for (const data::Supplier &s : suppliers)
         m_supplierCombo->addItem(s.name, s.id);
+    m_supplierCombo->setPlaceholderText(u"(выберите поставщика)"_s);
+    m_supplierCombo->setCurrentIndex(-1);
     m_quantityBox = numberBox(this, u"txtKol"_s);
     m_priceBox = numberBox(this, u"txtPrice"_s);
     m_markupBox = numberBox(this, u"txtNac"_s);
@@ -53,6 +54,8 @@ NewDeliveryDialog::NewDeliveryDialog(const QList<data::Supplier> &suppliers, con
     m_unitCombo->setObjectName(u"cboEdI"_s);
     for (const data::Unit &u : units)
         m_unitCombo->addItem(u.shortName, u.id);
+    m_unitCombo->setPlaceholderText(u"(выберите единицу)"_s);
+    m_unitCombo->setCurrentIndex(unitId ? m_unitCombo->findData(*unitId) : -1);
 
     auto *form = new QFormLayout;
     form->addRow(u"&Поставщик"_s, m_supplierCombo);
@@ -76,28 +79,36 @@ NewDeliveryDialog::NewDeliveryDialog(const QList<data::Supplier> &suppliers, con
     layout->addWidget(buttons);
 }
 
+void NewDeliveryDialog::refuse(const QString &text, QWidget *field)
+{
+    platform::showMessage(programTitle(), text, platform::Icon::Warning);
+    field->setFocus();
+}
+
 void NewDeliveryDialog::acceptEntry()
 {
+    if (m_supplierCombo->currentIndex() < 0)
+        return refuse(u"Выберите поставщика"_s, m_supplierCombo);
     struct Field
     {
         QLineEdit *box;
         double *target;
+        const char16_t *missing; // nullptr: may stay empty (0)
     };
     data::NewDelivery d;
-    for (const Field &f : {Field{m_quantityBox, &d.quantity}, Field{m_priceBox, &d.price}, Field{m_markupBox, &d.markup}}) {
+    for (const Field &f : {Field{m_quantityBox, &d.quantity, u"Введите количество"},
+                           Field{m_priceBox, &d.price, u"Введите цену за 1 ед."},
+                           Field{m_markupBox, &d.markup, nullptr}}) {
         const QString text = f.box->text().trimmed();
+        if (text.isEmpty() && f.missing)
+            return refuse(QString::fromUtf16(f.missing), f.box);
         bool ok = true;
         *f.target = text.isEmpty() ? 0.0 : shell::parseNumber(text, &ok);
-        if (!ok) {
-            platform::showMessage(programTitle(), u"Введено неверное число"_s, platform::Icon::Warning);
-            f.box->setFocus();
-            return;
-        }
+        if (!ok)
+            return refuse(u"Введено неверное число"_s, f.box);
     }
-    if (m_supplierCombo->currentIndex() < 0 || m_unitCombo->currentIndex() < 0) {
-        platform::showMessage(programTitle(), u"Выберите поставщика и единицу измерения"_s, platform::Icon::Warning);
-        return;
-    }
+    if (m_unitCombo->currentIndex() < 0)
+        return refuse(u"Выберите единицу измерения"_s, m_unitCombo);
     d.supplierId = m_supplierCombo->currentData().toInt();
     d.unitId = m_unitCombo->currentData().toInt();
     d.date = m_dateEdit->date();

@@ -1,6 +1,8 @@
 #pragma once
 // A new delivery row of the current product: supplier, quantity, price of one unit, mark-up,
-// delivery date and unit. OK raises `delivered` and closes; the price grid stores the row.
+// delivery date and unit. Nothing is chosen for the user but the date and the unit of the
+// product's last delivery; OK with a supplier, quantity, price or unit missing says which.
+// OK raises `delivered` and closes; the price grid stores the row.
 
 #include "data/DeliveryRepository.h"
 #include "data/SupplierRepository.h"
@@ -8,6 +10,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -19,8 +22,9 @@ class NewDeliveryDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // `unitId`: the unit chosen to begin with (the product's last delivery unit); none when empty.
     NewDeliveryDialog(const QList<data::Supplier> &suppliers, const QList<data::Unit> &units,
-                      QWidget *parent = nullptr);
+                      std::optional<int> unitId, QWidget *parent = nullptr);
 
 signals:
     // Everything but the product code, which the grid adds.
@@ -28,6 +32,7 @@ signals:
 
 private:
     void acceptEntry();
+    void refuse(const QString &text, QWidget *field);
 
     QComboBox *m_supplierCombo = nullptr;
     QLineEdit *m_quantityBox = nullptr;

@@ -24,6 +24,22 @@ shell::Result<QStringList> pointOfSaleEntries(data::PointOfSaleRepository &point
     return entries;
 }
 
+shell::Result<NameCheck> checkPointOfSaleName(data::PointOfSaleRepository &pointsOfSale, const QString &name,
+                                              int position)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return NameCheck::Empty;
+    auto all = pointsOfSale.all();
+    if (!all)
+        return all.error();
+    for (qsizetype i = 0; i < all->size(); ++i) {
+        if (i + 1 != position && all->at(i).name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return NameCheck::Taken;
+    }
+    return NameCheck::Free;
+}
+
 shell::Result<bool> renamePointOfSaleAt(data::PointOfSaleRepository &pointsOfSale, int position, const QString &name)
 {
     auto point = pointsOfSale.at(position);

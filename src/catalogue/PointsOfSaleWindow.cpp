@@ -14,6 +14,15 @@ using namespace Qt::StringLiterals;
 
 namespace catalogue {
 
+namespace {
+
+QString title()
+{
+    return u"Точки реализации"_s;
+}
+
+} // namespace
+
 PointsOfSaleWindow::PointsOfSaleWindow(data::PointOfSaleRepository &pointsOfSale, QWidget *parent)
     : QWidget(parent), m_pointsOfSale(pointsOfSale)
 {
@@ -64,24 +73,45 @@ void PointsOfSaleWindow::renameSelected()
         return;
     QListWidgetItem *item = m_list->item(i);
     const std::optional<QString> answer
-        = platform::dialogs().input(u"Точки реализации"_s, u"Введите новое название:"_s, item->text());
-    if (!answer || answer->isEmpty())
+        = platform::dialogs().input(title(), u"Введите новое название:"_s, item->text());
+    if (!answer || !nameIsFree(*answer, i + 1))
         return;
-    const auto renamed = renamePointOfSaleAt(m_pointsOfSale, i + 1, *answer);
+    const QString name = answer->trimmed();
+    const auto renamed = renamePointOfSaleAt(m_pointsOfSale, i + 1, name);
     if (succeeded(renamed) && *renamed)
-        item->setText(*answer);
+        item->setText(name);
 }
 
 void PointsOfSaleWindow::addPointOfSale()
 {
     const std::optional<QString> answer
         = platform::dialogs().input(u"Меню"_s, u"Введите наименование:"_s, u"точка реализации"_s);
-    if (!answer || answer->isEmpty())
+    if (!answer || !nameIsFree(*answer, 0))
         return;
-    if (!succeeded(m_pointsOfSale.add(*answer)))
+    const QString name = answer->trimmed();
+    if (!succeeded(m_pointsOfSale.add(name)))
         return;
-    m_list->addItem(*answer);
+    m_list->addItem(name);
     m_list->setCurrentRow(m_list->count() - 1, QItemSelectionModel::ClearAndSelect);
+}
+
+bool PointsOfSaleWindow::nameIsFree(const QString &name, int position)
+{
+    const auto check = checkPointOfSaleName(m_pointsOfSale, name, position);
+    if (!succeeded(check))
+        return false;
+    switch (*check) {
+    case NameCheck::Free:
+        return true;
+    case NameCheck::Empty:
+        platform::showMessage(title(), u"Название точки реализации не может быть пустым"_s, platform::Icon::Warning);
+        break;
+    case NameCheck::Taken:
+        platform::showMessage(title(), u"Точка реализации «"_s + name.trimmed() + u"» уже есть"_s,
+                              platform::Icon::Warning);
+        break;
+    }
+    return false;
 }
 
 void PointsOfSaleWindow::deleteSelected()

@@ -1,6 +1,7 @@
 #pragma once
 // The points-of-sale window (fReal, "Точки реализации"): the points of sale in stored order,
-// added, renamed and deleted; a list position is the position of the row in the table.
+// added, renamed and deleted; a list position is the position of the row in the table. Names are
+// never empty and never repeat another point of sale's.
 
 #include <QWidget>
 
@@ -30,6 +31,8 @@ protected:
 
 private:
     int selectedEntry() const;
+    // True when `name` may name the point of sale at `position` (0: a new one); otherwise says why.
+    bool nameIsFree(const QString &name, int position);
 
     data::PointOfSaleRepository &m_pointsOfSale;
     QToolButton *m_addButton = nullptr;

@@ -1,4 +1,4 @@
-// Remove when the menu has moved to catalogue/UnitPriceLookup.h.
+// Remove once nothing calls it (the menu prices through catalogue/UnitPriceLookup.h).
 #include "catalogue/PriceLookup.h"
 
 #include "catalogue/StoredValues.h"
@@ -42,14 +42,15 @@ double GetPriceProd(int supplier, int productCode, bool applyRowNac, int realId,
     const shell::AppState &st = shell::appState();
     const QString priceTable = data::quoteIdent(st.priceTable);
 
+    // The newest delivery row ("dd.MM.yyyy" read as a date, then the highest ID) of a supplier
+    // that still exists, as UnitPriceLookup chooses it.
     data::DB_Select(data::kConnMain);
-    bool ok = false;
-    if (supplier != 0)
-        ok = data::DB_Query(u"SELECT * FROM %1 WHERE ID_Sel = ? AND KodProd = ?"_s.arg(priceTable),
-                            {supplier, productCode});
-    else
-        ok = data::DB_Query(u"SELECT * FROM %1 WHERE KodProd = ? AND ID_Sel > 0"_s.arg(priceTable),
-                            {productCode});
+    const QString sql = u"SELECT p.* FROM %1 AS p, %2 AS s WHERE s.ID = p.ID_Sel AND p.KodProd = ? AND "_s
+                            .arg(priceTable, data::quoteIdent(st.suppliersTable))
+                        + (supplier != 0 ? u"p.ID_Sel = ?"_s : u"p.ID_Sel > 0"_s)
+                        + u" ORDER BY substr(p.\"Date\", 7, 4) DESC, substr(p.\"Date\", 4, 2) DESC,"
+                          u" substr(p.\"Date\", 1, 2) DESC, p.ID DESC LIMIT 1"_s;
+    const bool ok = supplier != 0 ? data::DB_Query(sql, {productCode, supplier}) : data::DB_Query(sql, {productCode});
     if (!ok || data::DB_RecordCount() != 1)
         return 0.0;
 

@@ -2,10 +2,9 @@
 
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
-#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
-#include "shell/widgets/CharFilter.h"
+#include "shell/widgets/DecimalInput.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
 
@@ -46,8 +45,8 @@ ProcessingLossGrid::ProcessingLossGrid(QWidget *host, data::ProductRepository &p
     m_editor = new QLineEdit(m_grid->viewport());
     m_editor->setObjectName(u"txtMeh"_s);
     m_editor->hide();
-    // Names take any text; values only the numeric keys.
-    new widgets::CharFilter(m_editor, [this](int code) { return !m_numericEdit || shell::isNumericKey(code); });
+    // Names take any text, values a number: the editor takes the number box's rule for a value.
+    m_valueValidator = new widgets::DecimalValidator(widgets::NumberSign::NonNegative, m_editor);
     m_grid->attachEditor(m_editor);
 
     m_popup = new widgets::PopupMenu(m_grid, u"cPMeh"_s);
@@ -196,7 +195,7 @@ void ProcessingLossGrid::onEditRequested(int row, int col, bool *cancel)
         *cancel = true;
         return;
     }
-    m_numericEdit = col == ColValue;
+    m_editor->setValidator(col == ColValue ? m_valueValidator : nullptr);
     m_editor->setText(m_grid->cellText(row, col));
     m_grid->placeEditor(m_editor, row, col);
 }
@@ -218,13 +217,17 @@ void ProcessingLossGrid::onEditEnding(int row, int col)
         losses->names[size_t(line.slot - 1)] = text;
         m_lines[row - 1].name = text;
     } else {
+        // The cell shows two decimals: an edit that changes nothing keeps the stored value exact.
+        if (text == m_grid->cellText(row, col))
+            return;
         const bool yield = yieldMode();
         const std::optional<double> v = lossFromTyped(text, yield);
         if (!v) {
             bool isNumber = text.trimmed().isEmpty();
             if (!isNumber)
                 shell::parseNumber(text, &isNumber);
-            if (yield && isNumber)
+            // Nothing is kept of the raw product at 0 (or less): its gross mass would be infinite.
+            if (isNumber)
                 platform::showMessage(lossTitle(), u"Выход не может быть равен 0"_s, platform::Icon::Information);
             else
                 platform::showMessage(programTitle(), u"Введено неверное число"_s, platform::Icon::Warning);

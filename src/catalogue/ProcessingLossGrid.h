@@ -18,6 +18,7 @@ class SettingsStore;
 }
 
 namespace widgets {
+class DecimalValidator;
 class EditGrid;
 class PopupMenu;
 } // namespace widgets
@@ -63,7 +64,7 @@ private:
     widgets::EditGrid *m_grid = nullptr;
     widgets::PopupMenu *m_popup = nullptr;
     QLineEdit *m_editor = nullptr;
-    bool m_numericEdit = false;
+    widgets::DecimalValidator *m_valueValidator = nullptr;
     QList<LossLine> m_lines;
 };
 

@@ -70,7 +70,7 @@ protected:
 
 ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStore &settings, QWidget *parent)
     : QWidget(parent), m_store(store), m_settings(settings), m_navigator(store.products(), store.deliveries()),
-      m_prices(store.deliveries(), store.markupRules(), store.units(), settings),
+      m_prices(store, settings),
       m_markupRules(store.markupRules(), store.pointsOfSale()),
       m_placement(settings, productsSection(), {4755, 5655, 0, 0})
 {
@@ -386,6 +386,12 @@ void ProductCardWindow::storeProduct()
 {
     const QString name = m_shortNameBox->text();
     const QString fullName = m_fullNameBox->text();
+    // Products may share names, but a product without any cannot be told from the others.
+    if (name.trimmed().isEmpty() && fullName.trimmed().isEmpty()) {
+        platform::showMessage(programTitle(), u"Введите наименование продукта"_s, platform::Icon::Warning);
+        m_fullNameBox->setFocus();
+        return;
+    }
     if (m_adding || !m_current) {
         const auto code = m_navigator.add(name, fullName);
         if (!succeeded(code))

@@ -1,7 +1,8 @@
 #include "catalogue/SuppliersWindow.h"
 
+#include "catalogue/SupplierRemoval.h"
 #include "catalogue/WindowSupport.h"
-#include "data/SupplierRepository.h"
+#include "data/DataStore.h"
 #include "platform/Dialogs.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/EditGrid.h"
@@ -25,8 +26,8 @@ QString title()
 
 } // namespace
 
-SuppliersWindow::SuppliersWindow(data::SupplierRepository &suppliers, shell::SettingsStore &settings, QWidget *parent)
-    : QWidget(parent), m_suppliers(suppliers)
+SuppliersWindow::SuppliersWindow(data::DataStore &store, shell::SettingsStore &settings, QWidget *parent)
+    : QWidget(parent), m_store(store)
 {
     setObjectName(u"frmPostavshiki"_s);
     setWindowTitle(title());
@@ -39,7 +40,7 @@ SuppliersWindow::SuppliersWindow(data::SupplierRepository &suppliers, shell::Set
     m_editor = new QLineEdit(m_grid->viewport());
     m_editor->setObjectName(u"txtPostav"_s);
     m_editor->hide();
-    m_grid->attachEditor(m_editor);
+    m_grid->attachEditor(m_editor, [this] { return acceptsTyped(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(7, 7, 7, 7);
@@ -61,14 +62,17 @@ SuppliersWindow::SuppliersWindow(data::SupplierRepository &suppliers, shell::Set
     connect(m_popup, &widgets::PopupMenu::clicked, this, &SuppliersWindow::onPopupClicked);
     connect(m_grid, &widgets::EditGrid::editRequested, this, &SuppliersWindow::onEditRequested);
     connect(m_grid, &widgets::EditGrid::editEnding, this, &SuppliersWindow::onEditEnding);
-    connect(m_grid, &widgets::EditGrid::editOver, this, [this] { m_editor->hide(); });
+    connect(m_grid, &widgets::EditGrid::editOver, this, [this] {
+        m_editor->hide();
+        dropUnstoredLine();
+    });
 
     loadSuppliers();
 }
 
 void SuppliersWindow::loadSuppliers()
 {
-    const auto suppliers = m_suppliers.all();
+    const auto suppliers = m_store.suppliers().all();
     if (!succeeded(suppliers) || suppliers->isEmpty())
         return;
     m_grid->clearRows();
@@ -82,15 +86,22 @@ void SuppliersWindow::loadSuppliers()
 
 void SuppliersWindow::addSupplier()
 {
-    const auto id = m_suppliers.addEmpty();
-    if (!succeeded(id))
-        return;
-    const int row = m_grid->addRow();
-    m_grid->setCellText(row, ColId, QString::number(*id));
-    m_grid->selectCell(row, ColName);
-    // The new supplier's name is typed at once.
+    // Stored once its name is typed: until then the line has no ID.
+    if (m_unstoredRow == 0) {
+        m_unstoredRow = m_grid->addRow();
+        m_grid->selectCell(m_unstoredRow, ColName);
+    }
     if (isVisible())
-        m_grid->requestEdit(row, ColName);
+        m_grid->requestEdit(m_unstoredRow, ColName);
+}
+
+void SuppliersWindow::dropUnstoredLine()
+{
+    if (m_unstoredRow == 0)
+        return;
+    const int row = m_unstoredRow;
+    m_unstoredRow = 0;
+    m_grid->removeRowAt(row);
 }
 
 void SuppliersWindow::deleteSupplier()
@@ -98,12 +109,26 @@ void SuppliersWindow::deleteSupplier()
     const int row = m_grid->selRow();
     if (row == 0)
         return;
-    const QString text = u"Удалить поставщика '"_s + m_grid->cellText(row, ColName) + u"'?"_s;
+    if (row == m_unstoredRow) {
+        dropUnstoredLine();
+        return;
+    }
+    const int id = m_grid->cellText(row, ColId).toInt();
+    const auto deliveries = m_store.deliveries().countOfSupplier(id);
+    if (!succeeded(deliveries))
+        return;
+    QString text = u"Удалить поставщика '"_s + m_grid->cellText(row, ColName) + u"'?"_s;
+    if (deliveries->rows > 0)
+        text += u"\n\nВместе с ним будут удалены его поставки: строк — %1, продуктов — %2."_s.arg(deliveries->rows)
+                    .arg(deliveries->products);
     if (!platform::askYesNo(title(), text))
         return;
-    const auto removed = m_suppliers.remove(m_grid->cellText(row, ColId).toInt());
-    if (succeeded(removed) && *removed)
+    const auto removed = removeSupplierWithDeliveries(m_store, id);
+    if (succeeded(removed) && *removed) {
         m_grid->removeRowAt(row);
+        if (m_unstoredRow > row)
+            --m_unstoredRow;
+    }
 }
 
 void SuppliersWindow::onPopup(const QPoint &pos, bool byKey)
@@ -125,7 +150,8 @@ void SuppliersWindow::onPopupClicked(int number)
 
 void SuppliersWindow::onEditRequested(int row, int col, bool *cancel)
 {
-    if (col != ColName && col != ColComment) {
+    // A line not stored yet takes its name first.
+    if ((col != ColName && col != ColComment) || (row == m_unstoredRow && col != ColName)) {
         *cancel = true;
         return;
     }
@@ -133,11 +159,30 @@ void SuppliersWindow::onEditRequested(int row, int col, bool *cancel)
     m_grid->placeEditor(m_editor, row, col);
 }
 
+bool SuppliersWindow::acceptsTyped()
+{
+    if (m_grid->editCol() != ColName || !m_editor->text().trimmed().isEmpty())
+        return true;
+    platform::showMessage(title(), u"Введите название поставщика"_s, platform::Icon::Warning);
+    m_editor->setFocus();
+    return false;
+}
+
 void SuppliersWindow::onEditEnding(int row, int col)
 {
-    const QString text = m_editor->text();
+    const QString text = col == ColName ? m_editor->text().trimmed() : m_editor->text();
+    if (row == m_unstoredRow) {
+        const auto id = m_store.suppliers().add(text);
+        if (!succeeded(id))
+            return; // the line goes when the edit is over
+        m_unstoredRow = 0;
+        m_grid->setCellText(row, ColId, QString::number(*id));
+        m_grid->setCellText(row, ColName, text);
+        return;
+    }
     const int id = m_grid->cellText(row, ColId).toInt();
-    const auto stored = col == ColComment ? m_suppliers.setComment(id, text) : m_suppliers.setName(id, text);
+    data::SupplierRepository &suppliers = m_store.suppliers();
+    const auto stored = col == ColComment ? suppliers.setComment(id, text) : suppliers.setName(id, text);
     if (succeeded(stored) && *stored)
         m_grid->setCellText(row, col, text);
 }

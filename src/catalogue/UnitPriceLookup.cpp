@@ -1,23 +1,68 @@
 #include "catalogue/UnitPriceLookup.h"
 
+#include "catalogue/PricingDelivery.h"
+#include "data/DataStore.h"
 #include "data/StoredValue.h"
 #include "shell/SettingsStore.h"
 
+using namespace Qt::StringLiterals;
+
 namespace catalogue {
 
-shell::Result<double> UnitPriceLookup::unitPrice(int productCode, const PriceOptions &options)
+QString priceGapText(PriceGap gap)
+{
+    switch (gap) {
+    case PriceGap::None:
+        return QString();
+    case PriceGap::NoDelivery:
+        return u"нет поставки"_s;
+    case PriceGap::SupplierDeleted:
+        return u"поставки только от удалённого поставщика"_s;
+    case PriceGap::ZeroPrice:
+        return u"в поставке не указана цена"_s;
+    case PriceGap::ProductMissing:
+        return u"продукта нет в базе"_s;
+    }
+    return QString();
+}
+
+UnitPriceLookup::UnitPriceLookup(data::DataStore &store, const shell::SettingsStore &settings)
+    : UnitPriceLookup(store.deliveries(), store.markupRules(), store.units(), store.suppliers(), &store.products(),
+                      settings)
+{
+}
+
+UnitPriceLookup::UnitPriceLookup(data::DeliveryRepository &deliveries, data::MarkupRuleRepository &rules,
+                                 data::UnitRepository &units, const data::SupplierRepository &suppliers,
+                                 data::ProductRepository *products, const shell::SettingsStore &settings)
+    : m_deliveries(deliveries), m_rules(rules), m_units(units), m_settings(settings),
+      m_suppliersTable(suppliers.tableName()), m_products(products)
+{
+}
+
+shell::Result<UnitPrice> UnitPriceLookup::price(int productCode, const PriceOptions &options)
 {
     if (productCode == 0)
         productCode = 1;
 
-    auto rows = m_deliveries.ofProduct(productCode, options.supplierId);
+    auto rows = m_deliveries.listedOfProduct(productCode, m_suppliersTable, m_units.tableName());
     if (!rows)
         return rows.error();
-    if (rows->size() != 1)
-        return 0.0;
-    const data::Delivery &row = rows->first();
+    const qsizetype chosen = pricingDeliveryIndex(*rows, options.supplierId);
+    if (chosen < 0) {
+        const bool orphans = std::any_of(rows->cbegin(), rows->cend(), [&](const data::ListedDelivery &r) {
+            return options.supplierId == 0 || r.row.supplierId == options.supplierId;
+        });
+        auto gap = gapWithoutDelivery(productCode, orphans);
+        if (!gap)
+            return gap.error();
+        return UnitPrice{0.0, *gap, 0};
+    }
+    const data::Delivery &row = rows->at(chosen).row;
 
     double price = data::storedNumber(row.price).value_or(0.0);
+    if (price == 0.0)
+        return UnitPrice{0.0, PriceGap::ZeroPrice, row.id};
     if (options.withRowMarkup) {
         if (const auto markup = data::storedNumber(row.markup))
             price = withMarkup(price, *markup);
@@ -40,7 +85,27 @@ shell::Result<double> UnitPriceLookup::unitPrice(int productCode, const PriceOpt
     }
     if (options.withUnitFactor)
         price *= factor;
-    return withMarkup(price, m_settings.globalMarkup());
+    return UnitPrice{withMarkup(price, m_settings.globalMarkup()), PriceGap::None, row.id};
+}
+
+shell::Result<double> UnitPriceLookup::unitPrice(int productCode, const PriceOptions &options)
+{
+    auto p = price(productCode, options);
+    if (!p)
+        return p.error();
+    return p->value;
+}
+
+shell::Result<PriceGap> UnitPriceLookup::gapWithoutDelivery(int productCode, bool orphansOnly)
+{
+    if (m_products) {
+        auto product = m_products->find(productCode);
+        if (!product)
+            return product.error();
+        if (!*product)
+            return PriceGap::ProductMissing;
+    }
+    return orphansOnly ? PriceGap::SupplierDeleted : PriceGap::NoDelivery;
 }
 
 shell::Result<double> UnitPriceLookup::unitFactor(int unitId)

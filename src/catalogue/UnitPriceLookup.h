@@ -7,6 +7,12 @@
 #include "data/UnitRepository.h"
 #include "shell/Result.h"
 
+namespace data {
+class DataStore;
+class ProductRepository;
+class SupplierRepository;
+} // namespace data
+
 namespace shell {
 class SettingsStore;
 }
@@ -21,27 +27,56 @@ struct PriceOptions
     bool withUnitFactor = true;  // the unit's factor
 };
 
+// Why a product has no price (its unit price is 0).
+enum class PriceGap {
+    None,            // priced
+    NoDelivery,      // no delivery row (of the supplier named)
+    SupplierDeleted, // delivery rows only of a supplier that no longer exists
+    ZeroPrice,       // the delivery that prices it holds no price, or 0
+    ProductMissing,  // no such product in the product base (and no delivery to price it)
+};
+
+// The reason as a user reads it in a line of a card, a tree or a warning: "нет поставки".
+QString priceGapText(PriceGap gap);
+
+struct UnitPrice
+{
+    double value = 0;              // 0 whenever gap is not None
+    PriceGap gap = PriceGap::None;
+    int deliveryId = 0;            // the delivery row that gave the price; 0 when none
+};
+
 class UnitPriceLookup
 {
 public:
+    // Over the data root's repositories.
+    UnitPriceLookup(data::DataStore &store, const shell::SettingsStore &settings);
+    // Over repositories given one by one; without `products` a missing product reads as one
+    // without deliveries.
     UnitPriceLookup(data::DeliveryRepository &deliveries, data::MarkupRuleRepository &rules,
-                    data::UnitRepository &units, const shell::SettingsStore &settings)
-        : m_deliveries(deliveries), m_rules(rules), m_units(units), m_settings(settings)
-    {
-    }
+                    data::UnitRepository &units, const data::SupplierRepository &suppliers,
+                    data::ProductRepository *products, const shell::SettingsStore &settings);
 
-    // The price of one unit of `productCode` (0 means product 1) from its only delivery row: no
-    // row or several rows give 0. Then the row's own mark-up, the rule of the point of sale when
-    // the product has exactly one rule there, the unit's factor, and always the global mark-up.
+    // The price of one unit of `productCode` (0 means product 1) with the reason when there is
+    // none. The newest delivery row (by date, then by ID) of the supplier named, or of any
+    // supplier, whose supplier still exists gives the price; then the row's own mark-up, the
+    // rule of the point of sale when the product has exactly one rule there, the unit's factor,
+    // and always the global mark-up.
+    shell::Result<UnitPrice> price(int productCode, const PriceOptions &options = {});
+    // The same price without its reason.
     shell::Result<double> unitPrice(int productCode, const PriceOptions &options = {});
     // The factor of unit `unitId`: its Koef when exactly one unit row has that ID, else 1.
     shell::Result<double> unitFactor(int unitId);
 
 private:
+    shell::Result<PriceGap> gapWithoutDelivery(int productCode, bool orphansOnly);
+
     data::DeliveryRepository &m_deliveries;
     data::MarkupRuleRepository &m_rules;
     data::UnitRepository &m_units;
     const shell::SettingsStore &m_settings;
+    QString m_suppliersTable;
+    data::ProductRepository *m_products = nullptr;
 };
 
 // A price p raised by a mark-up of `percent`: p × (100 + percent) / 100.

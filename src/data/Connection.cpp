@@ -1,5 +1,8 @@
 #include "data/Connection.h"
 
+#include <QFileInfo>
+#include <QHash>
+
 #include "data/SqlIdentifier.h"
 
 #include <QMetaType>
@@ -79,14 +82,42 @@ QString engineText(const QSqlError &e)
     return text.isEmpty() ? u"неизвестная ошибка базы данных"_s : text;
 }
 
+namespace {
+
+// Files open through a connection of this process, by their canonical path, with a count.
+QHash<QString, int> &openFiles()
+{
+    static QHash<QString, int> files;
+    return files;
+}
+
+QString canonicalPath(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+bool Connection::isFileOpenInThisProcess(const QString &path)
+{
+    return openFiles().value(canonicalPath(path)) > 0;
+}
+
 Connection::Connection(const QSqlDatabase &db, QString label, bool owned)
     : m_db(db), m_dialect(SqlDialect::of(db)), m_label(std::move(label)), m_owned(owned)
 {
+    if (m_owned && m_db.driverName() == u"QSQLITE"_s) {
+        m_openFile = canonicalPath(m_db.databaseName());
+        ++openFiles()[m_openFile];
+    }
 }
 
 Connection::~Connection()
 {
     clearStatements();
+    if (!m_openFile.isEmpty() && --openFiles()[m_openFile] <= 0)
+        openFiles().remove(m_openFile);
     if (!m_owned)
         return;
     const QString name = m_db.connectionName();

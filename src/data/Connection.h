@@ -41,6 +41,12 @@ public:
 
     ~Connection();
     Connection(const Connection &) = delete;
+
+    // True while a connection of this process has the database file open. Opening and closing
+    // the file by any other way then (even to read its header) would drop the locks the engine
+    // holds on it: POSIX ends all of a process's locks on a file when it closes any descriptor
+    // of that file, and another process could then checkpoint and remove the journal in use.
+    static bool isFileOpenInThisProcess(const QString &path);
     Connection &operator=(const Connection &) = delete;
 
     QSqlDatabase &db() { return m_db; }
@@ -98,6 +104,7 @@ private:
     QString m_label;
     QString m_role;
     bool m_owned = false;
+    QString m_openFile; // the canonical path counted in the open files of this process
     bool m_lost = false;
     QHash<QString, QSqlQuery *> m_statements;
     QHash<QString, TablePrivileges> m_privileges; // "schema.table"

@@ -1,5 +1,7 @@
 #include "data/DatabaseFile.h"
 
+#include "data/Connection.h"
+
 #include "shell/AppState.h"
 
 #include <QFile>
@@ -52,6 +54,11 @@ QString engineReason(const QString &path)
 ProbeResult probeDatabaseFile(const QString &path)
 {
     ProbeResult r;
+    // Already open here, so a database; reading its header now would drop the engine's locks.
+    if (Connection::isFileOpenInThisProcess(path)) {
+        r.ok = true;
+        return r;
+    }
     const QFileInfo fi(path);
     if (!fi.exists()) {
         r.reason = u"файл не найден"_s;

@@ -65,14 +65,17 @@ shell::Result<QList<ListedDelivery>> DeliveryRepository::listedOfProduct(int pro
                                                                          const QString &unitsTable)
 {
     QList<ListedDelivery> out;
-    // One placeholder pass: a table name never passes through a second substitution.
+    // One placeholder pass: a table name never passes through a second substitution. A row whose
+    // supplier or unit is gone is listed as well: it still exists, and only the card can delete it.
     const QString sql = u"SELECT "_s + deliveryColumns(u"p"_s) + u", s."_s + quoteIdent(suppliers::kName) + u", e."_s
-        + quoteIdent(units::kShortName) + u" FROM "_s + m_db.table(m_table) + u" AS p, "_s + m_db.table(suppliersTable)
-        + u" AS s, "_s + m_db.table(unitsTable) + u" AS e WHERE p."_s + quoteIdent(prices::kProductCode)
-        + u" = ? AND s."_s + quoteIdent(suppliers::kId) + u" = p."_s + quoteIdent(prices::kSupplierId) + u" AND e."_s
-        + quoteIdent(units::kId) + u" = p."_s + quoteIdent(prices::kUnitId) + u" ORDER BY "_s + m_db.storedOrder(u"p"_s);
+        + quoteIdent(units::kShortName) + u", s."_s + quoteIdent(suppliers::kId) + u", e."_s + quoteIdent(units::kId)
+        + u" FROM "_s + m_db.table(m_table) + u" AS p LEFT JOIN "_s + m_db.table(suppliersTable) + u" AS s ON s."_s
+        + quoteIdent(suppliers::kId) + u" = p."_s + quoteIdent(prices::kSupplierId) + u" LEFT JOIN "_s
+        + m_db.table(unitsTable) + u" AS e ON e."_s + quoteIdent(units::kId) + u" = p."_s + quoteIdent(prices::kUnitId)
+        + u" WHERE p."_s + quoteIdent(prices::kProductCode) + u" = ? AND p."_s + quoteIdent(prices::kSupplierId)
+        + u" > 0 ORDER BY "_s + m_db.storedOrder(u"p"_s);
     if (auto s = m_db.select(sql, {productCode}, [&](const Database::Row &r) {
-            out.append({readDelivery(r), r.text(8), r.text(9)});
+            out.append({readDelivery(r), r.text(8), r.text(9), !r.isNull(10), !r.isNull(11)});
         });
         !s)
         return s.error();
@@ -112,6 +115,39 @@ shell::Result<bool> DeliveryRepository::update(int id, const DeliveryEdit &e)
     if (!n)
         return n.error();
     return *n > 0;
+}
+
+shell::Result<bool> DeliveryRepository::setValue(int id, DeliveryValue what, const QVariant &value)
+{
+    const QString &column = what == DeliveryValue::Price    ? prices::kPrice
+                            : what == DeliveryValue::Markup ? prices::kMarkup
+                                                            : prices::kUnitId;
+    auto n = m_db.exec(
+        u"UPDATE %1 SET %2 = ? WHERE %3 = ?"_s.arg(m_db.table(m_table), quoteIdent(column), quoteIdent(prices::kId)),
+        {value, id});
+    if (!n)
+        return n.error();
+    return *n > 0;
+}
+
+shell::Result<SupplierDeliveries> DeliveryRepository::countOfSupplier(int supplierId)
+{
+    SupplierDeliveries counts;
+    const QString sql = u"SELECT COUNT(*), COUNT(DISTINCT %1) FROM %2 WHERE %3 = ?"_s.arg(
+        quoteIdent(prices::kProductCode), m_db.table(m_table), quoteIdent(prices::kSupplierId));
+    if (auto s = m_db.select(sql, {supplierId}, [&](const Database::Row &r) {
+            counts.rows = storedInt(r.value(0)).value_or(0);
+            counts.products = storedInt(r.value(1)).value_or(0);
+        });
+        !s)
+        return s.error();
+    return counts;
+}
+
+shell::Result<int> DeliveryRepository::removeOfSupplier(int supplierId)
+{
+    return m_db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(m_db.table(m_table), quoteIdent(prices::kSupplierId)),
+                     {supplierId});
 }
 
 shell::Result<RowEdit> DeliveryRepository::updateIfUnchanged(const Delivery &seen, const DeliveryEdit &e)

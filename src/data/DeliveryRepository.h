@@ -23,13 +23,26 @@ struct Delivery
     QVariant date;
 };
 
-// A delivery row as the product card lists it, with its supplier's name and unit's short name.
+// A delivery row as the product card lists it, with its supplier's name and unit's short name
+// (empty when the supplier or the unit no longer exists).
 struct ListedDelivery
 {
     Delivery row;
     QString supplierName;
     QString unitShortName;
+    bool supplierExists = true;
+    bool unitExists = true;
 };
+
+// The delivery rows of one supplier: how many, and of how many products.
+struct SupplierDeliveries
+{
+    int rows = 0;
+    int products = 0;
+};
+
+// The values of a delivery row that the product card edits one at a time.
+enum class DeliveryValue { Price, Markup, Unit };
 
 struct NewDelivery
 {
@@ -63,12 +76,17 @@ public:
     // Every delivery row of `supplierId`, or of any supplier (ID_Sel > 0) when it is 0; in stored
     // order.
     shell::Result<QList<Delivery>> ofSupplier(int supplierId);
-    // The product's delivery rows whose supplier and unit exist, in stored order.
+    // Every delivery row of the product, in stored order, with its supplier and unit when they
+    // still exist.
     shell::Result<QList<ListedDelivery>> listedOfProduct(int productCode, const QString &suppliersTable,
                                                          const QString &unitsTable);
     shell::Result<std::optional<Delivery>> find(int id);
     shell::Result<int> add(const NewDelivery &d);
     shell::Result<bool> update(int id, const DeliveryEdit &edit);
+    // Stores one value of row `id` and leaves the others as they are; false when the row is gone.
+    shell::Result<bool> setValue(int id, DeliveryValue what, const QVariant &value);
+    shell::Result<SupplierDeliveries> countOfSupplier(int supplierId);
+    shell::Result<int> removeOfSupplier(int supplierId);
     // Stores the edit into the row `seen` only while the row still holds the values `seen` was
     // read with (find(), ofProduct(), listedOfProduct()): an edit another user stored meanwhile
     // is reported, not overwritten.

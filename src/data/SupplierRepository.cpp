@@ -29,6 +29,15 @@ shell::Result<int> SupplierRepository::addEmpty()
     return int(*id);
 }
 
+shell::Result<int> SupplierRepository::add(const QString &name)
+{
+    auto id = m_db.insert(u"INSERT INTO %1 (%2) VALUES (?)"_s.arg(m_db.table(m_table), quoteIdent(suppliers::kName)),
+                          {name});
+    if (!id)
+        return id.error();
+    return int(*id);
+}
+
 shell::Result<bool> SupplierRepository::remove(int id)
 {
     auto n = m_db.exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(m_db.table(m_table), quoteIdent(suppliers::kId)), {id});

@@ -23,6 +23,8 @@ public:
     shell::Result<QList<Supplier>> all();
     // A new supplier without name or comment; its ID.
     shell::Result<int> addEmpty();
+    // A new supplier of that name; its ID.
+    shell::Result<int> add(const QString &name);
     // True when the supplier existed and was removed.
     shell::Result<bool> remove(int id);
     shell::Result<bool> setName(int id, const QString &name);

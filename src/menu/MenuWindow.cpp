@@ -51,7 +51,7 @@ constexpr int px(int twips)
 
 MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, QWidget *parent)
     : QWidget(parent), m_store(store), m_settings(settings),
-      m_prices(store.deliveries(), store.markupRules(), store.units(), settings),
+      m_prices(store, settings),
       m_placement(settings, kSection, kDefaultPlacement, widgets::WindowPlacementKeeper::KeepsState::Yes)
 {
     setObjectName(u"frmMenu"_s);

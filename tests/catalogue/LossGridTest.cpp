@@ -130,7 +130,7 @@ TEST_F(LossGridTest, EditedNamesAndValuesAreStoredInTheirSlots)
     openCard();
     typeIntoCell(losses(), 2, 1, u"срезка"_s);
     EXPECT_EQ(stored().value(u"Список2"_s).toString(), u"срезка"_s);
-    typeIntoCell(losses(), 2, 2, u"87,5"_s);
+    typeIntoCell(losses(), 2, 2, u"87.5"_s);
     EXPECT_DOUBLE_EQ(stored().value(u"Потери2"_s).toDouble(), 87.5);
     EXPECT_EQ(losses()->cellText(2, 2), u"87,5"_s); // kept as typed until the grid is refilled
 
@@ -140,6 +140,16 @@ TEST_F(LossGridTest, EditedNamesAndValuesAreStoredInTheirSlots)
     typeIntoCell(losses(), 1, 1, QString());
     EXPECT_EQ(stored().value(u"Список1"_s).toString(), u"чистка"_s);
     EXPECT_EQ(losses()->cellText(1, 1), u"чистка"_s);
+
+    // Nothing preserved would make the gross mass infinite: refused as in the yield mode.
+    for (const QString &typed : {u"0"_s, u"0,0"_s, QString()}) {
+        dialogs.clear();
+        typeIntoCell(losses(), 1, 2, typed);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages.first().title, u"Механическая обработка"_s);
+        EXPECT_EQ(dialogs.lastText(), u"Выход не может быть равен 0"_s);
+        EXPECT_DOUBLE_EQ(stored().value(u"Потери1"_s).toDouble(), 70);
+    }
 }
 
 TEST_F(LossGridTest, StandardLineTakesItsValueNotItsName)
@@ -169,6 +179,7 @@ TEST_F(LossGridTest, YieldModeShowsAndTakesGrossMass)
         typeIntoCell(losses(), 1, 2, typed);
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_EQ(dialogs.messages.first().title, u"Механическая обработка"_s);
+        EXPECT_EQ(dialogs.lastText(), u"Выход не может быть равен 0"_s);
         EXPECT_DOUBLE_EQ(stored().value(u"Потери1"_s).toDouble(), 50);
     }
 }

@@ -80,10 +80,12 @@ TEST_F(NacGridTest, MarkupTypedAsPercentageOrAsPrice)
     const Case cases[] = {
         {"a percentage", 2, u"15", 15},
         {"a negative percentage", 2, u"-5,5", -5.5},
+        {"a percentage typed with a point", 2, u"12.5", 12.5},
         {"an empty mark-up is 0", 2, u"", 0},
         {"a price above the base", 3, u"110", 10},
         {"a price below the base", 3, u"90", -10},
         {"a price with a fraction", 3, u"112,5", 12.5},
+        {"a price typed with a point", 3, u"107.5", 7.5},
     };
     const testenv::Today today;
     openCard();

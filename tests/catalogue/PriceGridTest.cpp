@@ -12,6 +12,9 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidgetItem>
+
+#include <functional>
 
 #include "shell/SettingsStore.h"
 
@@ -44,7 +47,7 @@ protected:
     int milk = 0, market = 0, first = 0, second = 0;
 };
 
-TEST_F(PriceGridTest, ListsRowsWithExistingSupplierAndUnit)
+TEST_F(PriceGridTest, ListsEveryDeliveryRowAndMarksTheOneThatPrices)
 {
     openCard();
     widgets::EditGrid *g = prices();
@@ -57,17 +60,34 @@ TEST_F(PriceGridTest, ListsRowsWithExistingSupplierAndUnit)
     EXPECT_TRUE(g->isColumnHidden(6));
     EXPECT_EQ(g->colWidth(1), 200);
     EXPECT_EQ(g->colWidth(2), 50);
-    ASSERT_EQ(g->rows(), 2);
+    ASSERT_EQ(g->rows(), 4);
     const QStringList line1 = {u"Молокозавод"_s, u"12,5"_s, u"42,50"_s, u"10,00"_s, u"03.04.2024"_s,
                                QString::number(milk), QString::number(first), u"кг"_s};
     for (int c = 1; c <= 8; ++c)
         EXPECT_EQ(g->cellText(1, c), line1.at(c - 1)) << c;
     EXPECT_TRUE(g->cellText(2, 4).isEmpty()); // empty mark-up
+    // A row whose supplier or unit is gone is shown, so that it can be deleted.
+    EXPECT_EQ(g->cellText(3, 1), u"(удалён)"_s);
+    EXPECT_EQ(g->cellText(3, 3), u"70,00"_s);
+    EXPECT_EQ(g->cellText(4, 1), u"Рынок"_s);
+    EXPECT_TRUE(g->cellText(4, 8).isEmpty());
     EXPECT_EQ(g->selRow(), 1);
     EXPECT_EQ(g->selCol(), 1);
 
+    // The newest delivery of an existing supplier prices the product, and is marked so.
+    EXPECT_EQ(card->deliveryGrid()->pricingRow(), 2);
+    for (int r = 1; r <= 4; ++r) {
+        for (int c : {1, 3, 8}) {
+            const QTableWidgetItem *item = g->item(r - 1, c - 1);
+            EXPECT_EQ(item->font().bold(), r == 2) << r << ',' << c;
+            EXPECT_EQ(item->toolTip(), r == 2 ? u"Эта поставка определяет цену"_s : QString()) << r << ',' << c;
+        }
+    }
+    EXPECT_FALSE(g->item(1, 0)->icon().isNull());
+
     card->chooseProductPosition(2);
     EXPECT_EQ(prices()->rows(), 0);
+    EXPECT_EQ(card->deliveryGrid()->pricingRow(), 0);
     EXPECT_EQ(grid(u"sgrNac"_s)->rows(), 0);
 }
 
@@ -83,10 +103,11 @@ TEST_F(PriceGridTest, WidthsComeFromAndGoToTheSettings)
 TEST_F(PriceGridTest, TypedPriceAndMarkupAreStoredOnEnter)
 {
     openCard();
-    typeIntoCell(prices(), 1, 3, u"45,75"_s);
+    // Typed with a point, as the keypad gives it: the point is the decimal comma.
+    typeIntoCell(prices(), 1, 3, u"45.75"_s);
     EXPECT_DOUBLE_EQ(stored(first).value(u"Price"_s).toDouble(), 45.75);
     EXPECT_EQ(prices()->cellText(1, 3), u"45,75"_s);
-    // The whole row goes back: quantity, mark-up, date and unit unchanged.
+    // Quantity, mark-up, date and unit unchanged.
     EXPECT_DOUBLE_EQ(stored(first).value(u"Kol"_s).toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(stored(first).value(u"Nac"_s).toDouble(), 10);
     EXPECT_EQ(stored(first).value(u"Date"_s).toString(), u"03.04.2024"_s);
@@ -116,6 +137,37 @@ TEST_F(PriceGridTest, EscStoresNothingAndOtherColumnsCannotBeEdited)
         EXPECT_EQ(startEdit(prices(), 1, col), nullptr) << col;
         EXPECT_FALSE(prices()->isEditing());
     }
+}
+
+TEST_F(PriceGridTest, EditingOneCellStoresThatCellAlone)
+{
+    // Values finer than the two decimals the grid shows.
+    exec(Main, u"UPDATE dt102 SET Price = 0.004, Nac = 12.345, Kol = '2,5' WHERE ID = ?"_s, {first});
+    openCard();
+    EXPECT_EQ(prices()->cellText(1, 3), u"0,00"_s);
+    EXPECT_EQ(prices()->cellText(1, 4), u"12,35"_s);
+
+    // The editor starts from the value as stored; Enter without a change stores nothing.
+    auto *editor = qobject_cast<QLineEdit *>(startEdit(prices(), 1, 3));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), u"0,004"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(stored(first).value(u"Price"_s).toDouble(), 0.004);
+    EXPECT_EQ(prices()->cellText(1, 3), u"0,00"_s);
+
+    // A typed mark-up, then a chosen unit: each stores its own value and nothing else.
+    typeIntoCell(prices(), 1, 4, u"15"_s);
+    QWidget *units = startEdit(prices(), 1, 8);
+    ASSERT_NE(units, nullptr);
+    QTest::keyClick(units, Qt::Key_Down);
+    QTest::keyClick(units, Qt::Key_Return);
+    const QVariantMap after = stored(first);
+    EXPECT_DOUBLE_EQ(after.value(u"Nac"_s).toDouble(), 15);
+    EXPECT_EQ(after.value(u"EdI"_s).toInt(), 2);
+    EXPECT_DOUBLE_EQ(after.value(u"Price"_s).toDouble(), 0.004);
+    EXPECT_EQ(after.value(u"Kol"_s).toString(), u"2,5"_s);
+    EXPECT_EQ(after.value(u"Date"_s).toString(), u"03.04.2024"_s);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(PriceGridTest, ChosenUnitIsStoredByItsKey)
@@ -148,16 +200,20 @@ TEST_F(PriceGridTest, UnitNotFoundIsReportedAndNothingStored)
     EXPECT_TRUE(prices()->cellText(1, 8).isEmpty());
     EXPECT_EQ(stored(first).value(u"EdI"_s).toInt(), 1);
 
-    // A row deleted behind the card's back is not found either.
+    // A row deleted behind the card's back: its unit cannot be stored, nor its price.
     exec(Main, u"DELETE FROM dt102 WHERE ID = ?"_s, {second});
     dialogs.clear();
+    QWidget *unitEditor = startEdit(prices(), 2, 8);
+    ASSERT_NE(unitEditor, nullptr);
+    QTest::keyClick(unitEditor, Qt::Key_Return);
     typeIntoCell(prices(), 2, 3, u"1"_s);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages.first().text.startsWith(u"Ошибка поиска ключа системы коэффициентов"_s));
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages.at(0).text.startsWith(u"Ошибка поиска ключа системы коэффициентов"_s));
+    EXPECT_EQ(dialogs.messages.at(1).text, u"Не удалось найти запись\nfrmProdNew\nRec_Postav\nКод: 0"_s);
     EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID = ?"_s, {second}), 0);
 }
 
-TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialog)
+TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialogAndTheNewRowPrices)
 {
     const testenv::Today today;
     openCard();
@@ -172,14 +228,23 @@ TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialog)
     auto *dtp = dlg->findChild<QDateEdit *>(u"dtpDate"_s);
     EXPECT_TRUE(today.includes(dtp->date()));
     dtp->setDate(QDate(2024, 5, 6));
+    // No supplier is chosen for the user; the unit is that of the product's last delivery.
     auto *supplier = dlg->findChild<QComboBox *>(u"cboPostav"_s);
+    EXPECT_EQ(supplier->currentIndex(), -1);
+    auto *unit = dlg->findChild<QComboBox *>(u"cboEdI"_s);
+    EXPECT_EQ(unit->currentText(), u"л"_s);
     supplier->setCurrentIndex(supplier->findText(u"Рынок"_s));
     cattest::typeText(dlg->findChild<QLineEdit *>(u"txtKol"_s), u"2"_s);
-    cattest::typeText(dlg->findChild<QLineEdit *>(u"txtPrice"_s), u"61,2"_s);
+    // A price typed with a point, as on a keypad.
+    QLineEdit *price = dlg->findChild<QLineEdit *>(u"txtPrice"_s);
+    QTest::keyClicks(price, u"61"_s);
+    QTest::keyClick(price, Qt::Key_Period);
+    QTest::keyClicks(price, u"2"_s);
+    EXPECT_EQ(price->text(), u"61,2"_s);
     cattest::typeText(dlg->findChild<QLineEdit *>(u"txtNac"_s), u"5"_s);
-    auto *unit = dlg->findChild<QComboBox *>(u"cboEdI"_s);
-    unit->setCurrentIndex(unit->findText(u"л"_s));
+    unit->setCurrentIndex(unit->findText(u"кг"_s));
     QTest::mouseClick(dlg->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 
     const QVariantMap added = row(Main, u"SELECT * FROM dt102 ORDER BY ID DESC"_s);
     EXPECT_EQ(added.value(u"KodProd"_s).toInt(), 1);
@@ -187,11 +252,54 @@ TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialog)
     EXPECT_DOUBLE_EQ(added.value(u"Price"_s).toDouble(), 61.2);
     EXPECT_DOUBLE_EQ(added.value(u"Kol"_s).toDouble(), 2);
     EXPECT_DOUBLE_EQ(added.value(u"Nac"_s).toDouble(), 5);
-    EXPECT_EQ(added.value(u"EdI"_s).toInt(), 2);
+    EXPECT_EQ(added.value(u"EdI"_s).toInt(), 1);
     EXPECT_EQ(added.value(u"Date"_s).toString(), u"06.05.2024"_s);
-    ASSERT_EQ(prices()->rows(), 3);
-    EXPECT_EQ(prices()->selRow(), 3);
-    EXPECT_EQ(prices()->cellText(3, 3), u"61,20"_s);
+    ASSERT_EQ(prices()->rows(), 5);
+    EXPECT_EQ(prices()->selRow(), 5);
+    EXPECT_EQ(prices()->cellText(5, 3), u"61,20"_s);
+    // Nothing older is deleted; the new delivery is the newest, so it prices the product now.
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE KodProd = 1"_s), 5);
+    EXPECT_EQ(card->deliveryGrid()->pricingRow(), 5);
+}
+
+TEST_F(PriceGridTest, NewDeliveryWithoutSupplierQuantityPriceOrUnitIsRefused)
+{
+    openCard();
+    card->chooseProductPosition(2); // no delivery yet: no unit to start with
+    card->deliveryGrid()->addDelivery();
+    catalogue::NewDeliveryDialog *dlg = card->deliveryGrid()->deliveryDialog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    auto *supplier = dlg->findChild<QComboBox *>(u"cboPostav"_s);
+    auto *unit = dlg->findChild<QComboBox *>(u"cboEdI"_s);
+    EXPECT_EQ(unit->currentIndex(), -1);
+    auto *ok = dlg->findChild<QPushButton *>(u"cmdOK"_s);
+
+    // Each OK names the first thing missing, in the order of the form, and adds nothing.
+    const struct
+    {
+        std::function<void()> fill;
+        const char16_t *message;
+    } steps[] = {
+        {[] {}, u"Выберите поставщика"},
+        {[&] { supplier->setCurrentIndex(0); }, u"Введите количество"},
+        {[&] { cattest::typeText(dlg->findChild<QLineEdit *>(u"txtKol"_s), u"3"_s); }, u"Введите цену за 1 ед."},
+        {[&] { cattest::typeText(dlg->findChild<QLineEdit *>(u"txtPrice"_s), u"10"_s); }, u"Выберите единицу измерения"},
+    };
+    for (const auto &step : steps) {
+        step.fill();
+        dialogs.clear();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1) << QString::fromUtf16(step.message).toStdString();
+        EXPECT_EQ(dialogs.lastText(), QString::fromUtf16(step.message));
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE KodProd = 2"_s), 0);
+    }
+    unit->setCurrentIndex(0);
+    dialogs.clear();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE KodProd = 2 AND Nac = 0"_s), 1) << "no mark-up is 0";
 }
 
 TEST_F(PriceGridTest, PopupDeletesTheSelectedRowAfterAsking)
@@ -205,7 +313,16 @@ TEST_F(PriceGridTest, PopupDeletesTheSelectedRowAfterAsking)
     ASSERT_TRUE(card->deliveryGrid()->popup()->choose(2));
     EXPECT_EQ(dialogs.lastText(), u"Удалить поставку - 'Рынок' от 05.04.2024 ?"_s);
     EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID = ?"_s, {second}), 0);
-    EXPECT_EQ(prices()->rows(), 1);
+    ASSERT_EQ(prices()->rows(), 3);
+    // The next newest prices now.
+    EXPECT_EQ(card->deliveryGrid()->pricingRow(), 1);
+
+    // A row of a supplier that is gone is deleted the same way.
+    rightClick(prices(), 2, 1);
+    ASSERT_TRUE(card->deliveryGrid()->popup()->choose(2));
+    EXPECT_EQ(dialogs.lastText(), u"Удалить поставку - '(удалён)' от 01.02.2024 ?"_s);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID_Sel = 99"_s), 0);
+    EXPECT_EQ(prices()->rows(), 2);
 }
 
 } // namespace

@@ -141,11 +141,29 @@ TEST_F(ProductCardTest, AddingGivesConsecutiveCodesAboveEveryCodeInUse)
     EXPECT_EQ(grid(u"sgrMeh"_s)->cellText(1, 1), u"(стандартн.)"_s);
     EXPECT_EQ(grid(u"sgrMeh"_s)->cellText(1, 2), u"100,00"_s);
 
-    // Empty names still make a product.
+    // A product needs a name, full or short: without one the card says so and keeps adding;
+    // one of the two is enough.
     click(u"cmdAdd"_s);
+    cattest::typeText(box(u"txtShortName"_s), u"  "_s);
+    click(u"cmdSave"_s);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.lastText(), u"Введите наименование продукта"_s);
+    EXPECT_TRUE(card->isAdding());
+    EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), 4);
+    box(u"txtShortName"_s)->clear();
+    cattest::typeText(box(u"txtShortName"_s), u"соль"_s);
     click(u"cmdSave"_s);
     EXPECT_EQ(card->currentProductCode(), 14);
     EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), 5);
+
+    // Nor can an existing product lose both names.
+    for (const char16_t *name : {u"txtFullName", u"txtShortName"}) {
+        box(QString::fromUtf16(name))->selectAll();
+        QTest::keyClick(box(QString::fromUtf16(name)), Qt::Key_Delete);
+    }
+    click(u"cmdSave"_s);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(column(Products, u"SELECT \"Имя\" FROM dt010 WHERE \"Код\" = 14"_s).value(0).toString(), u"соль"_s);
 }
 
 TEST_F(ProductCardTest, AbandonedAddingStoresNothing)

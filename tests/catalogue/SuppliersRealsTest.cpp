@@ -40,7 +40,7 @@ class SuppliersTest : public cattest::CatalogueTest
 protected:
     std::unique_ptr<catalogue::SuppliersWindow> opened()
     {
-        return shown(std::make_unique<catalogue::SuppliersWindow>(store->suppliers(), *settings));
+        return shown(std::make_unique<catalogue::SuppliersWindow>(*store, *settings));
     }
 };
 
@@ -83,22 +83,38 @@ TEST_F(SuppliersTest, DefaultColumnOrderPutsTheCommentFirst)
     EXPECT_EQ(w->grid()->colWidth(1), 150);
 }
 
-TEST_F(SuppliersTest, AddedSupplierGetsItsIdAndTypedNameAndComment)
+TEST_F(SuppliersTest, AddedSupplierIsStoredWithItsTypedNameAndNeverWithoutOne)
 {
     addSupplier(u"Старый"_s);
     auto w = opened();
-    ASSERT_TRUE(w->popup()->choose(1));
     widgets::EditGrid *g = w->grid();
+
+    // Left without a name, the new line goes and nothing is stored.
+    ASSERT_TRUE(w->popup()->choose(1));
     ASSERT_EQ(g->rows(), 2);
-    const int id = count(Main, u"SELECT MAX(ID) FROM dt101"_s);
-    EXPECT_EQ(g->cellText(2, 3), QString::number(id));
-    EXPECT_EQ(g->selRow(), 2);
-    // The name is typed at once.
     ASSERT_TRUE(g->isEditing());
+    QTest::keyClick(w->editor(), Qt::Key_Escape);
+    EXPECT_EQ(g->rows(), 1);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt101"_s), 1);
+
+    // Enter on an empty name is refused; the edit goes on until a name is typed.
+    ASSERT_TRUE(w->popup()->choose(1));
+    ASSERT_TRUE(g->isEditing());
+    cattest::typeText(w->editor(), u"  "_s);
+    QTest::keyClick(w->editor(), Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.lastText(), u"Введите название поставщика"_s);
+    EXPECT_TRUE(g->isEditing());
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt101"_s), 1);
+    w->editor()->clear();
     cattest::typeText(w->editor(), u"Хлебозавод"_s);
     QTest::keyClick(w->editor(), Qt::Key_Return);
+    const int id = count(Main, u"SELECT MAX(ID) FROM dt101"_s);
     EXPECT_EQ(column(Main, u"SELECT l1 FROM dt101 WHERE ID = ?"_s, {id}).value(0).toString(), u"Хлебозавод"_s);
+    ASSERT_EQ(g->rows(), 2);
     EXPECT_EQ(g->cellText(2, 1), u"Хлебозавод"_s);
+    EXPECT_EQ(g->cellText(2, 3), QString::number(id));
+    EXPECT_EQ(g->selRow(), 2);
 
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 2, 2));
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 2, 2));
@@ -110,6 +126,18 @@ TEST_F(SuppliersTest, AddedSupplierGetsItsIdAndTypedNameAndComment)
     cattest::typeText(w->editor(), u"утром"_s);
     QTest::keyClick(w->editor(), Qt::Key_Enter);
     EXPECT_EQ(column(Main, u"SELECT l2 FROM dt101 WHERE ID = ?"_s, {id}).value(0).toString(), u"утром"_s);
+
+    // A name cannot be emptied either: Esc then keeps the old one.
+    dialogs.clear();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 1));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCenter(g, 1, 1));
+    ASSERT_TRUE(g->isEditing());
+    w->editor()->clear();
+    QTest::keyClick(w->editor(), Qt::Key_Return);
+    EXPECT_EQ(dialogs.lastText(), u"Введите название поставщика"_s);
+    QTest::keyClick(w->editor(), Qt::Key_Escape);
+    EXPECT_EQ(g->cellText(1, 1), u"Старый"_s);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt101 WHERE l1 = 'Старый'"_s), 1);
 }
 
 TEST_F(SuppliersTest, DeletingAsksAndRemovesTheRowByItsId)
@@ -117,8 +145,6 @@ TEST_F(SuppliersTest, DeletingAsksAndRemovesTheRowByItsId)
     addSupplier(u"Первый"_s);
     const int second = addSupplier(u"Второй"_s);
     addSupplier(u"Третий"_s);
-    addUnit(1, u"кг"_s, 1);
-    addDelivery(1, second, 10, 0, 1);
     auto w = opened();
     widgets::EditGrid *g = w->grid();
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, cellCenter(g, 2, 1));
@@ -137,7 +163,38 @@ TEST_F(SuppliersTest, DeletingAsksAndRemovesTheRowByItsId)
     EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt101"_s), 3);
     ASSERT_EQ(g->rows(), 2);
     EXPECT_EQ(g->cellText(2, 1), u"Третий"_s);
-    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID_Sel = ?"_s, {second}), 1);
+}
+
+TEST_F(SuppliersTest, ASupplierWithDeliveriesGoesWithThemAfterAQuestionThatCountsThem)
+{
+    const int first = addSupplier(u"Первый"_s);
+    const int second = addSupplier(u"Второй"_s);
+    addUnit(1, u"кг"_s, 1);
+    addDelivery(1, second, 10, 0, 1);
+    addDelivery(1, second, 11, 0, 1, 1, u"02.02.2024"_s);
+    addDelivery(2, second, 12, 0, 1);
+    const int kept = addDelivery(2, first, 13, 0, 1);
+    auto w = opened();
+    widgets::EditGrid *g = w->grid();
+    g->selectCell(2, 1);
+
+    dialogs.answers = {platform::Answer::No};
+    ASSERT_TRUE(w->popup()->choose(2));
+    EXPECT_EQ(dialogs.lastText(), u"Удалить поставщика 'Второй'?\n\n"
+                                  u"Вместе с ним будут удалены его поставки: строк — 3, продуктов — 2."_s);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102"_s), 4);
+
+    // Whole or not at all: a supplier that cannot be deleted keeps its deliveries.
+    exec(Main, u"CREATE TRIGGER keep BEFORE DELETE ON dt101 BEGIN SELECT RAISE(ABORT, 'locked'); END"_s);
+    ASSERT_TRUE(w->popup()->choose(2));
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID_Sel = ?"_s, {second}), 3);
+    EXPECT_EQ(g->rows(), 2);
+    exec(Main, u"DROP TRIGGER keep"_s);
+
+    ASSERT_TRUE(w->popup()->choose(2));
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt101 WHERE ID = ?"_s, {second}), 0);
+    EXPECT_EQ(column(Main, u"SELECT ID FROM dt102"_s), (QVariantList{kept}));
+    EXPECT_EQ(g->rows(), 1);
 }
 
 class RealsTest : public cattest::CatalogueTest
@@ -197,6 +254,49 @@ TEST_F(RealsTest, AddAsksForTheNameAndAppendsTheRow)
     QTest::keyRelease(w->list(), Qt::Key_Insert);
     EXPECT_EQ(dialogs.inputs.size(), 3);
     EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt103"_s), 2);
+}
+
+TEST_F(RealsTest, NamesAreNeverEmptyNorTheNameOfAnotherPointOfSale)
+{
+    const int canteen = addPointOfSale(u"Столовая"_s);
+    const int buffet = addPointOfSale(u"Буфет"_s);
+    auto w = opened();
+    const QString taken = u"Точка реализации «буфет» уже есть"_s;
+    const QString empty = u"Название точки реализации не может быть пустым"_s;
+
+    // Letter case and blanks around a name do not make another name.
+    const struct
+    {
+        const char16_t *answer;
+        const QString &message;
+    } refused[] = {{u" буфет ", taken}, {u"", empty}, {u"   ", empty}};
+    for (const auto &r : refused) {
+        dialogs.clear();
+        dialogs.inputAnswers = {QString::fromUtf16(r.answer)};
+        QTest::mouseClick(button(w.get(), u"cmdAdd"_s), Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1) << QString::fromUtf16(r.answer).toStdString();
+        EXPECT_EQ(dialogs.messages.first().title, u"Точки реализации"_s);
+        EXPECT_EQ(dialogs.lastText(), r.message);
+        EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt103"_s), 2);
+    }
+    dialogs.clear();
+    dialogs.inputAnswers = {u"  Кафе  "_s};
+    QTest::mouseClick(button(w.get(), u"cmdAdd"_s), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(entries(w.get()), (QStringList{u"Столовая"_s, u"Буфет"_s, u"Кафе"_s}));
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt103 WHERE l1 = 'Кафе'"_s), 1);
+
+    // Renaming: never to another's name, but a point of sale may change its own letter case.
+    w->list()->setCurrentRow(1);
+    dialogs.inputAnswers = {u"СТОЛОВАЯ"_s, u""_s, u"буфет"_s};
+    w->renameSelected();
+    EXPECT_EQ(dialogs.lastText(), u"Точка реализации «СТОЛОВАЯ» уже есть"_s);
+    w->renameSelected();
+    EXPECT_EQ(dialogs.lastText(), empty);
+    w->renameSelected();
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(column(Main, u"SELECT l1 FROM dt103 WHERE ID = ?"_s, {buffet}).value(0).toString(), u"буфет"_s);
+    EXPECT_EQ(column(Main, u"SELECT l1 FROM dt103 WHERE ID = ?"_s, {canteen}).value(0).toString(), u"Столовая"_s);
 }
 
 TEST_F(RealsTest, PositionsNameTheRightRowsAfterADelete)

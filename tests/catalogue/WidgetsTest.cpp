@@ -149,6 +149,10 @@ TEST(CharFilterTest, DropsCharactersNotAccepted)
     EXPECT_EQ(box.text(), u"12,5"_s);
     QTest::keyClick(&box, Qt::Key_Backspace);
     EXPECT_EQ(box.text(), u"12,"_s);
+    // Delete carries the character 127 on X11; it is an editing key, not typed text.
+    QTest::keyClick(&box, Qt::Key_Home);
+    QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_Delete, u"\x7f"_s, Qt::NoModifier);
+    EXPECT_EQ(box.text(), u"2,"_s);
 }
 
 TEST(PopupMenuTest, DisabledItemSeparatorAndParentRaiseNothing)

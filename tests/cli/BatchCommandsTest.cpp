@@ -5,7 +5,6 @@
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
 #include "costing/CostingCommands.h"
-#include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/Today.h"
@@ -164,7 +163,7 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
     shell::SettingsStore settings;
-    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
+    catalogue::UnitPriceLookup prices(store, settings);
     const int real = menu::pointOfSaleIdAt(store.pointsOfSale(), 2).valueOr(-1);
     auto add = [&](int m, const Dish &d) {
         const QString table = store.recipes().tableOfBase(d.base).valueOr({}).value_or(QString());
@@ -182,19 +181,16 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
         add(1, d);
     for (const Dish &d : banquet)
         add(3, d);
-    costing::MenuExportContext ctx;
-    ctx.composition = &w;
+    costing::MenuExportContext ctx(settings, store, w);
     ctx.tree.nodes = menu::buildMenuTree(w).nodes;
     ctx.menuDate = QDate(2026, 3, 5);
     ctx.pointOfSale = u"Кафе «Уют»"_s;
     ctx.pointOfSaleId = real;
-    const QString previousFolder = costing::setOutputFolderOverride(path(u"window"_s));
-    const costing::DocumentOpener previousOpener = costing::setDocumentOpener([](const QString &) {});
-    platform::ScopedRecordingDialogs dialogs;
-    const QStringList cards = costing::Calc_Prev_All(ctx);
-    costing::setOutputFolderOverride(previousFolder);
-    costing::setDocumentOpener(previousOpener);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    ctx.outputFolder = path(u"window"_s);
+    ctx.opener = [](const QString &) {};
+    const costing::ExportReport report = costing::exportAllCards(ctx);
+    const QStringList &cards = report.written;
+    EXPECT_TRUE(report.notices.isEmpty()) << report.notices.value(0).text.toStdString();
 
     // Matched by dish: a loaded menu lists a variant's dishes base by base, so its tree order
     // may differ from the order the dishes were added in.

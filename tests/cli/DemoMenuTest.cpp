@@ -33,7 +33,7 @@ TEST(DemoMenu, EveryDishIsAddedAndCostedInEveryMonthWithoutAMessage)
     data::DataStore &store = *opened.value();
     ASSERT_EQ(store.recipes().codeOffset(), cli::demo::kDefaultCodeOffset);
     shell::SettingsStore settings;
-    catalogue::UnitPriceLookup prices(store.deliveries(), store.markupRules(), store.units(), settings);
+    catalogue::UnitPriceLookup prices(store, settings);
     const menu::DishSources sources = menu::dishSources(store.recipes(), store.products(), prices);
 
     for (int month = 1; month <= 12; ++month) {

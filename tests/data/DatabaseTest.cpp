@@ -4,10 +4,16 @@
 
 #include "data/Connection.h"
 #include "data/Database.h"
+#include "data/DatabaseFile.h"
 #include "fixtures/EngineRoot.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -188,5 +194,36 @@ TEST_P(ServerLinkTest, ALostLinkLosesTheUnfinishedWorkAndTheNextStatementReconne
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::Values(data::Engine::Sqlite, data::Engine::Postgres),
                          testenv::EngineParamName());
 INSTANTIATE_TEST_SUITE_P(Server, ServerLinkTest, ::testing::Values(data::Engine::Postgres), testenv::EngineParamName());
+
+// Whether another process would find the engine's lock bytes of `path` taken: asked from a
+// child, since closing a descriptor of the file here would itself drop this process's locks.
+bool lockedForOthers(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(file.constData(), O_RDONLY);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000000; // the engine's pending, reserved and shared bytes
+        probe.l_len = 512;
+        const bool taken = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(taken ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST_P(DatabaseTest, CheckingAFileThisProcessHasOpenKeepsTheEngineLocks)
+{
+    if (GetParam() == data::Engine::Postgres)
+        GTEST_SKIP() << "a server has no file to check";
+    ASSERT_TRUE(db->scalar(u"SELECT COUNT(*) FROM t"_s));
+    ASSERT_TRUE(lockedForOthers(path)) << "an open connection holds its shared lock";
+    EXPECT_TRUE(data::probeDatabaseFile(path).ok);
+    EXPECT_TRUE(lockedForOthers(path)) << "another process could now remove the journal in use";
+}
 
 } // namespace

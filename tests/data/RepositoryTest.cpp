@@ -2,10 +2,12 @@
 // first-row rules, the two kinds of price rows kept apart, recipe text decoded, saved menus
 // replaced whole, an edit of a row another user changed meanwhile refused.
 
+#include "data/CardNumberRepository.h"
 #include "data/DataStore.h"
 #include "data/RecipeColumns.h"
 #include "fixtures/EngineRoot.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -149,9 +151,12 @@ TEST_P(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
     EXPECT_EQ(deliveries.ofProduct(5)->size(), 2) << "rules are not delivery rows";
     EXPECT_EQ(deliveries.ofProduct(5, supplier)->size(), 1);
     const QList<data::ListedDelivery> listed = *deliveries.listedOfProduct(5, u"dt101"_s, u"dt105"_s);
-    ASSERT_EQ(listed.size(), 1) << "the card lists rows whose supplier and unit exist";
+    ASSERT_EQ(listed.size(), 2) << "the card lists every delivery row, a gone supplier's too";
     EXPECT_EQ(listed[0].supplierName, u"Молокозавод"_s);
     EXPECT_EQ(listed[0].unitShortName, u"кг"_s);
+    EXPECT_TRUE(listed[0].supplierExists && listed[0].unitExists);
+    EXPECT_FALSE(listed[1].supplierExists);
+    EXPECT_TRUE(listed[1].supplierName.isEmpty());
     EXPECT_EQ(listed[0].row.date.toString(), u"05.03.2026"_s);
     EXPECT_DOUBLE_EQ(listed[0].row.price.toDouble(), 12.345);
     EXPECT_EQ(*deliveries.largestProductCode(), 7) << "codes of rules count too";
@@ -159,6 +164,13 @@ TEST_P(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
     data::DeliveryEdit edit{4, 0.004, 0, u"06.03.2026"_s, 2};
     ASSERT_TRUE(*deliveries.update(row, edit));
     EXPECT_DOUBLE_EQ(deliveries.find(row).value()->price.toDouble(), 0.004);
+    // One value alone: the others stay as stored.
+    ASSERT_TRUE(*deliveries.setValue(row, data::DeliveryValue::Markup, 12.5));
+    const data::Delivery edited = *deliveries.find(row).value();
+    EXPECT_DOUBLE_EQ(edited.markup.toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(edited.price.toDouble(), 0.004);
+    EXPECT_EQ(edited.unitId.toInt(), 2);
+    EXPECT_FALSE(*deliveries.setValue(row + 1000, data::DeliveryValue::Price, 1.0));
     EXPECT_EQ(*store->units().factorOf(1), std::optional<double>(1000));
     EXPECT_EQ(*store->units().factorOf(2), std::optional<double>(1)) << "an empty factor counts as 1";
     EXPECT_FALSE(store->units().factorOf(3)->has_value());
@@ -370,6 +382,35 @@ TEST_P(RepositoryTest, AnEditOfARowChangedMeanwhileIsReportedNotStored)
     EXPECT_EQ(*store->deliveries().updateIfUnchanged(now, {3, 12.25, 5, u"07.03.2026"_s, 1}), data::RowEdit::Saved);
     ASSERT_TRUE(*other->deliveries().remove(id));
     EXPECT_EQ(*store->deliveries().updateIfUnchanged(now, {4, 13, 5, u"08.03.2026"_s, 1}), data::RowEdit::Gone);
+}
+
+TEST_P(RepositoryTest, ACardKeepsItsNumberAndANumberGivenInAWorkUndoneIsNotKept)
+{
+    data::CardNumberRepository numbers(mainDb());
+    const QDate day(2008, 3, 5);
+    const data::CardNumberKey borsch{u"Борщ"_s, u"250"_s, 1, day};
+    const data::CardNumberKey shchi{u"Щи"_s, u"250"_s, 1, day};
+    EXPECT_EQ(numbers.numberOf(borsch).valueOr(0), 1);
+    EXPECT_EQ(numbers.numberOf(borsch).valueOr(0), 1);
+    {
+        // A card that could not be written: its number goes with the work.
+        data::Transaction undone(mainDb());
+        ASSERT_TRUE(undone.started());
+        EXPECT_EQ(numbers.numberOf(shchi).valueOr(0), 2);
+    }
+    EXPECT_EQ(mainDb().scalar(u"SELECT COUNT(*) FROM %1"_s.arg(mainDb().table(data::cardNumbersTable()))).value().toInt(), 1);
+
+    // Every other dish, output, point of sale or date is another card with a number of its own.
+    const data::CardNumberKey others[] = {shchi, {u"Борщ"_s, u"300"_s, 1, day}, {u"Борщ"_s, u"250"_s, 2, day},
+                                          {u"Борщ"_s, u"250"_s, 1, day.addDays(1)}, {QString(), QString(), 1, day}};
+    QSet<int> given{1};
+    for (const data::CardNumberKey &key : others) {
+        const int n = numbers.numberOf(key).valueOr(0);
+        EXPECT_FALSE(given.contains(n)) << key.dishName.toStdString() << " " << n;
+        given.insert(n);
+        EXPECT_EQ(numbers.numberOf(key).valueOr(0), n);
+    }
+    EXPECT_EQ(numbers.numberOf(borsch).valueOr(0), 1);
 }
 
 SEBESTOY_INSTANTIATE_FOR_ENGINES(RepositoryTest);

@@ -37,8 +37,7 @@ public:
         root->addRecipeBase(kSoupBase, kSoupTable);
         root->addRecipeBase(kHotBase, kHotTable);
         store = root->openStore();
-        prices = std::make_unique<catalogue::UnitPriceLookup>(store->deliveries(), store->markupRules(),
-                                                              store->units(), *settings);
+        prices = std::make_unique<catalogue::UnitPriceLookup>(*store, *settings);
 
         // Units: 1 = кг priced per kilogram, the recipe counts grams.
         main(u"INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'кг', 0.001)");

@@ -17,7 +17,7 @@ class MenuCalls
 {
 public:
     explicit MenuCalls(data::DataStore &store)
-        : m_store(store), m_prices(store.deliveries(), store.markupRules(), store.units(), m_settings)
+        : m_store(store), m_prices(store, m_settings)
     {
     }
 

@@ -13,8 +13,10 @@ CharFilter::CharFilter(QWidget *field, std::function<bool(int)> accepts) : QObje
 bool CharFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && m_accepts) {
+        // Control characters (Backspace, Esc, the 127 that Delete carries on X11, Ctrl+C and
+        // Ctrl+V) are editing keys, never typed text.
         const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (!text.isEmpty() && !m_accepts(text.at(0).unicode()))
+        if (!text.isEmpty() && text.at(0).isPrint() && !m_accepts(text.at(0).unicode()))
             return true;
     }
     return QObject::eventFilter(watched, event);
