@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 using namespace reliability;
