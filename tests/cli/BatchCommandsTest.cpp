@@ -8,6 +8,7 @@
 #include "costing/CostingCommands.h"
 #include "data/DataStore.h"
 #include "fixtures/TestEnv.h"
+#include "fixtures/Today.h"
 #include "menu/AddDish.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/PointsOfSale.h"
@@ -136,7 +137,11 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
     args << u"--variant"_s << u"Банкетное меню"_s;
     for (const Dish &d : banquet)
         args << u"--dish"_s << spec(d);
+    // The window's path below takes the seasonal yields of the month the compose took.
+    const testenv::Today today;
     const CliRun c = compose(args);
+    if (QDate::currentDate().month() != today.first().month())
+        GTEST_SKIP() << "the month turned while the menu was composed";
     ASSERT_EQ(c.code, 0) << c.err.toStdString();
     EXPECT_TRUE(c.out.contains(u"Салат «Столичный» — выход 120,5"_s)) << c.out.toStdString();
 
@@ -163,7 +168,7 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
                 node = menu::recipeNodeText(r);
         }
         menu::DishRequest request{d.recipe, table, menu::parseRequestedOutput(d.output).valueOr(-1), m, real,
-                                  QDate::currentDate(), menu::outputOfNodeText(node)};
+                                  today.first(), menu::outputOfNodeText(node)};
         const menu::AddedDish added = menu::addDish(w, menu::dishSources(store.recipes(), store.products(), prices), request);
         ASSERT_TRUE(added) << (added.notices.isEmpty() ? std::string() : added.notices.last().text.toStdString());
     };
