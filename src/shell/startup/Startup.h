@@ -97,5 +97,5 @@ Result<StartupResult> openDataRoot(std::unique_ptr<SettingsStore> settings, cons
 
 } // namespace shell
 
-// Transitional: sebestoy-cli reaches the old cursor's opening through this header.
+// Transitional: the tests that still open the old cursor reach its opening through this header.
 #include "shell/startup/LegacyStartup.h"
