@@ -29,12 +29,28 @@ namespace bench {
 
 RootSizes sizesOf(Scale s)
 {
-    return s == Scale::Full ? RootSizes::full() : RootSizes::tenth();
+    switch (s) {
+    case Scale::Full:
+        break;
+    case Scale::Tenth:
+        return RootSizes::tenth();
+    case Scale::TwentyYears:
+        return RootSizes::full().withYears(20);
+    }
+    return RootSizes::full();
 }
 
 const char *scaleName(Scale s)
 {
-    return s == Scale::Full ? "full" : "tenth";
+    switch (s) {
+    case Scale::Full:
+        break;
+    case Scale::Tenth:
+        return "tenth";
+    case Scale::TwentyYears:
+        return "years20";
+    }
+    return "full";
 }
 
 Env &Env::get()
@@ -87,6 +103,7 @@ bool Env::startProgram(Scale s)
         m_error = u"start-up refused: "_s + takeMessages();
         return false;
     }
+    m_menuVariantNames = started->menuVariantNames;
     m_settings = std::move(started->settings);
     m_store = std::move(started->store);
     m_prices = std::make_unique<catalogue::UnitPriceLookup>(*m_store, *m_settings);

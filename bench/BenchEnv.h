@@ -24,7 +24,9 @@ class SettingsStore;
 
 namespace bench {
 
-enum class Scale { Full, Tenth };
+// The full root, its tenth, and the full root with twenty years of daily menus (about 5 GB,
+// made only when a benchmark of that scale runs).
+enum class Scale { Full, Tenth, TwentyYears };
 
 RootSizes sizesOf(Scale s);
 const char *scaleName(Scale s);
@@ -49,6 +51,7 @@ public:
     // The current run's settings and price lookup, as the start-up hands them on.
     shell::SettingsStore &settings() { return *m_settings; }
     catalogue::UnitPriceLookup &prices() { return *m_prices; }
+    const QStringList &menuVariantNames() const { return m_menuVariantNames; }
     // A main window with the factories of the desktop program, shown maximised.
     std::unique_ptr<shell::MainWindow> makeMainWindow();
     // The main window of the current run (made on first use).
@@ -80,6 +83,7 @@ private:
     bool m_running = false;
     Scale m_scale = Scale::Full;
     std::unique_ptr<RootFacts> m_facts;
+    QStringList m_menuVariantNames;
     std::unique_ptr<shell::SettingsStore> m_settings;
     std::unique_ptr<data::DataStore> m_store;
     std::unique_ptr<catalogue::UnitPriceLookup> m_prices;

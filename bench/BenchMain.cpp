@@ -30,8 +30,9 @@ struct Budget
 {
     const char *op;
     const char *what;
-    double ms;
+    double ms;    // 0: none
     double ratio; // 0: none
+    const char *scale = "full";
 };
 
 const std::vector<Budget> &budgets()
@@ -39,6 +40,9 @@ const std::vector<Budget> &budgets()
     static const std::vector<Budget> b = {
         {"startup", "start-up until the main window is shown", 300, 0},
         {"menu_window", "opening the menu window", 300, 3},
+        {"menu_window", "opening the menu window, 20 years of saved dates", 100, 3, "years20"},
+        {"menu_dates", "… of which the saved dates read (20 years)", 0, 0, "years20"},
+        {"menu_dates_box", "… and the date box filled with them (20 years)", 0, 0, "years20"},
         {"recipe_expand", "expanding a recipe base of 10,000 recipes", 300, 3},
         {"add_dish", "adding a dish of 12 lines", 5, 3},
         {"save_menu", "saving a menu of 3 x 60 x 12", 200, 2},
@@ -108,15 +112,15 @@ public:
         out += u"| operation | budget | program (median) | bare SQL | ratio | ratio limit | verdict |\n"_s;
         out += u"|---|---:|---:|---:|---:|---:|---|\n"_s;
         for (const Budget &b : budgets()) {
-            const auto p = find(b.op, "program", "full");
+            const auto p = find(b.op, "program", b.scale);
             if (!p)
                 continue;
-            const auto s = find(b.op, "sql", "full");
+            const auto s = find(b.op, "sql", b.scale);
             QString verdict, ratio = u"—"_s, sql = u"—"_s;
             if (!p->error.empty()) {
                 verdict = u"error: "_s + QString::fromStdString(p->error);
             } else {
-                const bool inBudget = p->ms <= b.ms;
+                const bool inBudget = b.ms == 0 || p->ms <= b.ms;
                 bool inRatio = true;
                 if (s && s->error.empty() && s->ms > 0) {
                     ratio = QString::number(p->ms / s->ms, 'f', 2);
@@ -130,7 +134,8 @@ public:
                 else
                     verdict = !inBudget ? u"MISSED (time)"_s : u"MISSED (ratio)"_s;
             }
-            out += u"| %1 | %2 ms | %3 | %4 | %5 | %6 | %7 |\n"_s.arg(QString::fromUtf8(b.what), QString::number(b.ms),
+            out += u"| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n"_s.arg(QString::fromUtf8(b.what),
+                                                                 b.ms > 0 ? QString::number(b.ms) + u" ms"_s : u"—"_s,
                                                                     ms(p->ms), sql, ratio,
                                                                     b.ratio > 0 ? u"≤ "_s + QString::number(b.ratio) : u"—"_s,
                                                                     verdict);

@@ -8,8 +8,8 @@
 #include "catalogue/ProductNavigator.h"
 #include "catalogue/ProductPicker.h"
 #include "costing/CostingCommands.h"
-#include "data/Cursor.h"
 #include "data/DataStore.h"
+#include "data/SqlIdentifier.h"
 #include "menu/AddDish.h"
 #include "menu/KeyedTree.h"
 #include "menu/MenuStore.h"
@@ -18,11 +18,11 @@
 #include "menu/MenuWindow.h"
 #include "menu/TreeKeys.h"
 #include "model/Composition.h"
-#include "shell/AppState.h"
-#include "shell/Helpers.h"
+#include "shell/RecipeText.h"
 #include "shell/Numbers.h"
 #include "shell/ui/MainWindow.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -73,11 +73,38 @@ QString table(const QString &name)
     return data::quoteIdent(name);
 }
 
+// A text as the generated recipe tables store it.
+QString encoded(const QString &text)
+{
+    return shell::encodeRecipeText(text, RootFacts::codeOffset());
+}
+
+// The three files of the current run and their table names, for the bare-SQL side.
+data::Database &mainDb()
+{
+    return Env::get().store().mainDatabase();
+}
+
+data::Database &productsDb()
+{
+    return Env::get().store().productsDatabase();
+}
+
+data::Database &recipeDb()
+{
+    return Env::get().store().recipeDatabase();
+}
+
+const data::TableNames &tables()
+{
+    return Env::get().store().tables();
+}
+
 // A prepared statement of the bare-SQL side; every row of the result is read.
 class Sql
 {
 public:
-    Sql(int connection, const QString &sql) : m_q(data::DB_Database(connection))
+    Sql(data::Database &db, const QString &sql) : m_q(db.connection())
     {
         m_q.setForwardOnly(true);
         m_ok = m_q.prepare(sql);
@@ -118,7 +145,7 @@ int middleDay()
 model::Composition loadedMenu(int d)
 {
     const RootFacts &f = Env::get().facts();
-    model::Composition c(shell::appState().menuVariantNames);
+    model::Composition c(Env::get().menuVariantNames());
     (void)menu::loadMenu(Env::get().store().savedMenus(), c, f.menuDate(d), f.menuPointOfSale(d));
     return c;
 }
@@ -192,9 +219,9 @@ void startupProgram(benchmark::State &state)
 
 // ---- menu window ----
 
-void menuWindowProgram(benchmark::State &state)
+void menuWindowProgram(benchmark::State &state, Scale s)
 {
-    if (!ready(state, Scale::Full))
+    if (!ready(state, s))
         return;
     Env &env = Env::get();
     env.mainWindow();
@@ -211,30 +238,86 @@ void menuWindowProgram(benchmark::State &state)
     checkQuiet(state);
 }
 
-void menuWindowSql(benchmark::State &state)
+// The saved dates the fastest way SQLite gives them: seeking through the menu index from one
+// (date, point of sale) pair to the next (plain GROUP BY reads all four million rows).
+QString savedDatesSql()
 {
-    if (!ready(state, Scale::Full))
+    return u"WITH RECURSIVE"
+           " dates(d) AS (SELECT MIN(Date) FROM %1"
+           "  UNION ALL SELECT (SELECT MIN(Date) FROM %1 WHERE Date > dates.d) FROM dates WHERE dates.d IS NOT NULL),"
+           " pairs(d, r) AS (SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = dates.d) FROM dates WHERE d IS NOT NULL"
+           "  UNION ALL SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = pairs.d AND ID_Real > pairs.r)"
+           "  FROM pairs WHERE r IS NOT NULL)"
+           " SELECT d FROM pairs WHERE r IS NOT NULL"
+           " ORDER BY substr(d, 7, 4), substr(d, 4, 2), substr(d, 1, 2), r"_s.arg(table(tables().menu));
+}
+
+void menuWindowSql(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
         return;
-    const shell::AppState &st = shell::appState();
-    // The saved dates the fastest way SQLite gives them: seeking through the menu index from one
-    // (date, point of sale) pair to the next (plain GROUP BY reads all four million rows).
-    Sql dates(data::kConnMain,
-              u"WITH RECURSIVE"
-              " dates(d) AS (SELECT MIN(Date) FROM %1"
-              "  UNION ALL SELECT (SELECT MIN(Date) FROM %1 WHERE Date > dates.d) FROM dates WHERE dates.d IS NOT NULL),"
-              " pairs(d, r) AS (SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = dates.d) FROM dates WHERE d IS NOT NULL"
-              "  UNION ALL SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = pairs.d AND ID_Real > pairs.r)"
-              "  FROM pairs WHERE r IS NOT NULL)"
-              " SELECT d FROM pairs WHERE r IS NOT NULL"
-              " ORDER BY substr(d, 7, 4), substr(d, 4, 2), substr(d, 1, 2), r"_s.arg(table(st.menuTable)));
-    Sql reals(data::kConnMain, u"SELECT l1 FROM %1"_s.arg(table(st.realTable)));
-    Sql bases(data::kConnBl, u"SELECT BD_Name, BD_Table FROM %1"_s.arg(table(st.blBasesTable)));
+    const data::TableNames &st = tables();
+    Sql dates(mainDb(), savedDatesSql());
+    Sql reals(mainDb(), u"SELECT l1 FROM %1"_s.arg(table(st.real)));
+    Sql bases(recipeDb(), u"SELECT BD_Name, BD_Table FROM %1"_s.arg(table(st.blBases)));
     for (auto _ : state) {
         if (dates.run() <= 0 || reals.run() <= 0 || bases.run() <= 0) {
             state.SkipWithError(qPrintable(dates.error()));
             break;
         }
     }
+}
+
+// The two parts of the opening that grow with the years of saved menus, apart: the saved dates
+// as the window reads them, and the window's date box filled with them (its own calls, on the
+// box of an open window).
+void menuDatesProgram(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    for (auto _ : state) {
+        const auto dates = menu::savedMenuDates(Env::get().store().savedMenus());
+        if (!dates || dates->isEmpty()) {
+            state.SkipWithError("no saved dates");
+            break;
+        }
+    }
+    checkQuiet(state);
+}
+
+void menuDatesSql(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    Sql dates(mainDb(), savedDatesSql());
+    for (auto _ : state) {
+        if (dates.run() <= 0) {
+            state.SkipWithError(qPrintable(dates.error()));
+            break;
+        }
+    }
+}
+
+void menuDatesBoxProgram(benchmark::State &state, Scale s)
+{
+    if (!ready(state, s))
+        return;
+    const auto dates = menu::savedMenuDates(Env::get().store().savedMenus());
+    menu::MenuWindow *w = openMenuWindow();
+    settle();
+    auto *box = w ? w->findChild<QComboBox *>(u"cboMenu"_s) : nullptr;
+    if (!dates || !box) {
+        state.SkipWithError("no saved dates or no date box");
+        return;
+    }
+    for (auto _ : state) {
+        box->clear();
+        box->addItems(*dates);
+        box->setCurrentIndex(-1);
+        settle();
+    }
+    Env::get().closeChildren();
+    checkQuiet(state);
 }
 
 // ---- recipe tree ----
@@ -268,10 +351,10 @@ void recipeExpandSql(benchmark::State &state)
 {
     if (!ready(state, Scale::Full))
         return;
-    Sql list(data::kConnBl, u"SELECT BD_Table FROM %1"_s.arg(table(shell::appState().blBasesTable)));
-    Sql recipes(data::kConnBl,
+    Sql list(recipeDb(), u"SELECT BD_Table FROM %1"_s.arg(table(tables().blBases)));
+    Sql recipes(recipeDb(),
                 u"SELECT l1, l2 FROM %1 WHERE instr(l15, ?) > 0 ORDER BY l1"_s.arg(table(RootFacts::baseTable(1))));
-    const QString bld = shell::Code_Str(u"bld"_s);
+    const QString bld = encoded(u"bld"_s);
     for (auto _ : state) {
         list.run();
         if (recipes.run({bld}) != Env::get().facts().sizes().recipesPerBase) {
@@ -289,12 +372,12 @@ void addDishProgram(benchmark::State &state, Scale s)
         return;
     const std::vector<QString> recipes = twelveLineRecipes(1, 16);
     const QString recipeTable = RootFacts::baseTable(1);
-    model::Composition c(shell::appState().menuVariantNames);
+    model::Composition c(Env::get().menuVariantNames());
     size_t i = 0;
     for (auto _ : state) {
         if (c.dishCount() >= 180) {
             state.PauseTiming();
-            c.reset(shell::appState().menuVariantNames);
+            c.reset(Env::get().menuVariantNames());
             state.ResumeTiming();
         }
         const menu::AddedDish added = addDish(c, recipes[i++ % recipes.size()], recipeTable);
@@ -310,29 +393,29 @@ void addDishSql(benchmark::State &state, Scale s)
 {
     if (!ready(state, s))
         return;
-    const shell::AppState &st = shell::appState();
+    const data::TableNames &st = tables();
     const std::vector<QString> recipes = twelveLineRecipes(1, 16);
     const QString recipeTable = table(RootFacts::baseTable(1));
-    const QString zero = shell::Code_Str(u"0"_s), pro = shell::Code_Str(u"pro"_s);
-    std::vector<QString> encoded;
+    const QString zero = encoded(u"0"_s), pro = encoded(u"pro"_s);
+    std::vector<QString> names;
     for (const QString &r : recipes)
-        encoded.push_back(shell::Code_Str(r));
+        names.push_back(encoded(r));
     size_t i = 0;
     for (auto _ : state) {
         // What one add has to ask: the recipe's output and lines, the base's name, and per line
         // the product (seasonal yield), its delivery row, the unit and the point's rule.
-        Sql header(data::kConnBl, u"SELECT l2 FROM %1 WHERE l1 = ? AND l2 IS NOT NULL AND l2 <> '' AND l13 = ?"_s.arg(recipeTable));
-        Sql baseName(data::kConnBl, u"SELECT BD_Name FROM %1 WHERE BD_Table = ?"_s.arg(table(st.blBasesTable)));
-        QSqlQuery product(data::DB_Database(data::kConnProducts));
-        product.prepare(u"SELECT l72, \"Потери3\" FROM %1 WHERE \"Код\" = ?"_s.arg(table(st.productsTable)));
-        QSqlQuery price(data::DB_Database(data::kConnMain));
-        price.prepare(u"SELECT Price, Nac, EdI FROM %1 WHERE KodProd = ? AND ID_Sel > 0"_s.arg(table(st.priceTable)));
-        Sql unit(data::kConnMain, u"SELECT Koef FROM %1 WHERE ID = ?"_s.arg(table(st.ediTable)));
-        Sql rule(data::kConnMain, u"SELECT Nac FROM %1 WHERE ID_Real = ? AND KodProd = ?"_s.arg(table(st.priceTable)));
+        Sql header(recipeDb(), u"SELECT l2 FROM %1 WHERE l1 = ? AND l2 IS NOT NULL AND l2 <> '' AND l13 = ?"_s.arg(recipeTable));
+        Sql baseName(recipeDb(), u"SELECT BD_Name FROM %1 WHERE BD_Table = ?"_s.arg(table(st.blBases)));
+        QSqlQuery product(productsDb().connection());
+        product.prepare(u"SELECT l72, \"Потери3\" FROM %1 WHERE \"Код\" = ?"_s.arg(table(st.products)));
+        QSqlQuery price(mainDb().connection());
+        price.prepare(u"SELECT Price, Nac, EdI FROM %1 WHERE KodProd = ? AND ID_Sel > 0"_s.arg(table(st.price)));
+        Sql unit(mainDb(), u"SELECT Koef FROM %1 WHERE ID = ?"_s.arg(table(st.edi)));
+        Sql rule(mainDb(), u"SELECT Nac FROM %1 WHERE ID_Real = ? AND KodProd = ?"_s.arg(table(st.price)));
 
-        const QString &name = encoded[i++ % encoded.size()];
+        const QString &name = names[i++ % names.size()];
         header.run({name, zero});
-        QSqlQuery lines(data::DB_Database(data::kConnBl));
+        QSqlQuery lines(recipeDb().connection());
         lines.setForwardOnly(true);
         lines.prepare(u"SELECT l14, l17, l18, l20, l21 FROM %1 WHERE l1 = ? AND instr(l15, ?) = 1 ORDER BY rowid"_s.arg(recipeTable));
         lines.addBindValue(name);
@@ -340,7 +423,7 @@ void addDishSql(benchmark::State &state, Scale s)
         lines.exec();
         std::vector<int> codes;
         while (lines.next()) {
-            codes.push_back(shell::Set_Str(lines.value(0).toString()).toInt());
+            codes.push_back(shell::decodeRecipeText(lines.value(0).toString(), RootFacts::codeOffset()).value_or(QString()).toInt());
             for (int k = 1; k < 5; ++k)
                 benchmark::DoNotOptimize(lines.value(k));
         }
@@ -387,8 +470,7 @@ void saveMenuProgram(benchmark::State &state, Scale s)
         Env::get().dialogs().messages.clear();
         state.ResumeTiming();
     }
-    data::DB_Select(data::kConnMain);
-    data::DB_Execute(u"DELETE FROM %1 WHERE Date = ?"_s.arg(table(shell::appState().menuTable)), {menu::menuDateText(date)});
+    (void)mainDb().exec(u"DELETE FROM %1 WHERE Date = ?"_s.arg(table(tables().menu)), {menu::menuDateText(date)});
     checkQuiet(state);
 }
 
@@ -417,8 +499,8 @@ void saveMenuSql(benchmark::State &state, Scale s)
         }
         variants.push_back(std::move(rows));
     }
-    QSqlDatabase db = data::DB_Database(data::kConnMain);
-    const QString menuTable = table(shell::appState().menuTable);
+    QSqlDatabase db = mainDb().connection();
+    const QString menuTable = table(tables().menu);
     for (auto _ : state) {
         for (size_t v = 0; v < variants.size(); ++v) {
             db.transaction();
@@ -442,8 +524,7 @@ void saveMenuSql(benchmark::State &state, Scale s)
             db.commit();
         }
     }
-    data::DB_Select(data::kConnMain);
-    data::DB_Execute(u"DELETE FROM %1 WHERE Date = ?"_s.arg(menuTable), {date});
+    (void)mainDb().exec(u"DELETE FROM %1 WHERE Date = ?"_s.arg(menuTable), {date});
 }
 
 // ---- loading ----
@@ -455,7 +536,7 @@ void loadMenuProgram(benchmark::State &state, Scale s)
     const RootFacts &f = Env::get().facts();
     int d = middleDay();
     for (auto _ : state) {
-        model::Composition c(shell::appState().menuVariantNames);
+        model::Composition c(Env::get().menuVariantNames());
         const auto loaded = menu::loadMenu(Env::get().store().savedMenus(), c, f.menuDate(d), f.menuPointOfSale(d));
         if (!loaded || !*loaded || c.dishCount() != 180) {
             state.SkipWithError("the menu was not loaded whole");
@@ -474,11 +555,11 @@ void loadMenuSql(benchmark::State &state, Scale s)
     if (!ready(state, s))
         return;
     const RootFacts &f = Env::get().facts();
-    const QString menuTable = table(shell::appState().menuTable);
+    const QString menuTable = table(tables().menu);
     int d = middleDay();
     for (auto _ : state) {
-        Sql names(data::kConnMain, u"SELECT NameMenu FROM %1 WHERE Date = ? AND ID_Real = ? GROUP BY NameMenu ORDER BY MIN(ID)"_s.arg(menuTable));
-        Sql rows(data::kConnMain, u"SELECT BaseName, NameBl, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN, NumBl FROM %1 "
+        Sql names(mainDb(), u"SELECT NameMenu FROM %1 WHERE Date = ? AND ID_Real = ? GROUP BY NameMenu ORDER BY MIN(ID)"_s.arg(menuTable));
+        Sql rows(mainDb(), u"SELECT BaseName, NameBl, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN, NumBl FROM %1 "
                                   "WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID"_s.arg(menuTable));
         const QString date = menu::menuDateText(f.menuDate(d));
         const int real = f.menuPointOfSale(d);
@@ -581,15 +662,15 @@ void nextProductSql(benchmark::State &state)
 {
     if (!ready(state, Scale::Full))
         return;
-    const shell::AppState &st = shell::appState();
-    const QString products = table(st.productsTable), price = table(st.priceTable);
-    Sql next(data::kConnProducts, u"SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1"_s.arg(products));
-    Sql position(data::kConnProducts, u"SELECT COUNT(*) FROM %1 WHERE rowid <= ?"_s.arg(products));
-    Sql count(data::kConnProducts, u"SELECT COUNT(*) FROM %1"_s.arg(products));
-    Sql prices(data::kConnMain,
+    const data::TableNames &st = tables();
+    const QString products = table(st.products), price = table(st.price);
+    Sql next(productsDb(), u"SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1"_s.arg(products));
+    Sql position(productsDb(), u"SELECT COUNT(*) FROM %1 WHERE rowid <= ?"_s.arg(products));
+    Sql count(productsDb(), u"SELECT COUNT(*) FROM %1"_s.arg(products));
+    Sql prices(mainDb(),
                u"SELECT s.l1, p.Kol, p.Price, p.Nac, p.\"Date\", p.ID_Sel, p.ID, e.Pref FROM %1 AS p, %2 AS s, %3 AS e "
-               "WHERE p.KodProd = ? AND s.ID = p.ID_Sel AND e.ID = p.EdI ORDER BY p.rowid"_s.arg(price, table(st.suppliersTable), table(st.ediTable)));
-    Sql rules(data::kConnMain, u"SELECT p.ID, r.ID, r.l1, p.Nac FROM %1 AS p, %2 AS r WHERE p.ID_Real = r.ID AND p.KodProd = ? ORDER BY p.ID"_s.arg(price, table(st.realTable)));
+               "WHERE p.KodProd = ? AND s.ID = p.ID_Sel AND e.ID = p.EdI ORDER BY p.rowid"_s.arg(price, table(st.suppliers), table(st.edi)));
+    Sql rules(mainDb(), u"SELECT p.ID, r.ID, r.l1, p.Nac FROM %1 AS p, %2 AS r WHERE p.ID_Real = r.ID AND p.KodProd = ? ORDER BY p.ID"_s.arg(price, table(st.real)));
     const int total = Env::get().facts().sizes().products;
     int rowid = 0;
     for (auto _ : state) {
@@ -631,7 +712,7 @@ void pickerSql(benchmark::State &state)
 {
     if (!ready(state, Scale::Full))
         return;
-    Sql names(data::kConnProducts, u"SELECT \"Имя2\" FROM %1"_s.arg(table(shell::appState().productsTable)));
+    Sql names(productsDb(), u"SELECT \"Имя2\" FROM %1"_s.arg(table(tables().products)));
     for (auto _ : state)
         names.run();
 }
@@ -646,8 +727,14 @@ void add(const std::string &name, const std::function<void(benchmark::State &)> 
 void registerBenchmarks()
 {
     add("startup/program/full", startupProgram);
-    add("menu_window/program/full", menuWindowProgram);
-    add("menu_window/sql/full", menuWindowSql);
+    for (Scale s : {Scale::Full, Scale::TwentyYears}) {
+        const std::string sc = scaleName(s);
+        add("menu_window/program/" + sc, [s](benchmark::State &st) { menuWindowProgram(st, s); });
+        add("menu_window/sql/" + sc, [s](benchmark::State &st) { menuWindowSql(st, s); });
+        add("menu_dates/program/" + sc, [s](benchmark::State &st) { menuDatesProgram(st, s); });
+        add("menu_dates/sql/" + sc, [s](benchmark::State &st) { menuDatesSql(st, s); });
+        add("menu_dates_box/program/" + sc, [s](benchmark::State &st) { menuDatesBoxProgram(st, s); });
+    }
     add("recipe_expand/program/full", recipeExpandProgram);
     add("recipe_expand/sql/full", recipeExpandSql);
     for (Scale s : {Scale::Full, Scale::Tenth}) {
@@ -759,8 +846,7 @@ int peakMemoryRun(double budgetMiB)
         card->picker()->abandon();
     settle();
 
-    data::DB_Select(data::kConnMain);
-    data::DB_Execute(u"DELETE FROM %1 WHERE Date = ?"_s.arg(table(shell::appState().menuTable)), {menu::menuDateText(free)});
+    (void)mainDb().exec(u"DELETE FROM %1 WHERE Date = ?"_s.arg(table(tables().menu)), {menu::menuDateText(free)});
     const double peak = peakRssMiB();
     out << u"peak RSS %1 MiB, budget %2 MiB: %3"_s.arg(QString::number(peak, 'f', 1), QString::number(budgetMiB),
                                                      peak < budgetMiB ? u"within"_s : u"MISSED"_s)

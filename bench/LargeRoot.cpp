@@ -500,6 +500,21 @@ RootSizes RootSizes::tenth(std::uint64_t seed)
     return s;
 }
 
+RootSizes RootSizes::withProducts(int n) const
+{
+    RootSizes s = *this;
+    s.products = n;
+    s.priceRows = 3 * n;
+    return s;
+}
+
+RootSizes RootSizes::withYears(int years) const
+{
+    RootSizes s = *this;
+    s.days = int(365.25 * years);
+    return s;
+}
+
 QString RootSizes::key() const
 {
     return u"root-v%1-s%2-p%3-su%4-pr%5-r%6-b%7-d%8-%9x%10x%11"_s.arg(kGeneratorVersion)

@@ -35,6 +35,11 @@ struct RootSizes
     // One tenth of the data (same structure: 20 points of sale, two bases, 3 x 60 x 12 a day).
     static RootSizes tenth(std::uint64_t seed = 20240601);
 
+    // The same root with `n` products (and three price rows per product, as the full root has).
+    RootSizes withProducts(int n) const;
+    // The same root with `years` years of daily menus (365.25 days a year, rounded down).
+    RootSizes withYears(int years) const;
+
     // Folder name of the cached root: generator version, seed and sizes.
     QString key() const;
     qint64 menuRows() const { return qint64(days) * variants * dishesPerVariant * linesPerDish; }

@@ -10,10 +10,12 @@
 #include "shell/SettingsStore.h"
 #include "shell/startup/LegacyStartup.h"
 #include "shell/ui/DesktopStartup.h"
+#include "shell/ui/ExitAfterStart.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MenuVariantsWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -22,6 +24,8 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(shell::programIcon());
 
@@ -63,6 +67,7 @@ int main(int argc, char **argv)
     window.registerWindow(u"ИмпортПрайса"_s, [&] { return new catalogue::PriceListImportWindow(store, settings); });
 
     window.showMaximized();
+    shell::exitAfterFirstPaintIfAsked(window, sinceMain); // SEBESTOY_EXIT_AFTER_START=1: the benchmarks' timing
     const int code = app.exec();
     platform::setDialogs(nullptr);
     return code;

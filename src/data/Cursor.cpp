@@ -139,7 +139,10 @@ void DB_Init()
     ++r.generation;
 }
 
-bool DB_Open(const QString &fileName, const QString &source)
+namespace {
+
+// DB_Open, with the record set read from `read`; messages name `source`.
+bool openRegistered(const QString &fileName, const QString &source, const QString &read)
 {
     Registry &r = reg();
     const QString path = shell::appState().dbFolderPath() + u'/' + fileName;
@@ -198,7 +201,7 @@ bool DB_Open(const QString &fileName, const QString &source)
         return false;
     }
     auto rs = std::make_unique<RecordSet>();
-    if (!rs->load(c.db, source, {}, &error)) {
+    if (!rs->load(c.db, read, {}, &error)) {
         rs.reset(); // it holds the connection too
         unregister();
         DB_Message(u"Не удалось открыть набор записей «%1» в файле базы «%2»:\n%3"_s.arg(source, path, error));
@@ -208,6 +211,18 @@ bool DB_Open(const QString &fileName, const QString &source)
     r.current = row;
     markFrom(*c.records);
     return true;
+}
+
+} // namespace
+
+bool DB_Open(const QString &fileName, const QString &source)
+{
+    return openRegistered(fileName, source, source);
+}
+
+bool DB_OpenEmpty(const QString &fileName, const QString &table)
+{
+    return openRegistered(fileName, table, u"SELECT * FROM %1 WHERE 0"_s.arg(quoteIdent(table)));
 }
 
 void DB_Select(int connection)

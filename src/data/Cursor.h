@@ -28,6 +28,9 @@ void DB_Init();
 // on `source` (a table name or a query text) and makes it the current connection.
 // Returns false (after its message) when nothing was opened.
 bool DB_Open(const QString &fileName, const QString &source);
+// The same with an empty record set on `table` (which must exist), for callers that query
+// before they read: nothing of the table is read.
+bool DB_OpenEmpty(const QString &fileName, const QString &table);
 void DB_Select(int connection);
 // The number of the current connection (0 when none).
 int DB_CurrentConnection();

@@ -9,7 +9,7 @@ namespace data {
 
 namespace {
 
-QString deliveryColumns(const QString &alias = QString())
+QString columnsOf(const QString &alias)
 {
     const QString p = alias.isEmpty() ? QString() : alias + u'.';
     QStringList cols;
@@ -17,6 +17,19 @@ QString deliveryColumns(const QString &alias = QString())
                              prices::kMarkup, prices::kUnitId, prices::kDate})
         cols << p + quoteIdent(c);
     return cols.join(u", "_s);
+}
+
+// The delivery columns, plain or of the alias "p": made once, every price lookup asks for them.
+const QString &deliveryColumns()
+{
+    static const QString plain = columnsOf(QString());
+    return plain;
+}
+
+const QString &deliveryColumnsOfP()
+{
+    static const QString ofP = columnsOf(u"p"_s);
+    return ofP;
 }
 
 Delivery readDelivery(const Database::Row &r, int first = 0)
@@ -67,7 +80,7 @@ shell::Result<QList<ListedDelivery>> DeliveryRepository::listedOfProduct(int pro
     QList<ListedDelivery> out;
     // One placeholder pass: a table name never passes through a second substitution. A row whose
     // supplier or unit is gone is listed as well: it still exists, and only the card can delete it.
-    const QString sql = u"SELECT "_s + deliveryColumns(u"p"_s) + u", s."_s + quoteIdent(suppliers::kName) + u", e."_s
+    const QString sql = u"SELECT "_s + deliveryColumnsOfP() + u", s."_s + quoteIdent(suppliers::kName) + u", e."_s
         + quoteIdent(units::kShortName) + u", s."_s + quoteIdent(suppliers::kId) + u", e."_s + quoteIdent(units::kId)
         + u" FROM "_s + m_db.table(m_table) + u" AS p LEFT JOIN "_s + m_db.table(suppliersTable) + u" AS s ON s."_s
         + quoteIdent(suppliers::kId) + u" = p."_s + quoteIdent(prices::kSupplierId) + u" LEFT JOIN "_s

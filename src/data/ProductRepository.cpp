@@ -25,15 +25,19 @@ Product readProduct(const Database::Row &r)
 
 } // namespace
 
-QString ProductRepository::selectColumns() const
+// The column list is the same for every table and every call: made once.
+const QString &ProductRepository::selectColumns()
 {
-    QStringList cols{quoteIdent(products::kCode), quoteIdent(products::kName), quoteIdent(products::kFullName),
-                     quoteIdent(products::kStandardLoss), quoteIdent(products::kSeasonal)};
-    for (int n = 1; n <= products::kLossSlots; ++n)
-        cols << quoteIdent(products::lossNameColumn(n));
-    for (int n = 1; n <= products::kLossSlots; ++n)
-        cols << quoteIdent(products::lossValueColumn(n));
-    return cols.join(u", "_s);
+    static const QString columns = [] {
+        QStringList cols{quoteIdent(products::kCode), quoteIdent(products::kName), quoteIdent(products::kFullName),
+                         quoteIdent(products::kStandardLoss), quoteIdent(products::kSeasonal)};
+        for (int n = 1; n <= products::kLossSlots; ++n)
+            cols << quoteIdent(products::lossNameColumn(n));
+        for (int n = 1; n <= products::kLossSlots; ++n)
+            cols << quoteIdent(products::lossValueColumn(n));
+        return cols.join(u", "_s);
+    }();
+    return columns;
 }
 
 shell::Result<int> ProductRepository::count()
@@ -57,6 +61,29 @@ shell::Result<std::optional<Product>> ProductRepository::first(const QString &wh
 shell::Result<std::optional<Product>> ProductRepository::find(int code)
 {
     return first(u"WHERE %1 = ?"_s.arg(quoteIdent(products::kCode)), {code});
+}
+
+shell::Result<std::optional<ProductLosses>> ProductRepository::seasonalLosses(int code)
+{
+    static const QString columns = [] {
+        QStringList cols{quoteIdent(products::kSeasonal)};
+        for (int n = 1; n <= products::kLossSlots; ++n)
+            cols << quoteIdent(products::lossValueColumn(n));
+        return cols.join(u", "_s);
+    }();
+    std::optional<ProductLosses> found;
+    const QString sql = u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1"_s.arg(
+        columns, m_db.table(m_table), quoteIdent(products::kCode), m_db.storedOrder());
+    auto read = [&](const Database::Row &r) {
+        ProductLosses losses;
+        losses.seasonal = storedInt(r.value(0)) == 1;
+        for (int n = 0; n < products::kLossSlots; ++n)
+            losses.values[size_t(n)] = storedNumber(r.value(1 + n));
+        found = losses;
+    };
+    if (auto s = m_db.select(sql, {code}, read); !s)
+        return s.error();
+    return found;
 }
 
 shell::Result<std::optional<Product>> ProductRepository::at(int position)

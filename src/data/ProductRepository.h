@@ -46,6 +46,9 @@ public:
     shell::Result<int> count();
     // The first product (in stored order) with that code.
     shell::Result<std::optional<Product>> find(int code);
+    // The same product's seasonal flag and twelve loss values alone (a seasonal product's
+    // monthly yields), read without the other columns; names and standard loss stay empty.
+    shell::Result<std::optional<ProductLosses>> seasonalLosses(int code);
     // The product at position p (1-based) in stored order.
     shell::Result<std::optional<Product>> at(int position);
     // The 1-based position of the first product with that code; 0 when there is none.
@@ -67,7 +70,7 @@ public:
     const QString &tableName() const { return m_table; }
 
 private:
-    QString selectColumns() const;
+    static const QString &selectColumns();
     shell::Result<std::optional<Product>> first(const QString &where, const QVariantList &binds);
     // The stored-order key (rowid, or the server's order column) of the first product with that code.
     shell::Result<std::optional<qint64>> rowKeyOf(int code);

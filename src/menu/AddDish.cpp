@@ -221,15 +221,8 @@ std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const Uni
 DishSources dishSources(data::RecipeRepository &recipes, data::ProductRepository &products,
                         catalogue::UnitPriceLookup &prices)
 {
-    return {recipes,
-            [&products](int code) -> shell::Result<std::optional<data::ProductLosses>> {
-                auto product = products.find(code);
-                if (!product)
-                    return product.error();
-                if (!product->has_value())
-                    return std::optional<data::ProductLosses>();
-                return std::optional<data::ProductLosses>((*product)->losses);
-            },
+    // The seasonal yield reads only the seasonal flag and the twelve values of each product.
+    return {recipes, [&products](int code) { return products.seasonalLosses(code); },
             [&prices](int code, const catalogue::PriceOptions &options) { return prices.unitPrice(code, options); }};
 }
 

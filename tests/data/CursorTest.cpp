@@ -66,6 +66,24 @@ TEST_F(CursorTest, StartUpOrderGivesFixedConnectionNumbers)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST_F(CursorTest, AnEmptyOpeningReadsNoRowYetKnowsTheFieldsAndNamesAMissingTable)
+{
+    const shell::AppState &st = shell::appState();
+    DB_Init();
+    ASSERT_TRUE(DB_OpenEmpty(st.mainBaseFile, u"dt101"_s));
+    EXPECT_EQ(DB_CurrentConnection(), kConnMain);
+    EXPECT_EQ(DB_RecordCount(), 0);
+    EXPECT_TRUE(DB_HasField(u"l1"_s));
+    querySuppliers();
+    EXPECT_EQ(DB_RecordCount(), 5);
+
+    EXPECT_FALSE(DB_OpenEmpty(st.prodBaseFile, u"нет_такой"_s));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.lastText().startsWith(u"Не удалось открыть набор записей «нет_такой» в файле базы"_s))
+        << dialogs.lastText().toStdString();
+    EXPECT_EQ(DB_ConnectionCount(), 1);
+}
+
 TEST_F(CursorTest, PositionMarkAndCountFollowTheMoves)
 {
     querySuppliers();

@@ -95,6 +95,11 @@ TEST_P(RepositoryTest, ProductsAreWalkedInStoredOrderOneAtATime)
     EXPECT_EQ(p.losses.values[0], 80.0);
     EXPECT_EQ(p.losses.values[11], 0.0) << "a stored 0 is a value, not an empty one";
     EXPECT_FALSE(p.losses.values[5].has_value());
+    // What the seasonal yield of a dish reads: the same flag and values, for the same product.
+    const data::ProductLosses yields = *products.seasonalLosses(20).value();
+    EXPECT_TRUE(yields.seasonal);
+    EXPECT_EQ(yields.values, p.losses.values);
+    EXPECT_FALSE(products.seasonalLosses(99).value().has_value());
 
     EXPECT_FALSE(*products.setNames(77, u"нет"_s, u"нет"_s)) << "a missing product changes nothing";
     ASSERT_TRUE(*products.remove(10));

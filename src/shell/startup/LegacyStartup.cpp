@@ -16,15 +16,17 @@ namespace {
 
 // DB_Init, then the three files in their fixed order: main with the delivery-notes table,
 // products with the products table, the recipe-base list with its table; then the offset.
+// The record sets start empty: every caller queries before it reads, and a record set of the
+// whole products table would read every product at each start.
 bool openCursorConnections()
 {
     AppState &s = appState();
     data::DB_Init();
     const std::pair<QString, QString> files[] = {
         {s.mainBaseFile, s.naklTable}, {s.prodBaseFile, s.productsTable}, {s.blBaseFile, s.blBasesTable}};
-    for (const auto &[name, source] : files) {
-        if (!data::DB_Open(name, source))
-            return false; // DB_Open has said why
+    for (const auto &[name, table] : files) {
+        if (!data::DB_OpenEmpty(name, table))
+            return false; // DB_OpenEmpty has said why
     }
     QSqlDatabase bl = data::DB_Database(data::kConnBl);
     s.codeOffset = data::readCodeOffset(bl);
