@@ -7,6 +7,7 @@
 #include "shell/ui/MenuVariantsWindow.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -266,4 +267,16 @@ TEST_F(MenuVariants, TheDeleteQuestionDefaultsToNo)
     key(*window, Qt::Key_Delete);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].defaultButton, platform::Answer::No);
+}
+
+TEST_F(MenuVariants, EscClosesTheWindow)
+{
+    auto *w = new MenuVariantsWindow(m_settings);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MenuVariantsWindow> alive(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::keyClick(w->list(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }

@@ -3,6 +3,8 @@
 #include "platform/Dialogs.h"
 #include "shell/ProgramTitle.h"
 #include "shell/VariantNames.h"
+#include "shell/widgets/CommandIcons.h"
+#include "shell/widgets/EscapeClose.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +21,8 @@ MenuVariantsWindow::MenuVariantsWindow(SettingsStore &settings, NamesSaved names
 {
     setObjectName(u"frmRenameMenu"_s);
     setWindowTitle(u"Варианты меню"_s);
+    setWindowIcon(widgets::commandIcon(widgets::CommandIcon::MenuVariants));
+    widgets::EscapeClose::install(this); // every change is saved at once: nothing is in progress
 
     m_addButton = new QPushButton(u"+"_s, this);
     m_addButton->setObjectName(u"cmdAdd"_s);
