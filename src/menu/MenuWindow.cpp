@@ -37,6 +37,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace menu {
@@ -684,12 +686,13 @@ void MenuWindow::showEvent(QShowEvent *event)
 QSize MenuWindow::comfortableSize() const
 {
     // A tree as wide as a long dish name with its price and output, its indentation and picture;
-    // some thirty lines high.
+    // as high as three variants of a dozen dishes each.
     const QFontMetrics metrics(font());
-    const int treeWidth = metrics.averageCharWidth() * 64 + m_menuTreeWidget->indentation() * 3
-        + m_menuTreeWidget->iconSize().width() + 24;
+    const int longDish = metrics.horizontalAdvance(QString(66, u'н')); // sixty-six letters of middle width
+    const int treeWidth = longDish + m_menuTreeWidget->indentation() * 3 + m_menuTreeWidget->iconSize().width() + 24;
     const int width = 2 * treeWidth + m_addButton->width() + 2 * px(50) + 2 * px(50);
-    const int height = metrics.lineSpacing() * 30 + m_dateEdit->sizeHint().height() + m_outputEdit->sizeHint().height()
+    const int row = std::max(metrics.lineSpacing(), m_menuTreeWidget->iconSize().height()) + 2;
+    const int height = row * 36 + m_dateEdit->sizeHint().height() + m_outputEdit->sizeHint().height()
         + px(50) * 6 + px(300);
     return QSize(width, height);
 }
