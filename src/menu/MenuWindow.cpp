@@ -343,7 +343,7 @@ void MenuWindow::buildPopup()
     m_popup->setItemShortcut(ExportCardPdfItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), this);
     m_popup->setItemShortcut(ExportAllCardsExcelItem, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K), this);
     m_popup->setItemShortcut(ExportAllCardsPdfItem, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_K), this);
-    m_popup->setItemShortcut(CorrectPriceItem, QKeySequence(Qt::Key_Return));
+    m_popup->setItemShortcut(CorrectPriceItem, QKeySequence(Qt::Key_Enter));
     const shell::PopupLook look = m_settings.windowPopupLook(kSection);
     m_popup->setOfficeXpStyle(look.officeXpStyle);
     m_popup->setGradientHighlight(look.gradientHighlight);

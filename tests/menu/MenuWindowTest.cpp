@@ -628,7 +628,7 @@ TEST_F(MenuWindowTest, KeysCtrlSSavesEscClosesAndEveryPopupItemShowsItsKeys)
                      MenuWindow::ExportAllCardsExcelItem, MenuWindow::ExportAllCardsPdfItem, MenuWindow::CorrectPriceItem})
         EXPECT_FALSE(window->popup()->itemShortcut(item).isEmpty()) << item;
     EXPECT_EQ(window->popup()->itemShortcut(MenuWindow::SaveItem), QKeySequence(QKeySequence::Save));
-    EXPECT_EQ(window->popup()->itemShortcut(MenuWindow::CorrectPriceItem), QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(window->popup()->itemShortcut(MenuWindow::CorrectPriceItem), QKeySequence(Qt::Key_Enter));
 
     // Questions whose Yes throws a menu away default to No.
     dialogs.clear();

@@ -3,6 +3,7 @@
 #include "QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/QtDialogs.h"
 #include "shell/EndProgram.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/ErrorBox.h"
@@ -17,11 +18,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -292,4 +296,24 @@ TEST(ShellWidgets, ALongNodeTextGivesUpTheMiddleOfItsNameBeforeItsBracketedValue
     EXPECT_TRUE(cut.endsWith(u" [150]"_s) && !cut.endsWith(u"  [150]"_s)) << cut.toStdString();
     // Too narrow even for the values: the whole text is shortened.
     EXPECT_LE(fm.horizontalAdvance(D::fittedText(dish, fm, 30)), 30);
+}
+
+TEST(ShellWidgets, TheDesktopsQuestionBoxPressesItsDefaultButtonOnEnter)
+{
+    platform::QtDialogs dialogs;
+    for (const platform::Answer defaultButton : {platform::Answer::No, platform::Answer::Yes}) {
+        QString defaultText;
+        QTimer::singleShot(0, [&defaultText] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const platform::Answer answer =
+            dialogs.question(u"Себестой"_s, u"Удалить - 'A' ?"_s, platform::Icon::Question, platform::Buttons::YesNo,
+                             defaultButton);
+        EXPECT_EQ(answer, defaultButton);
+        EXPECT_FALSE(defaultText.isEmpty());
+    }
 }
