@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "shell/Helpers.h"
 #include "shell/StatusMessages.h"
+#include "shell/ui/MainWindow.h"
 #include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -779,4 +781,35 @@ TEST(MenuWindowNoPointOfSale, OpensWithAnEmptyListAfterItsMessage)
     dialogs.clear();
     EXPECT_EQ(w.pointOfSaleId(), -1);
     EXPECT_EQ(dialogs.lastText(), QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
+}
+
+TEST(MenuWindowInTheProgram, ClosingTheProgramOverAMenuNotSavedAsksAndOtmenaKeepsItRunning)
+{
+    MenuData data;
+    platform::ScopedRecordingDialogs dialogs;
+    auto *main = new shell::MainWindow;
+    main->registerWindow(QStringLiteral("menu"), [&data] { return new MenuWindow(*data.store, *data.settings); });
+    main->show();
+    auto *window = static_cast<MenuWindow *>(main->openWindow(QStringLiteral("menu")));
+    ASSERT_NE(window, nullptr);
+    model::DishLine line;
+    line.productCode = QStringLiteral("1");
+    line.gross = line.net = 10;
+    line.cost = 1;
+    line.recipeBaseName = menutest::kSoupBase;
+    ASSERT_TRUE(window->composition().addDish(1, {menutest::kSoup, QStringLiteral("100"), 0, 0}, {line}));
+    window->rebuildMenuTree();
+
+    dialogs.answers = {platform::Answer::Cancel};
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Сохранить меню?"));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->openedWindow(QStringLiteral("menu")), window);
+
+    // The window tells the main window's status bar what it did.
+    dialogs.answers = {platform::Answer::Yes, platform::Answer::Ok, platform::Answer::Ok};
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral("Сохранено: 1 вариант")))
+        << main->statusBar()->currentMessage().toStdString();
+    delete main;
 }
