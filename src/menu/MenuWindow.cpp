@@ -520,13 +520,15 @@ void MenuWindow::loadChosenMenu()
     const bool chosen = index >= 0 && m_savedDatesCombo->itemText(index).trimmed() == text;
     const QDate date = chosen ? m_savedDatesCombo->itemData(index, kEntryDateRole).toDate()
                               : QDate::fromString(text, kDateFormat);
+    const QVariant entryPoint = chosen ? m_savedDatesCombo->itemData(index, kEntryPointRole) : QVariant();
     if (!date.isValid())
         return;
+    // (A save here refills the list.)
     if (!settleUnsavedMenu())
         return;
     const int previousPoint = m_pointOfSaleCombo->currentIndex();
-    if (chosen && m_savedDatesCombo->itemData(index, kEntryPointRole).isValid())
-        choosePointOfSale(m_savedDatesCombo->itemData(index, kEntryPointRole).toInt());
+    if (entryPoint.isValid())
+        choosePointOfSale(entryPoint.toInt());
     const int point = pointOfSaleId();
     const auto loaded = loadMenu(m_store.savedMenus(), m_composition, date, point);
     if (!loaded) {

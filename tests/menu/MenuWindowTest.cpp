@@ -578,10 +578,22 @@ TEST_F(MenuWindowTest, ClosingOrLoadingOverAMenuNotSavedAsksToSaveItFirst)
     QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
     EXPECT_EQ(dialogs.lastText(), QStringLiteral("Сохранить меню?"));
     EXPECT_EQ(window->composition().dishCount(), 2);
+    // Да saves it over the one saved before, then loads what is now saved.
+    dialogs.answers = {platform::Answer::Yes, platform::Answer::Yes};
+    dates->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
+    EXPECT_EQ(window->composition().dishCount(), 2);
+    EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("Удаление меню")) << dialogs.lastText().toStdString();
+
+    dialogs.clear();
+    addRecipe(1, variantKey(1));
     dialogs.answers = {platform::Answer::No};
     EXPECT_TRUE(closeWindow());
-    EXPECT_EQ(savedVariants(day, 1), QStringList{QStringLiteral("Основное меню")});
-    EXPECT_EQ(dialogs.messages.size(), 2);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Сохранить меню?"));
+    model::Composition saved;
+    ASSERT_TRUE(loadMenu(data.store->savedMenus(), saved, day, 1).ok());
+    EXPECT_EQ(saved.dishCount(), 2) << "Нет saved nothing";
 }
 
 TEST_F(MenuWindowTest, VariantsNamedAlikeAreRefusedOnSavingAndTheWindowStaysOpen)
