@@ -3,9 +3,9 @@
 #include "catalogue/PointsOfSaleWindow.h"
 #include "catalogue/ProductCardWindow.h"
 #include "catalogue/SuppliersWindow.h"
-#include "costing/MenuCosting.h"
-#include "costing/frmFeat.h"
 #include "catalogue/UnitPriceLookup.h"
+#include "costing/ui/MenuCosting.h"
+#include "costing/ui/SettingsWindow.h"
 #include "data/Cursor.h"
 #include "data/DataStore.h"
 #include "menu/MenuWindow.h"
@@ -130,7 +130,7 @@ std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
         return new shell::MenuVariantsWindow(settings);
     });
     window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(*m_store, *m_settings); });
-    window->registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
+    window->registerWindow(u"Feat_Sys"_s, [this] { return new costing::SettingsWindow(*m_settings, m_store->units()); });
     window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
     window->registerWindow(u"Поставщики"_s,
                            [this] { return new catalogue::SuppliersWindow(*m_store, *m_settings); });
@@ -164,6 +164,11 @@ QString Env::takeMessages()
     m_dialogs.messages.clear();
     m_dialogs.inputs.clear();
     return texts.join(u" | "_s);
+}
+
+int Env::writtenWorkbooks() const
+{
+    return int(QDir(m_outputFolder).entryList({u"*.xlsx"_s}, QDir::Files).size());
 }
 
 void Env::clearOutputFolder()

@@ -46,8 +46,7 @@ public:
     // The start-up of the desktop program on the root of `s`: settings, command line, the three
     // files opened. Leaves no main window. False when the start-up refused.
     bool startProgram(Scale s);
-    // The current run's data root, settings and price lookup, as the start-up hands them on.
-    data::DataStore &store() { return *m_store; }
+    // The current run's settings and price lookup, as the start-up hands them on.
     shell::SettingsStore &settings() { return *m_settings; }
     catalogue::UnitPriceLookup &prices() { return *m_prices; }
     // A main window with the factories of the desktop program, shown maximised.
@@ -62,6 +61,8 @@ public:
     QString takeMessages();
 
     QString outputFolder() const { return m_outputFolder; }
+    // The workbooks in the output folder.
+    int writtenWorkbooks() const;
     void clearOutputFolder();
     // Forgets the current run, so the next use() starts the program again.
     void forget();

@@ -8,14 +8,15 @@
 #include "catalogue/ProductNavigator.h"
 #include "catalogue/ProductPicker.h"
 #include "costing/CostingCommands.h"
-#include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
 #include "data/DataStore.h"
 #include "menu/AddDish.h"
 #include "menu/KeyedTree.h"
 #include "menu/MenuStore.h"
+#include "menu/MenuTreeLayout.h"
 #include "menu/RecipeTree.h"
 #include "menu/MenuWindow.h"
+#include "menu/TreeKeys.h"
 #include "model/Composition.h"
 #include "shell/AppState.h"
 #include "shell/Helpers.h"
@@ -502,10 +503,13 @@ void cardProgram(benchmark::State &state, Scale s)
     Env &env = Env::get();
     const model::Composition c = loadedMenu(middleDay());
     const model::MenuDish &dish = c.dishes(1).first();
-    const QDate date = env.facts().menuDate(middleDay());
+    costing::MenuExportContext ctx(env.settings(), env.store(), c);
+    ctx.tree = costing::MenuTreeView{menu::buildMenuTree(c).nodes, menu::dishKey(1, dish.slot)};
+    ctx.menuDate = env.facts().menuDate(middleDay());
+    ctx.pointOfSale = u"Столовая № 1"_s;
     env.clearOutputFolder();
     for (auto _ : state) {
-        const QString path = costing::Preview_Calc(c, dish.slot, date, dish.markupPercent, u"Столовая № 1"_s, dish.name);
+        const QString path = costing::exportSelectedCards(ctx).written.value(0);
         if (path.isEmpty()) {
             state.SkipWithError(qPrintable(u"no card: "_s + env.takeMessages()));
             break;
@@ -533,7 +537,7 @@ void exportCardsProgram(benchmark::State &state)
     for (auto _ : state) {
         w->runPopupItem(menu::MenuWindow::ExportAllCardsExcelItem);
         state.PauseTiming();
-        const int written = int(costing::excelSession().written().size());
+        const int written = env.writtenWorkbooks();
         env.clearOutputFolder();
         state.ResumeTiming();
         if (written != 180) {
@@ -725,11 +729,16 @@ int peakMemoryRun(double budgetMiB)
 
     env.clearOutputFolder();
     const model::MenuDish &dish = w->composition().dishes(1).first();
-    if (costing::Preview_Calc(w->composition(), dish.slot, f.menuDate(d), 0, u"Столовая № 1"_s, dish.name).isEmpty())
+    costing::MenuExportContext ctx(env.settings(), env.store(), w->composition());
+    ctx.tree = costing::MenuTreeView{menu::buildMenuTree(w->composition()).nodes, menu::dishKey(1, dish.slot)};
+    ctx.menuDate = f.menuDate(d);
+    ctx.pointOfSale = u"Столовая № 1"_s;
+    if (costing::exportSelectedCards(ctx).written.isEmpty())
         return fail("card");
+    env.clearOutputFolder();
     step("one costing card");
     w->runPopupItem(menu::MenuWindow::ExportAllCardsExcelItem);
-    if (costing::excelSession().written().size() != 180)
+    if (env.writtenWorkbooks() != 180)
         return fail("export");
     env.clearOutputFolder();
     step("180 costing cards");

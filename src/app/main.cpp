@@ -3,8 +3,8 @@
 #include "catalogue/PriceListImportWindow.h"
 #include "catalogue/ProductCardWindow.h"
 #include "catalogue/SuppliersWindow.h"
-#include "costing/MenuCosting.h"
-#include "costing/frmFeat.h"
+#include "costing/ui/MenuCosting.h"
+#include "costing/ui/SettingsWindow.h"
 #include "menu/MenuWindow.h"
 #include "platform/ui/QtDialogs.h"
 #include "shell/SettingsStore.h"
@@ -46,6 +46,7 @@ int main(int argc, char **argv)
     if (!started)
         return 1;
     shell::SettingsStore &settings = *started->settings;
+    data::DataStore &store = *started->store;
 
     shell::MainWindow window;
     window.registerWindow(u"Rename_Menu"_s, [&settings, &started] {
@@ -54,9 +55,8 @@ int main(int argc, char **argv)
             shell::updateLegacyMenuVariantNames(names); // transitional: for code that still reads them there
         });
     });
-    data::DataStore &store = *started->store;
     window.registerWindow(u"menu"_s, [&] { return costing::createMenuWindow(store, settings); });
-    window.registerWindow(u"Feat_Sys"_s, [] { return new costing::frmFeat; });
+    window.registerWindow(u"Feat_Sys"_s, [&] { return new costing::SettingsWindow(settings, store.units()); });
     window.registerWindow(u"base_prod"_s, [&] { return new catalogue::ProductCardWindow(store, settings); });
     window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store, settings); });
     window.registerWindow(u"real"_s, [&] { return new catalogue::PointsOfSaleWindow(store.pointsOfSale()); });

@@ -1,5 +1,6 @@
 #include "cli/CliPaths.h"
 
+#include "data/CursorStore.h"
 #include "shell/AppState.h"
 #include "shell/Settings.h"
 
@@ -49,16 +50,7 @@ void readPathsForCli(const QString &dataRoot)
 
 data::DataRoot dataRootOfAppState()
 {
-    const shell::AppState &st = shell::appState();
-    data::DataRoot root;
-    root.folder = st.dataRoot;
-    root.dbSubfolder = st.dbSubfolder;
-    root.templatesSubfolder = st.templatesFolder;
-    root.files.main = st.mainBaseFile;
-    root.files.products = st.prodBaseFile;
-    root.files.recipeBases = st.blBaseFile;
-    root.tables = data::TableNames::fromAppState(st);
-    return root;
+    return data::appStateDataRoot();
 }
 
 } // namespace cli

@@ -190,7 +190,7 @@ int runCompose(const QStringList &args, Io &io)
 
     // As the menu window opens: the program's variants, empty.
     model::Composition c(shell::appState().menuVariantNames);
-    c.setPriceRule(costing::cardPrice); // the prices printed are those of the cards
+    c.setPriceRule(costing::cardPriceRule(settings, store.units())); // the prices printed are those of the cards
     const auto bases = store.recipes().bases();
     if (!bases) {
         io.err << u"Ошибка: "_s << bases.error().text << u"\nМеню не сохранено.\n"_s;

@@ -6,12 +6,12 @@
 #include "cli/CliPaths.h"
 #include "cli/StreamDialogs.h"
 #include "costing/CostingCommands.h"
-#include "costing/DocumentOutput.h"
 #include "data/DataStore.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
 #include "model/Composition.h"
 #include "shell/AppState.h"
+#include "shell/SettingsStore.h"
 
 #include <QDir>
 
@@ -45,28 +45,6 @@ CommandDef exportDef()
              {u"one-book"_s, QString(), u"все калькуляции в одной книге, по листу на блюдо"_s},
              {u"pdf"_s, QString(), u"PDF рядом с каждой книгой (нужен LibreOffice)"_s}}};
 }
-
-// The export writes into `folder` and opens nothing while the object lives.
-class ScopedBatchOutput
-{
-public:
-    explicit ScopedBatchOutput(const QString &folder)
-        : m_folder(costing::setOutputFolderOverride(folder)),
-          m_opener(costing::setDocumentOpener([](const QString &) {}))
-    {
-    }
-    ~ScopedBatchOutput()
-    {
-        costing::setOutputFolderOverride(m_folder);
-        costing::setDocumentOpener(m_opener);
-    }
-    ScopedBatchOutput(const ScopedBatchOutput &) = delete;
-    ScopedBatchOutput &operator=(const ScopedBatchOutput &) = delete;
-
-private:
-    QString m_folder;
-    costing::DocumentOpener m_opener;
-};
 
 } // namespace
 
@@ -111,12 +89,15 @@ int runExport(const QStringList &args, Io &io)
         return ExitRefused;
     }
 
-    // The window after the load: the tree rebuilt, its first node selected.
-    costing::MenuExportContext ctx;
-    ctx.composition = &c;
+    // The window after the load: the tree rebuilt, its first node selected; into `folder`,
+    // opening nothing.
+    shell::SettingsStore settings;
+    costing::MenuExportContext ctx(settings, *target->store, c);
     ctx.tree.nodes = menu::buildMenuTree(c).nodes;
     if (!ctx.tree.nodes.isEmpty())
         ctx.tree.selectedKey = ctx.tree.nodes.first().key;
+    ctx.outputFolder = folder;
+    ctx.opener = [](const QString &) {};
     ctx.menuDate = date;
     ctx.pointOfSale = point.name;
     ctx.pointOfSaleId = point.id;
@@ -126,18 +107,21 @@ int runExport(const QStringList &args, Io &io)
 
     int expected = 0;
     QStringList written;
-    {
-        ScopedBatchOutput output(folder);
-        if (cards) {
-            const int n = int(costing::cardsOfTree(c, ctx.tree).size());
-            expected += ctx.oneBook && n > 1 ? 1 : n;
-            written += costing::Calc_Prev_All(ctx);
-        }
-        if (menus) {
-            for (int m = 1; m <= c.variantCount(); ++m)
-                expected += c.dishes(m).isEmpty() ? 0 : 1;
-            written += costing::Preview_Menu(ctx);
-        }
+    auto run = [&](costing::ExportReport (*command)(const costing::MenuExportContext &)) {
+        const costing::ExportReport report = command(ctx);
+        for (const menu::Notice &notice : report.notices) // on io.err
+            platform::showMessage(notice.title, notice.text, notice.icon);
+        written += report.written;
+    };
+    if (cards) {
+        const int n = int(costing::cardsOfTree(c, ctx.tree).size());
+        expected += ctx.oneBook && n > 1 ? 1 : n;
+        run(costing::exportAllCards);
+    }
+    if (menus) {
+        for (int m = 1; m <= c.variantCount(); ++m)
+            expected += c.dishes(m).isEmpty() ? 0 : 1;
+        run(costing::exportMenuWorkbook);
     }
     if (ctx.pdf)
         expected *= 2; // a PDF beside every workbook

@@ -3,33 +3,35 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace costing {
 
 CardUnit CardUnit::grams()
 {
-    return CardUnit{1, QStringLiteral("г"), 1, 4};
+    return CardUnit{1, u"г"_s, 1, 4};
 }
 
-CardUnit CardUnit::recalculated(double koef, const QString &name)
+CardUnit CardUnit::recalculated(double factor, const QString &name)
 {
     // A unit no larger than the base unit prints its norms as grams are printed and its prices
     // with as many more decimals as it is smaller: to the kopeck they would lose most of it.
-    if (koef >= 1) {
+    if (factor >= 1) {
         CardUnit u = grams();
-        u.factor = koef;
+        u.factor = factor;
         u.name = name;
-        u.priceDecimals = std::clamp(4 + int(std::lround(std::log10(koef))), 4, 8);
+        u.priceDecimals = std::clamp(4 + int(std::lround(std::log10(factor))), 4, 8);
         return u;
     }
     // As many decimals as the unit has base units in powers of ten: a kilogram (F = 0,001)
     // prints norms to the gram.
-    const int decimals = int(std::lround(-std::log10(koef)));
-    return CardUnit{koef, name, std::clamp(decimals, 1, 6), 2};
+    const int decimals = int(std::lround(-std::log10(factor)));
+    return CardUnit{factor, name, std::clamp(decimals, 1, 6), 2};
 }
 
 static QString decimalFormat(int decimals)
 {
-    return decimals <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+    return decimals <= 0 ? u"0"_s : u"0."_s + QString(decimals, u'0');
 }
 
 QString CardUnit::normFormat() const
@@ -53,25 +55,25 @@ double roundDecimal(double value, int decimals)
     return rounded == 0 ? 0.0 : rounded;
 }
 
-CardFigures cardFigures(const QList<model::DishLine> &lines, double sv, const CardUnit &unit)
+CardFigures cardFigures(const QList<model::DishLine> &lines, double markupPercent, const CardUnit &unit)
 {
     CardFigures f;
     double total = 0;
     for (const model::DishLine &line : lines) {
-        CardLineFigures l;
-        l.norm = roundDecimal(100 * line.gross * unit.factor, unit.normDecimals);
+        CardLineFigures printed;
+        printed.norm = roundDecimal(100 * line.gross * unit.factor, unit.normDecimals);
         if (line.gross != 0) {
-            l.price = roundDecimal(line.cost / line.gross / unit.factor, unit.priceDecimals);
-            l.sum = roundMoney(l.norm * *l.price);
+            printed.price = roundDecimal(line.cost / line.gross / unit.factor, unit.priceDecimals);
+            printed.sum = roundMoney(printed.norm * *printed.price);
         } else {
-            l.sum = roundMoney(100 * line.cost); // no price to multiply: the line's own cost
+            printed.sum = roundMoney(100 * line.cost); // no price to multiply: the line's own cost
         }
-        total += l.sum;
-        f.lines << l;
+        total += printed.sum;
+        f.lines << printed;
     }
-    f.T = roundMoney(total);
-    f.A = roundMoney(f.T * sv / 100);
-    f.R = roundMoney((f.T + f.A) / 100);
+    f.totalFor100 = roundMoney(total);
+    f.markupFor100 = roundMoney(f.totalFor100 * markupPercent / 100);
+    f.sellingPrice = roundMoney((f.totalFor100 + f.markupFor100) / 100);
     return f;
 }
 

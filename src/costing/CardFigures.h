@@ -25,11 +25,11 @@ struct CardUnit
 
     // Grams and roubles per gram: no recalculation.
     static CardUnit grams();
-    // The recalculation unit `name` with factor `koef` (> 0). A unit larger than the base unit
-    // (koef < 1) prints norms with as many decimals as make one base unit (a kilogram: 3) and
-    // prices to the kopeck; any other prints norms as grams do and prices with four decimals
-    // and one more for every power of ten it is smaller.
-    static CardUnit recalculated(double koef, const QString &name);
+    // The recalculation unit `name` with factor `factor` (> 0). A unit larger than the base
+    // unit (factor < 1) prints norms with as many decimals as make one base unit (a kilogram: 3)
+    // and prices to the kopeck; any other prints norms as grams do and prices with four
+    // decimals and one more for every power of ten it is smaller.
+    static CardUnit recalculated(double factor, const QString &name);
 
     // "0.000", "0.00": the number formats of norms and prices.
     QString normFormat() const;
@@ -40,18 +40,18 @@ struct CardLineFigures
 {
     double norm = 0;             // per 100 dishes in the unit, rounded as printed
     std::optional<double> price; // per unit, rounded as printed; none for a gross mass of 0
-    double sum = 0;              // norm x price to the kopeck (100 x En without a price)
+    double sum = 0;              // norm x price to the kopeck (100 x the line's cost without a price)
 };
 
 struct CardFigures
 {
     QList<CardLineFigures> lines;
-    double T = 0; // the raw-material set for 100 dishes: the sum of the line sums
-    double A = 0; // the mark-up for 100 dishes: T x SV / 100, to the kopeck
-    double R = 0; // the selling price of one dish: (T + A) / 100, to the kopeck
+    double totalFor100 = 0;  // the raw-material set for 100 dishes: the sum of the line sums
+    double markupFor100 = 0; // the mark-up for 100 dishes: total x mark-up / 100, to the kopeck
+    double sellingPrice = 0; // of one dish: (total + mark-up) / 100, to the kopeck
 };
 
-CardFigures cardFigures(const QList<model::DishLine> &lines, double sv, const CardUnit &unit);
+CardFigures cardFigures(const QList<model::DishLine> &lines, double markupPercent, const CardUnit &unit);
 
 // The value rounded to `decimals` places half away from zero, as the decimal number a person
 // reads (the 15 significant digits of the double): 2.675 -> 2.68, 1.005 -> 1.01, -0.125 -> -0.13.

@@ -2,42 +2,40 @@
 
 #include "costing/CardFigures.h"
 #include "costing/CostFigures.h"
-#include "platform/Dialogs.h"
 #include "platform/Workbook.h"
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
+
+using namespace Qt::StringLiterals;
 
 namespace costing {
 
 namespace {
 
-constexpr int kColA = 1;
-constexpr int kColB = 2;
-constexpr int kColI = 9;
-constexpr int kColJ = 10;
-constexpr int kColL = 12;
+// Columns of the card: A the line number and the totals' captions, B the product and the
+// signature captions, I the norm and the output, J the price, L the sums.
+constexpr int kNumberColumn = 1;
+constexpr int kNameColumn = 2;
+constexpr int kNormColumn = 9;
+constexpr int kPriceColumn = 10;
+constexpr int kSumColumn = 12;
 constexpr int kFirstLineRow = 8;
 // Room to sign on a signature line.
 constexpr double kSignatureRowHeight = 24;
 
-const QString kMoneyFormat = QStringLiteral("0.00");
+const QString kMoneyFormat = u"0.00"_s;
 
 class CardWriter
 {
 public:
-    CardWriter(platform::Workbook &wb, QStringList *errors) : m_wb(wb), m_errors(errors) {}
+    CardWriter(platform::Workbook &wb, shell::Warnings &problems) : m_wb(wb), m_problems(problems) {}
 
-    // A step of the card: reports the workbook's complaint when it failed.
+    // A step of the card: keeps the workbook's complaint when it failed.
     void check(bool ok)
     {
         if (!ok)
             fail(m_wb.lastError());
     }
-    void fail(const QString &why)
-    {
-        if (m_errors)
-            *m_errors << why;
-        reportCardError(why);
-    }
+    void fail(const QString &why) { m_problems.add(why); }
 
     void boldText(int row, int col, const QString &text, bool italic = false)
     {
@@ -50,12 +48,12 @@ public:
 
 private:
     platform::Workbook &m_wb;
-    QStringList *m_errors;
+    shell::Warnings &m_problems;
 };
 
 QString noLinesReason()
 {
-    return QStringLiteral("у блюда нет ни одной строки продуктов");
+    return u"у блюда нет ни одной строки продуктов"_s;
 }
 
 // The places the template marks by name; those it lacks are not filled.
@@ -65,17 +63,17 @@ struct CardPlaces
     std::optional<platform::CellRange> normHeader, priceHeader, line, code, signLine, signName;
 
     explicit CardPlaces(const platform::Workbook &wb)
-        : organization(wb.namedRange(QStringLiteral("CardOrganization"))),
-          okpo(wb.namedRange(QStringLiteral("CardOKPO"))),
-          point(wb.namedRange(QStringLiteral("CardPoint"))),
-          number(wb.namedRange(QStringLiteral("CardNumber"))),
-          approval(wb.namedRange(QStringLiteral("CardApproval"))),
-          normHeader(wb.namedRange(QStringLiteral("CardNormHeader"))),
-          priceHeader(wb.namedRange(QStringLiteral("CardPriceHeader"))),
-          line(wb.namedRange(QStringLiteral("CardLine"))),
-          code(wb.namedRange(QStringLiteral("CardCode"))),
-          signLine(wb.namedRange(QStringLiteral("CardSignLine"))),
-          signName(wb.namedRange(QStringLiteral("CardSignName")))
+        : organization(wb.namedRange(u"CardOrganization"_s)),
+          okpo(wb.namedRange(u"CardOKPO"_s)),
+          point(wb.namedRange(u"CardPoint"_s)),
+          number(wb.namedRange(u"CardNumber"_s)),
+          approval(wb.namedRange(u"CardApproval"_s)),
+          normHeader(wb.namedRange(u"CardNormHeader"_s)),
+          priceHeader(wb.namedRange(u"CardPriceHeader"_s)),
+          line(wb.namedRange(u"CardLine"_s)),
+          code(wb.namedRange(u"CardCode"_s)),
+          signLine(wb.namedRange(u"CardSignLine"_s)),
+          signName(wb.namedRange(u"CardSignName"_s))
     {
         // Places among the rows the lines move are no places.
         for (auto *head : {&organization, &okpo, &point, &number, &approval, &normHeader, &priceHeader})
@@ -89,13 +87,13 @@ struct CardPlaces
 // The blank a person fills in by hand where the settings have no name.
 QString orBlank(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("_________________") : text;
+    return text.isEmpty() ? u"_________________"_s : text;
 }
 
 QString approvalText(const CardSettings &s)
 {
-    return s.captions.DirTit + u'\n' + QStringLiteral("_________________  ") + orBlank(s.requisites.DirName) + u'\n'
-        + QStringLiteral("«____» _______________ 20___ г.");
+    return s.captions.director + u'\n' + u"_________________  "_s + orBlank(s.requisites.director) + u'\n'
+        + u"«____» _______________ 20___ г."_s;
 }
 
 // A long card must still print whole: the template's print area grows down to the last row.
@@ -146,23 +144,18 @@ void writeCode(platform::Workbook &wb, CardWriter &w, int row, int col, const QS
 
 } // namespace
 
-void reportCardError(const QString &why)
-{
-    platform::showMessage(QStringLiteral("Себестой"), QStringLiteral("Возникла ошибка: ") + why, platform::Icon::Error);
-}
-
 QString cardDishName(const CardInput &in)
 {
     return in.lines.isEmpty() ? QString() : in.lines.first().dishName;
 }
 
-void fillCostingSheet(platform::Workbook &wb, const CardInput &in, QStringList *errors)
+void fillCostingSheet(platform::Workbook &wb, const CardInput &in, shell::Warnings &problems)
 {
-    CardWriter w(wb, errors);
+    CardWriter w(wb, problems);
     const QList<model::DishLine> &lines = in.lines;
     const int n = int(lines.size());
-    const CardCaptions &cap = in.settings.captions;
-    const CardRequisites &req = in.settings.requisites;
+    const shell::CardCaptions &cap = in.settings.captions;
+    const shell::CardRequisites &req = in.settings.requisites;
     const CardUnit &unit = in.settings.unit;
     const CardPlaces at(wb);
     if (!in.settings.unitProblem.isEmpty())
@@ -173,43 +166,43 @@ void fillCostingSheet(platform::Workbook &wb, const CardInput &in, QStringList *
         w.check(wb.setString(u"F4", cardDishName(in)));
     else
         w.fail(noLinesReason());
-    w.check(wb.setString(u"C5", in.date.toString(QStringLiteral("dd"))));
-    w.check(wb.setString(u"E5", shell::Month_Str(in.date.toString(QStringLiteral("MM")), false, true)));
-    w.check(wb.setString(u"H5", in.date.toString(QStringLiteral("yyyy")) + QStringLiteral(" г.")));
+    w.check(wb.setString(u"C5", in.date.toString(u"dd"_s)));
+    w.check(wb.setString(u"E5", shell::monthName(in.date.month(), shell::MonthForm::Genitive)));
+    w.check(wb.setString(u"H5", in.date.toString(u"yyyy"_s) + u" г."_s));
     auto place = [&](const std::optional<platform::CellRange> &cell, const QString &text) {
         if (cell && !text.isEmpty())
             w.check(wb.setString(cell->row1, cell->col1, text));
     };
-    place(at.organization, req.OrgName);
-    place(at.okpo, req.OrgOKPO);
+    place(at.organization, req.organisation);
+    place(at.okpo, req.okpo);
     place(at.point, in.pointOfSale);
     if (at.number)
         w.check(in.number ? wb.setNumber(at.number->row1, at.number->col1, *in.number)
-                          : wb.setString(at.number->row1, at.number->col1, QStringLiteral("______")));
+                          : wb.setString(at.number->row1, at.number->col1, u"______"_s));
     place(at.approval, approvalText(in.settings));
-    place(at.normHeader, QStringLiteral("норма, ") + unit.name);
-    place(at.priceHeader, QStringLiteral("цена за 1 %1, руб.").arg(unit.name));
+    place(at.normHeader, u"норма, "_s + unit.name);
+    place(at.priceHeader, u"цена за 1 %1, руб."_s.arg(unit.name));
 
     // Product lines, as printed: every sum is its norm times its price.
-    const CardFigures f = cardFigures(lines, in.dDopNac, unit);
+    const CardFigures f = cardFigures(lines, in.markupPercent, unit);
     // Every line takes the template's formats of a line before a text makes row 8 grow.
     for (int r = kFirstLineRow + 1; at.line && r < kFirstLineRow + n; ++r)
         w.check(wb.copyRowFormat(at.line->row1, r, at.line->col1, at.line->col2));
     for (int i = 1; i <= n; ++i) {
         const model::DishLine &line = lines[i - 1];
-        const CardLineFigures &lf = f.lines[i - 1];
+        const CardLineFigures &printed = f.lines[i - 1];
         const int r = i + kFirstLineRow - 1;
-        w.check(wb.setNumber(r, kColA, i));
-        w.check(wb.setString(r, kColB, line.fullName));
+        w.check(wb.setNumber(r, kNumberColumn, i));
+        w.check(wb.setString(r, kNameColumn, line.fullName));
         if (at.code)
             writeCode(wb, w, r, at.code->col1, line.productCode);
-        w.number(r, kColI, lf.norm, unit.normFormat());
-        if (lf.price)
-            w.number(r, kColJ, *lf.price, unit.priceFormat());
+        w.number(r, kNormColumn, printed.norm, unit.normFormat());
+        if (printed.price)
+            w.number(r, kPriceColumn, *printed.price, unit.priceFormat());
         else
-            w.fail(QStringLiteral("деление на ноль: масса брутто продукта «%1» равна нулю, цена единицы не определена")
+            w.fail(u"деление на ноль: масса брутто продукта «%1» равна нулю, цена единицы не определена"_s
                        .arg(line.fullName));
-        w.number(r, kColL, lf.sum, kMoneyFormat);
+        w.number(r, kSumColumn, printed.sum, kMoneyFormat);
     }
     // Without lines the formats of a line would dress the totals.
     if (n == 0 && at.line)
@@ -217,8 +210,8 @@ void fillCostingSheet(platform::Workbook &wb, const CardInput &in, QStringList *
 
     // Frame of the block; one row has no inside lines, so their failure means nothing.
     if (n > 0) {
-        const QString range = platform::cellAddress(kFirstLineRow, kColA) + u':'
-                              + QStringLiteral("L") + QString::number(n + kFirstLineRow - 1);
+        const QString range = platform::cellAddress(kFirstLineRow, kNumberColumn) + u':'
+                              + platform::cellAddress(n + kFirstLineRow - 1, kSumColumn);
         if (wb.select(range)) {
             w.check(wb.FrameSelection());
             wb.InnerLinesSelection();
@@ -229,74 +222,62 @@ void fillCostingSheet(platform::Workbook &wb, const CardInput &in, QStringList *
 
     // Totals.
     int r = n + kFirstLineRow;
-    w.boldText(r, kColA, cap.summ100bl);
-    w.number(r, kColL, f.T, kMoneyFormat, true);
+    w.boldText(r, kNumberColumn, cap.totalFor100);
+    w.number(r, kSumColumn, f.totalFor100, kMoneyFormat, true);
     ++r;
-    if (in.dDopNac != 0) {
-        w.boldText(r, kColA, cap.Nac + QStringLiteral(" (") + formatMarkup(in.dDopNac) + QStringLiteral("%):"));
-        w.number(r, kColL, f.A, kMoneyFormat, true);
+    if (in.markupPercent != 0) {
+        w.boldText(r, kNumberColumn, cap.markup + u" ("_s + formatMarkup(in.markupPercent) + u"%):"_s);
+        w.number(r, kSumColumn, f.markupFor100, kMoneyFormat, true);
         ++r;
     }
-    w.boldText(r, kColA, cap.sale1bl);
-    w.number(r, kColL, f.R, kMoneyFormat, true);
+    w.boldText(r, kNumberColumn, cap.salePrice);
+    w.number(r, kSumColumn, f.sellingPrice, kMoneyFormat, true);
     ++r;
-    w.boldText(r, kColA, cap.out);
+    w.boldText(r, kNumberColumn, cap.output);
     if (n > 0) {
         const QString out = in.output.isEmpty() ? lines.first().output : in.output;
-        w.check(wb.setTextFormula(r, kColI, out) && wb.setBold(r, kColI));
+        w.check(wb.setTextFormula(r, kNormColumn, out) && wb.setBold(r, kNormColumn));
     } else {
         w.fail(noLinesReason());
     }
     r += 2;
 
     // Signatures; the head approves at the top where the form has the place.
-    w.boldText(r, kColB, cap.ZavTit, true);
-    signatureLine(wb, w, at, r, req.ZavName);
-    w.boldText(r + 1, kColB, cap.EconTit, true);
-    signatureLine(wb, w, at, r + 1, req.EconName);
+    w.boldText(r, kNameColumn, cap.productionManager, true);
+    signatureLine(wb, w, at, r, req.productionManager);
+    w.boldText(r + 1, kNameColumn, cap.priceEconomist, true);
+    signatureLine(wb, w, at, r + 1, req.priceEconomist);
     int last = r + 1;
     if (!at.approval) {
-        w.boldText(r + 2, kColB, cap.DirTit, true);
+        w.boldText(r + 2, kNameColumn, cap.director, true);
         last = r + 2;
     }
     extendPrintArea(wb, last);
 }
 
-bool fillCostingCard(const CardInput &in, const QString &templatePath, const QString &outputPath, QStringList *errors)
+shell::Status writeCostingCard(const CardInput &in, const QString &templatePath, const QString &outputPath,
+                               shell::Warnings &problems)
 {
-    platform::Workbook wb;
-    QString error;
-    if (!wb.open(templatePath, &error)) {
-        if (errors)
-            *errors << error;
-        reportCardError(error);
-        return false;
-    }
-    fillCostingSheet(wb, in, errors);
-    if (!wb.save(outputPath, &error)) {
-        if (errors)
-            *errors << error;
-        reportCardError(error);
-        return false;
-    }
-    return true;
-}
-
-bool fillCostingBook(const QList<CardInput> &cards, const QString &templatePath, const QString &outputPath,
-                     QStringList *errors, const std::function<bool(int)> &beforeCard)
-{
-    auto failed = [&](const QString &why) {
-        if (errors)
-            *errors << why;
-        reportCardError(why);
-        return false;
-    };
     platform::Workbook wb;
     QString error;
     if (!wb.open(templatePath, &error))
-        return failed(error);
+        return shell::Error(error, templatePath);
+    fillCostingSheet(wb, in, problems);
+    if (!wb.save(outputPath, &error))
+        return shell::Error(error, outputPath);
+    return {};
+}
+
+shell::Result<BookOutcome> writeCostingBook(const QList<CardInput> &cards, const QString &templatePath,
+                                            const QString &outputPath, shell::Warnings &problems,
+                                            const std::function<bool(int)> &beforeCard)
+{
+    platform::Workbook wb;
+    QString error;
+    if (!wb.open(templatePath, &error))
+        return shell::Error(error, templatePath);
     if (cards.isEmpty())
-        return false;
+        return BookOutcome::Stopped;
 
     // The sheets first, each a copy of the template's untouched sheet.
     const int first = wb.activeSheet();
@@ -309,19 +290,19 @@ bool fillCostingBook(const QList<CardInput> &cards, const QString &templatePath,
         taken << name;
         const int sheet = i == 0 ? (wb.renameSheet(first, name) ? first : -1) : wb.copySheet(first, name);
         if (sheet < 0)
-            return failed(wb.lastError());
+            return shell::Error(wb.lastError(), templatePath);
         sheets << sheet;
     }
     for (int i = 0; i < cards.size(); ++i) {
         if (beforeCard && !beforeCard(i))
-            return false;
+            return BookOutcome::Stopped;
         wb.setActiveSheet(sheets[i]);
-        fillCostingSheet(wb, cards[i], errors);
+        fillCostingSheet(wb, cards[i], problems);
     }
     wb.setActiveSheet(first);
     if (!wb.save(outputPath, &error))
-        return failed(error);
-    return true;
+        return shell::Error(error, outputPath);
+    return BookOutcome::Saved;
 }
 
 } // namespace costing

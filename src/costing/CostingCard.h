@@ -6,15 +6,15 @@
 // sale, number, approval, the unit headings, the format of a line, the product code, the
 // signature lines) that is filled too; a template without the names is filled as before.
 // Takes everything as arguments, so that the menu window, the command line and the tests fill
-// cards the same way.
+// cards the same way; a step that fails is given back, never shown.
 
 #include "costing/CardSettings.h"
 #include "model/DishLine.h"
+#include "shell/Result.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,7 +29,7 @@ struct CardInput
 {
     QList<model::DishLine> lines;           // the product lines of the dish's slot, in order
     QDate date;                             // the menu date
-    double dDopNac = 0;                     // the dish's own mark-up SV
+    double markupPercent = 0;               // the dish's own mark-up
     QString pointOfSale;                    // the menu's point of sale
     QString dishName;                       // names the sheet of a book; empty: the header's
     QString output;                         // the output as printed; empty: the first line's
@@ -37,25 +37,24 @@ struct CardInput
     CardSettings settings;
 };
 
-// "Возникла ошибка: " + why, error icon, title "Себестой".
-void reportCardError(const QString &why);
+// Fills the card into the active sheet of `wb`. A step that fails is skipped and filling goes
+// on; why it failed is added to `problems`.
+void fillCostingSheet(platform::Workbook &wb, const CardInput &in, shell::Warnings &problems);
 
-// Fills the card into the active sheet of `wb`. A step that fails is reported with
-// reportCardError and skipped, and filling goes on; its description is also appended to
-// *errors.
-void fillCostingSheet(platform::Workbook &wb, const CardInput &in, QStringList *errors = nullptr);
+// Fills the card into a workbook made from the template and saves it at outputPath. An error
+// when no workbook could be opened from the template or the workbook could not be saved; the
+// steps that failed on the way are in `problems`.
+shell::Status writeCostingCard(const CardInput &in, const QString &templatePath, const QString &outputPath,
+                               shell::Warnings &problems);
 
-// Fills the card and saves it at outputPath. False when no workbook could be opened from the
-// template or the workbook could not be saved (reported too).
-bool fillCostingCard(const CardInput &in, const QString &templatePath, const QString &outputPath,
-                     QStringList *errors = nullptr);
-
+enum class BookOutcome { Saved, Stopped };
 // Every card on a sheet of its own in one workbook made from the template's sheet, the sheets
 // named after the dishes (made unique, at most 31 characters). `beforeCard(i)` runs before card
-// i is filled; when it returns false no further card is filled and nothing is saved. False
-// when nothing was saved (reported, except after a stop).
-bool fillCostingBook(const QList<CardInput> &cards, const QString &templatePath, const QString &outputPath,
-                     QStringList *errors = nullptr, const std::function<bool(int)> &beforeCard = {});
+// i is filled; when it returns false no further card is filled and nothing is saved (Stopped,
+// as for no cards at all).
+shell::Result<BookOutcome> writeCostingBook(const QList<CardInput> &cards, const QString &templatePath,
+                                            const QString &outputPath, shell::Warnings &problems,
+                                            const std::function<bool(int)> &beforeCard = {});
 
 // The dish name the header shows: that of the first line; empty for a slot without lines.
 QString cardDishName(const CardInput &in);

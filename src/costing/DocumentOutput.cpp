@@ -1,8 +1,6 @@
 #include "costing/DocumentOutput.h"
 
-#include "platform/Dialogs.h"
-#include "shell/AppState.h"
-#include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -13,23 +11,14 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace costing {
 
 namespace {
 
 constexpr int kMaxNamePart = 120;
 constexpr int kMaxFilesToOpen = 5;
-
-void openWithDesktop(const QString &path)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-DocumentOpener &opener()
-{
-    static DocumentOpener o = openWithDesktop;
-    return o;
-}
 
 // prefix + part + rest, the part cut further where the whole name would pass the 255 bytes a
 // file system keeps for a name (a Cyrillic letter takes two), with room left for " (99)".
@@ -44,62 +33,47 @@ QString fittedName(const QString &prefix, QString part, const QString &rest)
         while (!part.isEmpty() && (part.back() == u'.' || part.back() == u' '))
             part.chop(1);
     }
-    return prefix + (part.isEmpty() ? QStringLiteral("_") : part) + rest;
+    return prefix + (part.isEmpty() ? u"_"_s : part) + rest;
 }
 
 QString datePart(const QDate &date)
 {
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
+    return date.toString(u"dd.MM.yyyy"_s);
 }
 
 } // namespace
+
+void openWithDesktop(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 QString defaultOutputFolder()
 {
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty())
         docs = QDir::homePath();
-    return docs + QStringLiteral("/Себестой");
+    return docs + u"/Себестой"_s;
 }
 
-namespace {
-
-QString &outputFolderOverride()
+QString outputFolder(const shell::SettingsStore &settings, const QString &dataRootFolder)
 {
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
-QString outputFolder()
-{
-    if (!outputFolderOverride().isEmpty())
-        return QDir::cleanPath(outputFolderOverride());
-    const QString stored = shell::Param_Get(shell::SectionDocuments, outputFolderKey()).trimmed();
+    const QString stored = settings.outputFolder().trimmed();
     if (stored.isEmpty())
         return defaultOutputFolder();
-    if (QDir::isRelativePath(stored) && !shell::appState().dataRoot.isEmpty())
-        return QDir::cleanPath(shell::appState().dataRoot + u'/' + stored);
+    if (QDir::isRelativePath(stored) && !dataRootFolder.isEmpty())
+        return QDir::cleanPath(dataRootFolder + u'/' + stored);
     return QDir::cleanPath(stored);
 }
 
-QString setOutputFolderOverride(const QString &folder)
+bool openingEnabled(const shell::SettingsStore &settings)
 {
-    return std::exchange(outputFolderOverride(), folder);
-}
-
-bool openingEnabled()
-{
-    if (qEnvironmentVariable(noOpenEnvironment()) == u"1")
-        return false;
-    const QString v = shell::Param_Get(shell::SectionDocuments, openDocumentsKey(), QStringLiteral("True"));
-    return v.compare(u"False", Qt::CaseInsensitive) != 0 && v != u"0";
+    return qEnvironmentVariable(noOpenEnvironment()) != u"1" && settings.openDocuments();
 }
 
 QString safeFileNamePart(const QString &text)
 {
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    static const QString forbidden = u"/\\:*?\"<>|"_s;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -120,25 +94,25 @@ QString safeFileNamePart(const QString &text)
         out.remove(0, 1);
     while (!out.isEmpty() && (out.back() == u'.' || out.back() == u' '))
         out.chop(1);
-    return out.isEmpty() ? QStringLiteral("_") : out;
+    return out.isEmpty() ? u"_"_s : out;
 }
 
 QString cardFileName(const QString &dish, const QDate &date)
 {
-    return fittedName(QStringLiteral("Калькуляция - "), safeFileNamePart(dish),
-                      QStringLiteral(" - ") + datePart(date) + QStringLiteral(".xlsx"));
+    return fittedName(u"Калькуляция - "_s, safeFileNamePart(dish),
+                      u" - "_s + datePart(date) + u".xlsx"_s);
 }
 
 QString menuFileName(const QString &variant, const QDate &date)
 {
-    return fittedName(QStringLiteral("Меню - "), safeFileNamePart(variant),
-                      QStringLiteral(" - ") + datePart(date) + QStringLiteral(".xlsx"));
+    return fittedName(u"Меню - "_s, safeFileNamePart(variant),
+                      u" - "_s + datePart(date) + u".xlsx"_s);
 }
 
 QString cardsBookFileName(const QString &pointOfSale, const QDate &date)
 {
-    return fittedName(QStringLiteral("Калькуляции - "), safeFileNamePart(pointOfSale),
-                      QStringLiteral(" - ") + datePart(date) + QStringLiteral(".xlsx"));
+    return fittedName(u"Калькуляции - "_s, safeFileNamePart(pointOfSale),
+                      u" - "_s + datePart(date) + u".xlsx"_s);
 }
 
 QString uniqueFilePath(const QString &folder, const QString &fileName, const QStringList &taken)
@@ -152,7 +126,7 @@ QString uniqueFilePath(const QString &folder, const QString &fileName, const QSt
         const QString path = dir.filePath(candidate);
         if (!QFileInfo::exists(path) && !taken.contains(path))
             return path;
-        candidate = base + QStringLiteral(" (%1)").arg(n) + suffix;
+        candidate = base + u" (%1)"_s.arg(n) + suffix;
     }
 }
 
@@ -166,22 +140,21 @@ OpenPlan planOpening(const QStringList &written, const QString &folder)
     return plan;
 }
 
-bool ExportSession::begin()
+ExportSession::ExportSession(QString folder, DocumentOpener opener)
+    : m_folder(std::move(folder)), m_opener(std::move(opener))
+{
+}
+
+shell::Status ExportSession::begin()
 {
     m_active = false;
     m_reserved.clear();
     m_written.clear();
     m_toOpen.clear();
-    m_reported.clear();
-    m_folder = outputFolder();
-    if (!QDir().mkpath(m_folder)) {
-        platform::showMessage(QStringLiteral("Себестой"),
-                              QStringLiteral("Не удалось создать папку для документов:\n") + m_folder,
-                              platform::Icon::Error);
-        return false;
-    }
+    if (!QDir().mkpath(m_folder))
+        return shell::Error(u"Не удалось создать папку для документов:\n"_s + m_folder, m_folder);
     m_active = true;
-    return true;
+    return {};
 }
 
 QString ExportSession::reservePath(const QString &fileName)
@@ -191,49 +164,17 @@ QString ExportSession::reservePath(const QString &fileName)
     return path;
 }
 
-bool ExportSession::firstReport(const QString &problem)
-{
-    if (m_reported.contains(problem))
-        return false;
-    m_reported << problem;
-    return true;
-}
-
 void ExportSession::finish()
 {
-    if (m_active && openingEnabled()) {
+    if (m_active && m_opener) {
         const OpenPlan plan = planOpening(m_toOpen.isEmpty() ? m_written : m_toOpen, m_folder);
         if (!plan.folder.isEmpty())
-            opener()(plan.folder);
+            m_opener(plan.folder);
         for (const QString &f : plan.files)
-            opener()(f);
+            m_opener(f);
     }
     m_active = false;
     m_reserved.clear();
-}
-
-ExportSession &excelSession()
-{
-    static ExportSession session;
-    return session;
-}
-
-bool StartExcel()
-{
-    excelSession() = ExportSession();
-    return excelSession().begin();
-}
-
-void ShowExcel()
-{
-    excelSession().finish();
-}
-
-DocumentOpener setDocumentOpener(DocumentOpener o)
-{
-    DocumentOpener previous = opener();
-    opener() = o ? std::move(o) : DocumentOpener(openWithDesktop);
-    return previous;
 }
 
 } // namespace costing

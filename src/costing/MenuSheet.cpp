@@ -18,7 +18,7 @@ QList<GroupCount> groupTable(const model::Composition &c, int m)
     return groups;
 }
 
-QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::LayoutParams &layout,
+QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::MenuLayout &layout,
                                     const CardUnit &unit)
 {
     QList<MenuSheetLine> lines;
@@ -44,8 +44,8 @@ QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const sh
             line.name = dish.name;
             line.group = g.name;
             line.numberText = QString::number(g.count) + u'/' + QString::number(j);
-            line.out = dish.output;
-            line.price = cardFigures(c.lines(dish.slot), dish.markupPercent, unit).R;
+            line.output = dish.output;
+            line.price = cardFigures(c.lines(dish.slot), dish.markupPercent, unit).sellingPrice;
             lines << line;
         }
     }

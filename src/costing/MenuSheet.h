@@ -4,7 +4,7 @@
 
 #include "costing/CardFigures.h"
 #include "model/Composition.h"
-#include "shell/AppState.h"
+#include "shell/MenuLayout.h"
 
 #include <QList>
 #include <QString>
@@ -28,12 +28,12 @@ struct MenuSheetLine
     // Dish lines only:
     QString group;      // the group's name (the recipe base)
     QString numberText; // count/j, shown by a text formula in the first column
-    QString out;        // output text
+    QString output;     // the output as the menu keeps it
     double price = 0;   // selling price of one dish as its card prints it in `unit`
 };
 // The lines of variant m from layout.firstRow on; none when the variant's only group has an
 // empty name.
-QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::LayoutParams &layout,
+QList<MenuSheetLine> menuSheetLines(const model::Composition &c, int m, const shell::MenuLayout &layout,
                                     const CardUnit &unit = CardUnit::grams());
 
 } // namespace costing

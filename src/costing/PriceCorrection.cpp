@@ -1,13 +1,10 @@
 #include "costing/PriceCorrection.h"
 
-#include "costing/CardSettings.h"
 #include "costing/CostFigures.h"
-#include "data/Cursor.h"
 #include "menu/TreeKeys.h"
-#include "platform/Dialogs.h"
-#include "shell/ErrorBox.h"
-#include "shell/Helpers.h"
 #include "shell/Numbers.h"
+
+using namespace Qt::StringLiterals;
 
 namespace costing {
 
@@ -18,55 +15,52 @@ std::optional<double> markupForPrice(double price, double cost)
     return price / cost * 100 - 100;
 }
 
-bool CorPrice(model::Composition &c, const MenuTreeView &tree)
+PriceCorrection correctPrice(model::Composition &c, const MenuTreeView &tree, const CardUnit &unit,
+                             const PriceAnswer &ask)
 {
-    return CorPrice(c, tree, readCardUnit(data::DB_Database(data::kConnMain)));
-}
-
-bool CorPrice(model::Composition &c, const MenuTreeView &tree, const CardUnit &unit)
-{
+    PriceCorrection result;
     const QString key = tree.selectedKey;
-    if (key.isEmpty() || !menu::isBl(key))
-        return false;
+    if (!menu::isDishKey(key))
+        return result;
 
-    const QString variantKey = tree.grandparentOf(key);
-    const int m = menu::FIndex(variantKey);
-    const int v = shell::LastNumOfKey(variantKey);
+    // The dish of the variant the node stands under whose key the node carries.
+    const QString variant = tree.grandparentOf(key);
+    const int m = menu::firstGroupOfKey(variant);
     const QList<model::MenuDish> &dishes = c.dishes(m);
     int position = 0;
     for (int p = 1; p <= dishes.size() && position == 0; ++p) {
-        if (menu::dishKey(v, dishes[p - 1].slot) == key)
+        if (menu::dishKey(menu::lastGroupOfKey(variant), dishes[p - 1].slot) == key)
             position = p;
     }
     if (position == 0) {
-        shell::ShowErr(QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
-        return false;
+        result.notices << menu::errorBoxNotice(u"Рецептура не обнаружена в массиве!"_s, QString(), QString());
+        return result;
     }
 
     // The card's own figures: the price proposed is the one it prints, and the mark-up found
     // makes it print the typed price.
     const model::MenuDish &dish = dishes[position - 1];
     const CardFigures f = cardFigures(c.lines(dish.slot), dish.markupPercent, unit);
-    const double cost = f.T / 100;
+    const double cost = f.totalFor100 / 100;
+    const QString title = u"Корректировка цены"_s;
     if (cost == 0) {
-        platform::showMessage(QStringLiteral("Корректировка цены"),
-                              QStringLiteral("Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой.")
-                                  .arg(dish.name),
-                              platform::Icon::Information);
-        return false;
+        result.notices << menu::Notice{title,
+                                        u"Стоимость сырья блюда «%1» равна нулю: цену нельзя задать наценкой."_s.arg(dish.name),
+                                        platform::Icon::Information};
+        return result;
     }
     const std::optional<QString> answer =
-        platform::dialogs().input(QStringLiteral("Корректировка цены"),
-                                  QStringLiteral("Введите стоимость готового изделия:"), formatPrice(f.R));
+        ask ? ask({title, u"Введите стоимость готового изделия:"_s, formatPrice(f.sellingPrice)}) : std::nullopt;
     if (!answer || answer->trimmed().isEmpty())
-        return false;
+        return result;
     bool ok = false;
     const double price = shell::parseNumber(*answer, &ok);
     if (!ok) {
-        shell::ShowErr(QStringLiteral("Цена может быть указана только числом!"), QString(), QString(), 0);
-        return false;
+        result.notices << menu::errorBoxNotice(u"Цена может быть указана только числом!"_s, QString(), QString());
+        return result;
     }
-    return c.setMarkupPercent(m, position, *markupForPrice(price, cost));
+    result.changed = c.setMarkupPercent(m, position, *markupForPrice(price, cost));
+    return result;
 }
 
 } // namespace costing

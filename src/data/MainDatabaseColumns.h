@@ -60,3 +60,13 @@ inline const QString kShortName = QStringLiteral("SN");
 inline const QString kFullName = QStringLiteral("FN");
 inline const QString kDishNumber = QStringLiteral("NumBl");  // within the variant; Null on old rows
 } // namespace savedMenus
+
+// The numbers of the costing cards: one row per dish, output, point of sale and date, its ID
+// the card's number (table data::cardNumbersTable()).
+namespace cardNumbers {
+inline const QString kId = QStringLiteral("ID");             // the number
+inline const QString kDate = QStringLiteral("Date");         // the menu date, "dd.MM.yyyy"
+inline const QString kPointOfSaleId = QStringLiteral("ID_Real");
+inline const QString kDishName = QStringLiteral("NameBl");
+inline const QString kOutput = QStringLiteral("Out");        // as the menu keeps it
+} // namespace cardNumbers

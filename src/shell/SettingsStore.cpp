@@ -185,11 +185,20 @@ QString SettingsStore::recipeBaseListTable() const { return text(kBl, u"Table_Bl
 // ---- Documents ----
 
 QString SettingsStore::outputFolder() const { return text(kDocuments, u"Output_Folder"_s, QString()); }
+void SettingsStore::setOutputFolder(const QString &folder) { setText(kDocuments, u"Output_Folder"_s, folder); }
 bool SettingsStore::openDocuments() const
 {
     const QString v = text(kDocuments, u"Open_Documents"_s, u"True"_s).trimmed();
     return v.compare(u"False"_s, Qt::CaseInsensitive) != 0 && v != u"0";
 }
+void SettingsStore::setOpenDocuments(bool on) { setText(kDocuments, u"Open_Documents"_s, on ? u"True"_s : u"False"_s); }
+
+bool SettingsStore::oneBook() const
+{
+    const QString v = text(kDocuments, u"OneBook"_s, u"False"_s).trimmed();
+    return v.compare(u"True"_s, Qt::CaseInsensitive) == 0 || v == u"1";
+}
+void SettingsStore::setOneBook(bool on) { setText(kDocuments, u"OneBook"_s, on ? u"True"_s : u"False"_s); }
 
 // ---- Costing ----
 
@@ -211,10 +220,12 @@ void SettingsStore::setLossesArePreservation(bool on)
     setText(kCalc, u"boolProcUseInBase"_s, on ? u"True"_s : u"False"_s);
 }
 
-bool SettingsStore::recalculatePrice() const { return text(kCalc, u"bReCalcPrice"_s, u"0"_s).trimmed() == u"1"; }
+// Norms and prices in kilograms are what a card is read in: a fresh store recalculates.
+bool SettingsStore::recalculatePrice() const { return text(kCalc, u"bReCalcPrice"_s, u"1"_s).trimmed() != u"0"; }
 void SettingsStore::setRecalculatePrice(bool on) { setText(kCalc, u"bReCalcPrice"_s, on ? u"1"_s : u"0"_s); }
 int SettingsStore::recalculationUnitId() const { return integer(kCalc, u"lCodeReCalc"_s, 0); }
 void SettingsStore::setRecalculationUnitId(int id) { setText(kCalc, u"lCodeReCalc"_s, QString::number(id)); }
+bool SettingsStore::hasRecalculationUnit() const { return contains(kCalc, u"lCodeReCalc"_s); }
 
 CardCaptions SettingsStore::cardCaptions() const
 {
@@ -245,6 +256,26 @@ QString SettingsStore::caption(const QString &key) const
 }
 
 void SettingsStore::setCaption(const QString &key, const QString &value) { setText(kCalc, key, value); }
+
+CardRequisites SettingsStore::cardRequisites() const
+{
+    CardRequisites r;
+    r.organisation = requisite(u"OrgName"_s);
+    r.okpo = requisite(u"OrgOKPO"_s);
+    r.director = requisite(u"DirName"_s);
+    r.productionManager = requisite(u"ZavName"_s);
+    r.priceEconomist = requisite(u"EconName"_s);
+    return r;
+}
+
+QStringList SettingsStore::requisiteKeys()
+{
+    return {u"OrgName"_s, u"OrgOKPO"_s, u"DirName"_s, u"ZavName"_s, u"EconName"_s};
+}
+
+// Blanks around a name are no part of it: the card prints it centred on its line.
+QString SettingsStore::requisite(const QString &key) const { return text(kCalc, key, QString()).trimmed(); }
+void SettingsStore::setRequisite(const QString &key, const QString &value) { setText(kCalc, key, value); }
 
 // ---- Menu variants ----
 

@@ -53,6 +53,17 @@ struct CardCaptions
     QString director = QStringLiteral("УТВЕРЖДАЮ: Директор");                            // DirTit
 };
 
+// The organisation and the people who sign a costing card (section Calc), all empty by default:
+// an empty one leaves a line to fill in by hand.
+struct CardRequisites
+{
+    QString organisation;      // OrgName
+    QString okpo;              // OrgOKPO
+    QString director;          // DirName
+    QString productionManager; // ZavName
+    QString priceEconomist;    // EconName
+};
+
 // The columns of one supplier's price list as the import last used them: each a column's letter
 // ("A", "B"...) or number as typed, empty when the list has no such column.
 struct PriceListColumns
@@ -100,22 +111,33 @@ public:
 
     // --- Documents.
     QString outputFolder() const;                            // Documents/Output_Folder; empty: the default
+    void setOutputFolder(const QString &folder);
     bool openDocuments() const;                              // Documents/Open_Documents
+    void setOpenDocuments(bool on);
+    bool oneBook() const;                                    // Documents/OneBook: all cards in one workbook
+    void setOneBook(bool on);
 
     // --- Costing (section Calc).
     double globalMarkup() const;                             // GlobalNac; empty or not a number: 0
     void setGlobalMarkup(const QString &typed);
     bool lossesArePreservation() const;                      // boolProcUseInBase
     void setLossesArePreservation(bool on);
-    bool recalculatePrice() const;                           // bReCalcPrice "1"
+    bool recalculatePrice() const;                           // bReCalcPrice: on unless "0"; a fresh store: on
     void setRecalculatePrice(bool on);
     int recalculationUnitId() const;                         // lCodeReCalc
     void setRecalculationUnitId(int id);
+    // Whether lCodeReCalc is stored at all (a fresh store takes its unit from the units table).
+    bool hasRecalculationUnit() const;
     CardCaptions cardCaptions() const;
     // The caption keys the settings window edits: summ100bl, sale1bl, out, ZavTit, EconTit, DirTit.
     static QStringList editableCaptionKeys();
     QString caption(const QString &key) const;
     void setCaption(const QString &key, const QString &text);
+    CardRequisites cardRequisites() const;
+    // The requisite keys the settings window edits: OrgName, OrgOKPO, DirName, ZavName, EconName.
+    static QStringList requisiteKeys();
+    QString requisite(const QString &key) const;
+    void setRequisite(const QString &key, const QString &text);
 
     // --- Menu variants (Calc/Menu1..Menu100): never empty; the three defaults are written when
     // Menu1 is empty.

@@ -4,6 +4,7 @@
 #include "CardHarness.h"
 
 #include "catalogue/MarkupRulesGrid.h"
+#include "fixtures/Today.h"
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/PopupMenu.h"
@@ -86,6 +87,7 @@ TEST_F(NacGridTest, MarkupTypedAsPercentageOrAsPrice)
         {"a price with a fraction", 3, u"112,5", 12.5},
         {"a price typed with a point", 3, u"107.5", 7.5},
     };
+    const testenv::Today today;
     openCard();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,7 +96,8 @@ TEST_F(NacGridTest, MarkupTypedAsPercentageOrAsPrice)
         const QVariantMap r = rule(1, canteen);
         EXPECT_EQ(r.value(u"ID"_s).toInt(), canteenRule);
         EXPECT_NEAR(r.value(u"Nac"_s).toDouble(), c.stored, 1e-9);
-        EXPECT_EQ(r.value(u"Date"_s).toString(), QDate::currentDate().toString(u"dd.MM.yyyy"_s));
+        EXPECT_TRUE(today.includes(QDate::fromString(r.value(u"Date"_s).toString(), u"dd.MM.yyyy"_s)))
+            << r.value(u"Date"_s).toString().toStdString();
         EXPECT_EQ(rules()->cellText(1, 3), shell::formatAmount(100 * (100 + c.stored) / 100));
     }
     EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID_Real > 0"_s), 3);

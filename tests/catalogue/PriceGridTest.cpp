@@ -5,6 +5,7 @@
 
 #include "catalogue/DeliveryPriceGrid.h"
 #include "catalogue/NewDeliveryDialog.h"
+#include "fixtures/Today.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QComboBox>
@@ -214,6 +215,7 @@ TEST_F(PriceGridTest, UnitNotFoundIsReportedAndNothingStored)
 
 TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialogAndTheNewRowPrices)
 {
+    const testenv::Today today;
     openCard();
     rightClick(prices(), 1, 1);
     widgets::PopupMenu *popup = card->deliveryGrid()->popup();
@@ -224,7 +226,7 @@ TEST_F(PriceGridTest, PopupAddsADeliveryRowFromTheDialogAndTheNewRowPrices)
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
     auto *dtp = dlg->findChild<QDateEdit *>(u"dtpDate"_s);
-    EXPECT_EQ(dtp->date(), QDate::currentDate());
+    EXPECT_TRUE(today.includes(dtp->date()));
     dtp->setDate(QDate(2024, 5, 6));
     // No supplier is chosen for the user; the unit is that of the product's last delivery.
     auto *supplier = dlg->findChild<QComboBox *>(u"cboPostav"_s);

@@ -5,9 +5,9 @@
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
 #include "costing/CostingCommands.h"
-#include "costing/DocumentOutput.h"
 #include "data/Cursor.h"
 #include "fixtures/TestEnv.h"
+#include "fixtures/Today.h"
 #include "catalogue/UnitPriceLookup.h"
 #include "data/DataStore.h"
 #include "menu/AddDish.h"
@@ -142,7 +142,11 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
     args << u"--variant"_s << u"Банкетное меню"_s;
     for (const Dish &d : banquet)
         args << u"--dish"_s << spec(d);
+    // The window's path below takes the seasonal yields of the month the compose took.
+    const testenv::Today today;
     const CliRun c = compose(args);
+    if (QDate::currentDate().month() != today.first().month())
+        GTEST_SKIP() << "the month turned while the menu was composed";
     ASSERT_EQ(c.code, 0) << c.err.toStdString();
     EXPECT_TRUE(c.out.contains(u"Салат «Столичный» — выход 120,5"_s)) << c.out.toStdString();
 
@@ -169,7 +173,7 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
                 node = menu::recipeNodeText(r);
         }
         menu::DishRequest request{d.recipe, table, menu::parseRequestedOutput(d.output).valueOr(-1), m, real,
-                                  QDate::currentDate(), menu::outputOfNodeText(node)};
+                                  today.first(), menu::outputOfNodeText(node)};
         const menu::AddedDish added = menu::addDish(w, menu::dishSources(store.recipes(), store.products(), prices), request);
         ASSERT_TRUE(added) << (added.notices.isEmpty() ? std::string() : added.notices.last().text.toStdString());
     };
@@ -177,19 +181,16 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
         add(1, d);
     for (const Dish &d : banquet)
         add(3, d);
-    costing::MenuExportContext ctx;
-    ctx.composition = &w;
+    costing::MenuExportContext ctx(settings, store, w);
     ctx.tree.nodes = menu::buildMenuTree(w).nodes;
     ctx.menuDate = QDate(2026, 3, 5);
     ctx.pointOfSale = u"Кафе «Уют»"_s;
     ctx.pointOfSaleId = real;
-    const QString previousFolder = costing::setOutputFolderOverride(path(u"window"_s));
-    const costing::DocumentOpener previousOpener = costing::setDocumentOpener([](const QString &) {});
-    platform::ScopedRecordingDialogs dialogs;
-    const QStringList cards = costing::Calc_Prev_All(ctx);
-    costing::setOutputFolderOverride(previousFolder);
-    costing::setDocumentOpener(previousOpener);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    ctx.outputFolder = path(u"window"_s);
+    ctx.opener = [](const QString &) {};
+    const costing::ExportReport report = costing::exportAllCards(ctx);
+    const QStringList &cards = report.written;
+    EXPECT_TRUE(report.notices.isEmpty()) << report.notices.value(0).text.toStdString();
 
     // Matched by dish: a loaded menu lists a variant's dishes base by base, so its tree order
     // may differ from the order the dishes were added in.

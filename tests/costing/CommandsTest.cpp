@@ -3,6 +3,7 @@
 #include "CardFixture.h"
 #include "MenuFixture.h"
 #include "costing/ExportProgress.h"
+#include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
 
 #include <QFileInfo>
@@ -47,11 +48,11 @@ protected:
         addDish(c, 2, QStringLiteral("Б2"), QStringLiteral("P"), line(4));
         addDish(c, 2, QStringLiteral("Б3"), QStringLiteral("P"), line(5));
     }
-    MenuExportContext context(const QString &selected = QString())
+    MenuExportContext context(const QString &selected = QString()) const { return context(c, selected); }
+    MenuExportContext context(const model::Composition &m, const QString &selected = QString()) const
     {
-        MenuExportContext ctx;
-        ctx.composition = &c;
-        ctx.tree = {menu::buildMenuTree(c).nodes, selected};
+        MenuExportContext ctx = contextOf(m);
+        ctx.tree = MenuTreeView{menu::buildMenuTree(m).nodes, selected};
         ctx.menuDate = QDate(2008, 3, 5);
         ctx.pointOfSale = QStringLiteral("Столовая");
         return ctx;
@@ -71,10 +72,12 @@ protected:
 
 TEST_F(CommandsTest, AllCardsOfTheTreeOnePerDishInTreeOrder)
 {
-    const QStringList written = Calc_Prev_All(context());
+    const ExportReport report = exportAllCards(context());
+    const QStringList &written = report.written;
     EXPECT_EQ(dishesOf(written), (QStringList{u"А1"_s, u"А2"_s, u"Б1"_s, u"Б2"_s, u"Б3"_s}));
     EXPECT_EQ(outputFiles().size(), 5);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(report.notices.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "the commands show nothing themselves";
     EXPECT_EQ(QFileInfo(written[2]).fileName(), u"Калькуляция - Б1 - 05.03.2008.xlsx");
     // Each card carries its own dish's figures and mark-up.
     const platform::Workbook b1 = read(written[2]);
@@ -84,14 +87,14 @@ TEST_F(CommandsTest, AllCardsOfTheTreeOnePerDishInTreeOrder)
 
     // The bare tree of a freshly opened window has no dish nodes.
     MenuExportContext bare = context();
-    bare.tree.nodes = menu::bareMenuTree(c).nodes;
-    EXPECT_TRUE(Calc_Prev_All(bare).isEmpty());
+    bare.tree.nodes = menu::prepareMenuTree(c).nodes;
+    EXPECT_TRUE(exportAllCards(bare).written.isEmpty());
 }
 
 TEST_F(CommandsTest, ExportingTwiceNeverOverwrites)
 {
-    Calc_Prev(context(menu::dishKey(1, 1)));
-    Calc_Prev(context(menu::dishKey(1, 1)));
+    (void)exportSelectedCards(context(menu::dishKey(1, 1)));
+    (void)exportSelectedCards(context(menu::dishKey(1, 1)));
     QStringList names;
     for (const QString &f : outputFiles())
         names << QFileInfo(f).fileName();
@@ -102,15 +105,17 @@ TEST_F(CommandsTest, ExportingTwiceNeverOverwrites)
 TEST_F(CommandsTest, SelectedDishOrVariant)
 {
     // A dish of the second variant: its own slot (2), whatever its position.
-    QStringList written = Calc_Prev(context(menu::dishKey(2, 2)));
-    ASSERT_EQ(written.size(), 1);
-    EXPECT_DOUBLE_EQ(*read(written[0]).cellNumber(u"L8"), 200);
-    EXPECT_EQ(read(written[0]).cellText(u"F4"), u"Б1");
+    ExportReport report = exportSelectedCards(context(menu::dishKey(2, 2)));
+    ASSERT_EQ(report.written.size(), 1);
+    EXPECT_DOUBLE_EQ(*read(report.written[0]).cellNumber(u"L8"), 200);
+    EXPECT_EQ(read(report.written[0]).cellText(u"F4"), u"Б1");
 
-    written = Calc_Prev(context(menu::variantKey(2)));
-    EXPECT_EQ(dishesOf(written), (QStringList{u"Б1"_s, u"Б2"_s, u"Б3"_s}));
-    EXPECT_TRUE(Calc_Prev(context(menu::variantKey(3))).isEmpty());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    report = exportSelectedCards(context(menu::variantKey(2)));
+    EXPECT_EQ(dishesOf(report.written), (QStringList{u"Б1"_s, u"Б2"_s, u"Б3"_s}));
+    EXPECT_TRUE(report.notices.isEmpty()) << textsOf(report.notices);
+    report = exportSelectedCards(context(menu::variantKey(3)));
+    EXPECT_TRUE(report.written.isEmpty());
+    EXPECT_TRUE(report.notices.isEmpty());
 }
 
 TEST_F(CommandsTest, SelectionMessages)
@@ -121,40 +126,49 @@ TEST_F(CommandsTest, SelectionMessages)
         {menu::groupKey(1, 1), u"Себестой", u"Просмотр группы недоступен", platform::Icon::None},
     };
     for (const auto &k : cases) {
-        dialogs.clear();
-        EXPECT_TRUE(Calc_Prev(context(k.key)).isEmpty());
-        ASSERT_EQ(dialogs.messages.size(), 1) << k.key.toStdString();
-        EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf16(k.title));
-        EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf16(k.text));
-        EXPECT_EQ(dialogs.messages[0].icon, k.icon);
+        const ExportReport report = exportSelectedCards(context(k.key));
+        EXPECT_TRUE(report.written.isEmpty());
+        ASSERT_EQ(report.notices.size(), 1) << k.key.toStdString();
+        EXPECT_EQ(report.notices[0], (menu::Notice{QString::fromUtf16(k.title), QString::fromUtf16(k.text), k.icon}));
     }
     EXPECT_TRUE(outputFiles().isEmpty());
 }
 
 TEST_F(CommandsTest, MissingTemplateIsReportedForEveryCard)
 {
-    QFile::remove(calcTemplatePath());
-    EXPECT_TRUE(Calc_Prev_All(context()).isEmpty());
-    EXPECT_EQ(dialogs.messages.size(), 5);
-    for (const auto &m : dialogs.messages)
-        EXPECT_TRUE(m.text.startsWith(u"Нет шаблона калькуляции"));
+    QFile::remove(calcTemplate());
+    const ExportReport report = exportAllCards(context());
+    EXPECT_TRUE(report.written.isEmpty());
+    EXPECT_EQ(report.notices.size(), 5);
+    for (const menu::Notice &m : report.notices)
+        EXPECT_EQ(m, (menu::Notice{u"Меновар"_s, u"Нет шаблона калькуляции\nfrmMenu\nPreview_Calc\nКод: 0"_s,
+                              platform::Icon::Error}));
 }
 
 TEST_F(CommandsTest, ManyWorkbooksOpenTheFolderAndFewOpenEach)
 {
     QStringList opened;
-    setDocumentOpener([&](const QString &p) { opened << p; });
     const QByteArray saved = qgetenv(noOpenEnvironment());
     qunsetenv(noOpenEnvironment());
 
     addDish(c, 3, QStringLiteral("В1"), QStringLiteral("P"), line(1));
-    const QStringList six = Calc_Prev_All(context());
+    MenuExportContext all = context();
+    all.opener = [&](const QString &p) { opened << p; };
+    const QStringList six = exportAllCards(all).written;
     EXPECT_EQ(six.size(), 6);
     EXPECT_EQ(opened, QStringList{outDir.path()});
 
     opened.clear();
-    const QStringList three = Calc_Prev(context(menu::variantKey(2)));
+    MenuExportContext variant = context(menu::variantKey(2));
+    variant.opener = all.opener;
+    const QStringList three = exportSelectedCards(variant).written;
     EXPECT_EQ(opened, three);
+
+    // Switched off by the setting.
+    opened.clear();
+    settings->setOpenDocuments(false);
+    EXPECT_EQ(exportSelectedCards(variant).written.size(), 3);
+    EXPECT_TRUE(opened.isEmpty());
     qputenv(noOpenEnvironment(), saved);
 }
 
@@ -163,7 +177,7 @@ TEST_F(CommandsTest, CancelStopsTheExport)
     CancellingProgress progress(2);
     MenuExportContext ctx = context();
     ctx.progress = &progress;
-    EXPECT_EQ(Calc_Prev_All(ctx).size(), 2);
+    EXPECT_EQ(exportAllCards(ctx).written.size(), 2);
     EXPECT_EQ(progress.total, 5);
     EXPECT_TRUE(progress.ended);
     EXPECT_EQ(outputFiles().size(), 2);
@@ -176,11 +190,10 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     addDish(m, 1, QStringLiteral("S1"), QStringLiteral("P"), line(10), QStringLiteral("150/50"), 20);
     addDish(m, 1, QStringLiteral("M1"), QStringLiteral("Q"), line(5), QStringLiteral("250"));
     addDish(m, 1, QStringLiteral("S2"), QStringLiteral("P"), line(7.5), QStringLiteral("100"));
-    MenuExportContext ctx = context();
-    ctx.composition = &m;
-    ctx.tree.nodes = menu::buildMenuTree(m).nodes;
+    MenuExportContext ctx = context(m);
 
-    const QStringList written = Preview_Menu(ctx);
+    const ExportReport report = exportMenuWorkbook(ctx);
+    const QStringList &written = report.written;
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Меню - Основное меню - 05.03.2008.xlsx");
     const platform::Workbook wb = read(written[0]);
@@ -208,20 +221,20 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_TRUE(wb.isBold(u"B13"));
     EXPECT_FALSE(wb.isBold(u"B11"));
     EXPECT_EQ(wb.cellKind(16, 2), platform::CellKind::Empty);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(report.notices.isEmpty());
     // The template's places of the variant, the date and the point of sale.
     EXPECT_EQ(wb.cellText(u"A4"), u"Основное меню");
     EXPECT_EQ(wb.cellText(u"C5"), u"05.03.2008");
     EXPECT_EQ(wb.cellText(u"C6"), ctx.pointOfSale);
     EXPECT_EQ(wb.cellKind(u"C1"), platform::CellKind::Empty); // no organisation in the settings
-    shell::Param_Save(shell::SectionCalc, u"OrgName"_s, u"ООО «Комбинат питания»"_s);
-    EXPECT_EQ(read(Preview_Menu(ctx).value(0)).cellText(u"C1"), u"ООО «Комбинат питания»");
+    settings->setRequisite(u"OrgName"_s, u"ООО «Комбинат питания»"_s);
+    EXPECT_EQ(read(exportMenuWorkbook(ctx).written.value(0)).cellText(u"C1"), u"ООО «Комбинат питания»");
 
     // The user's layout.
     ctx.layout.firstRow = 5;
     ctx.layout.priceColumn = 6;
     ctx.layout.boldGroups = false;
-    const platform::Workbook moved = read(Preview_Menu(ctx).value(0));
+    const platform::Workbook moved = read(exportMenuWorkbook(ctx).written.value(0));
     EXPECT_EQ(moved.cellText(u"B5"), u"P");
     EXPECT_FALSE(moved.isBold(u"B5"));
     EXPECT_EQ(moved.cellText(u"A6"), u"2/1");
@@ -235,27 +248,24 @@ TEST_F(CommandsTest, OneMenuWorkbookPerVariantWithDishes)
 {
     model::Composition m({u"А"_s, u"Б"_s, u"В"_s});
     addDish(m, 2, QStringLiteral("Каша"), QStringLiteral("Каши"), line(2));
-    MenuExportContext ctx = context();
-    ctx.composition = &m;
-    ctx.tree.nodes = menu::buildMenuTree(m).nodes;
-    const QStringList written = Preview_Menu(ctx);
+    const QStringList written = exportMenuWorkbook(context(m)).written;
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Меню - Б - 05.03.2008.xlsx");
 
-    model::Composition empty({u"А"_s});
-    ctx.composition = &empty;
-    ctx.tree.nodes = menu::buildMenuTree(empty).nodes;
-    EXPECT_TRUE(Preview_Menu(ctx).isEmpty());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    const model::Composition empty({u"А"_s});
+    const ExportReport none = exportMenuWorkbook(context(empty));
+    EXPECT_TRUE(none.written.isEmpty());
+    EXPECT_TRUE(none.notices.isEmpty());
 }
 
 TEST_F(CommandsTest, MissingMenuTemplateIsReportedByName)
 {
-    QFile::remove(menuTemplatePath());
-    EXPECT_TRUE(Preview_Menu(context()).isEmpty());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(u"menucalc.xltx"));
-    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
+    QFile::remove(menuTemplate());
+    const ExportReport report = exportMenuWorkbook(context());
+    EXPECT_TRUE(report.written.isEmpty());
+    ASSERT_EQ(report.notices.size(), 1);
+    EXPECT_EQ(report.notices[0].text, u"Нет шаблона меню: "_s + menuTemplate() + u"\nfrmMenu\nPreview_Menu\nКод: 0"_s);
+    EXPECT_EQ(report.notices[0].icon, platform::Icon::Error);
     EXPECT_TRUE(outputFiles().isEmpty());
 }
 
@@ -265,11 +275,12 @@ TEST_F(CommandsTest, AllCardsInOneBookASheetEachInTreeOrder)
     MenuExportContext ctx = context();
     ctx.oneBook = true;
     ctx.pointOfSaleId = 1;
-    const QStringList written = Calc_Prev_All(ctx);
+    const ExportReport report = exportAllCards(ctx);
+    const QStringList &written = report.written;
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(QFileInfo(written[0]).fileName(), u"Калькуляции - Столовая - 05.03.2008.xlsx");
     EXPECT_EQ(outputFiles(), written);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(report.notices.isEmpty()) << textsOf(report.notices);
 
     platform::Workbook book = read(written[0]);
     const QStringList sheets{u"А1"_s, u"А2"_s, u"Б1"_s, u"Б2"_s, u"Б3"_s, u"А1 (2)"_s};
@@ -291,19 +302,19 @@ TEST_F(CommandsTest, AllCardsInOneBookASheetEachInTreeOrder)
     // one by one gives the same numbers.
     EXPECT_EQ(numbers, (QList<double>{1, 2, 3, 4, 5, 1}));
     ctx.oneBook = false;
-    const QStringList single = Calc_Prev_All(ctx);
+    const QStringList single = exportAllCards(ctx).written;
     ASSERT_EQ(single.size(), 6);
     EXPECT_EQ(read(single[3]).cellNumber(u"G3"), 4);
 
     // One dish makes its own card even when all cards go into one book.
     ctx.oneBook = true;
     ctx.tree.selectedKey = menu::dishKey(1, 1);
-    EXPECT_TRUE(QFileInfo(Calc_Prev(ctx).value(0)).fileName().startsWith(u"Калькуляция - А1"_s));
+    EXPECT_TRUE(QFileInfo(exportSelectedCards(ctx).written.value(0)).fileName().startsWith(u"Калькуляция - А1"_s));
     // A stop during the book writes nothing.
     CancellingProgress progress(2);
     ctx.progress = &progress;
     const int before = int(outputFiles().size());
-    EXPECT_TRUE(Calc_Prev_All(ctx).isEmpty());
+    EXPECT_TRUE(exportAllCards(ctx).written.isEmpty());
     EXPECT_EQ(outputFiles().size(), before);
 }
 
@@ -314,18 +325,21 @@ TEST_F(CommandsTest, WithoutLibreOfficeThePdfExportSaysSoAndWritesTheWorkbooks)
     qputenv("SEBESTOY_SOFFICE", QByteArray());
     MenuExportContext ctx = context(menu::variantKey(2));
     ctx.pdf = true;
-    const QStringList written = Calc_Prev(ctx);
-    const QStringList menus = Preview_Menu(ctx);
+    const ExportReport cards = exportSelectedCards(ctx);
+    const ExportReport menus = exportMenuWorkbook(ctx);
     if (wasSet)
         qputenv("SEBESTOY_SOFFICE", previous);
     else
         qunsetenv("SEBESTOY_SOFFICE");
-    EXPECT_EQ(dishesOf(written), (QStringList{u"Б1"_s, u"Б2"_s, u"Б3"_s}));
-    EXPECT_EQ(menus.size(), 2);
+    EXPECT_EQ(dishesOf(cards.written), (QStringList{u"Б1"_s, u"Б2"_s, u"Б3"_s}));
+    EXPECT_EQ(menus.written.size(), 2);
     EXPECT_EQ(outputFiles().size(), 5);
-    ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Warning);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"PDF не записаны: не установлен LibreOffice"_s))
-        << dialogs.messages[0].text.toStdString();
-    EXPECT_TRUE(dialogs.messages[0].text.contains(outDir.path())) << dialogs.messages[0].text.toStdString();
+    for (const ExportReport &report : {cards, menus}) {
+        ASSERT_EQ(report.notices.size(), 1);
+        const menu::Notice &m = report.notices[0];
+        EXPECT_EQ(m.icon, platform::Icon::Warning);
+        EXPECT_EQ(m.title, u"Себестой");
+        EXPECT_TRUE(m.text.startsWith(u"PDF не записаны: не установлен LibreOffice"_s)) << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(outDir.path())) << m.text.toStdString();
+    }
 }

@@ -27,16 +27,16 @@ TEST(CardFigures, TheFiguresOfOnePortionAndOfAHundred)
 {
     // S = 12 in whole grams and kopecks: nothing to round.
     const QList<model::DishLine> twelve = linesOf({{100, 10}, {20, 2}});
-    const struct { double sv, A, R; } cases[] = {{25, 300, 15}, {0, 0, 12}, {-25, -300, 9}, {12.5, 150, 13.5}};
+    const struct { double sv, markup, price; } cases[] = {{25, 300, 15}, {0, 0, 12}, {-25, -300, 9}, {12.5, 150, 13.5}};
     for (const auto &c : cases) {
         const CardFigures f = cardFigures(twelve, c.sv, CardUnit::grams());
-        EXPECT_EQ(f.T, 1200) << c.sv;
-        EXPECT_EQ(f.A, c.A) << c.sv;
-        EXPECT_EQ(f.R, c.R) << c.sv;
+        EXPECT_EQ(f.totalFor100, 1200) << c.sv;
+        EXPECT_EQ(f.markupFor100, c.markup) << c.sv;
+        EXPECT_EQ(f.sellingPrice, c.price) << c.sv;
     }
     const CardFigures none = cardFigures({}, 20, CardUnit::grams());
     EXPECT_TRUE(none.lines.isEmpty());
-    EXPECT_EQ(none.R, 0);
+    EXPECT_EQ(none.sellingPrice, 0);
 }
 
 TEST(CardFigures, EveryLineIsItsPrintedNormTimesItsPrintedPrice)
@@ -53,9 +53,9 @@ TEST(CardFigures, EveryLineIsItsPrintedNormTimesItsPrintedPrice)
     EXPECT_EQ(kg.lines[1].sum, 59.04);
     EXPECT_FALSE(kg.lines[2].price);
     EXPECT_EQ(kg.lines[2].sum, 50); // without a price the line's own cost
-    EXPECT_EQ(kg.T, 301.03);
-    EXPECT_EQ(kg.A, 30.10);
-    EXPECT_EQ(kg.R, 3.31);
+    EXPECT_EQ(kg.totalFor100, 301.03);
+    EXPECT_EQ(kg.markupFor100, 30.10);
+    EXPECT_EQ(kg.sellingPrice, 3.31);
 
     const CardFigures g = cardFigures(lines, 0, CardUnit::grams());
     EXPECT_EQ(g.lines[0].norm, 5714.3);
@@ -67,15 +67,15 @@ TEST(CardFigures, EveryLineIsItsPrintedNormTimesItsPrintedPrice)
 
 TEST(CardFigures, UnitsPrintTheirOwnDecimals)
 {
-    const struct { double koef; int norm, price; const char16_t *normFormat, *priceFormat; } cases[] = {
+    const struct { double factor; int norm, price; const char16_t *normFormat, *priceFormat; } cases[] = {
         {0.001, 3, 2, u"0.000", u"0.00"}, {0.01, 2, 2, u"0.00", u"0.00"}, {1, 1, 4, u"0.0", u"0.0000"},
         {1000, 1, 7, u"0.0", u"0.0000000"}, {1e-9, 6, 2, u"0.000000", u"0.00"}};
     for (const auto &c : cases) {
-        const CardUnit u = CardUnit::recalculated(c.koef, QStringLiteral("ед"));
-        EXPECT_EQ(u.normDecimals, c.norm) << c.koef;
-        EXPECT_EQ(u.priceDecimals, c.price) << c.koef;
-        EXPECT_EQ(u.normFormat(), QString::fromUtf16(c.normFormat)) << c.koef;
-        EXPECT_EQ(u.priceFormat(), QString::fromUtf16(c.priceFormat)) << c.koef;
+        const CardUnit u = CardUnit::recalculated(c.factor, QStringLiteral("ед"));
+        EXPECT_EQ(u.normDecimals, c.norm) << c.factor;
+        EXPECT_EQ(u.priceDecimals, c.price) << c.factor;
+        EXPECT_EQ(u.normFormat(), QString::fromUtf16(c.normFormat)) << c.factor;
+        EXPECT_EQ(u.priceFormat(), QString::fromUtf16(c.priceFormat)) << c.factor;
     }
 }
 

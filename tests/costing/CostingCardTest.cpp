@@ -6,7 +6,6 @@
 #include "costing/CostFigures.h"
 #include "costing/MenuSheet.h"
 #include "costing/PriceCorrection.h"
-#include "data/Cursor.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
 #include "platform/WorkbookZip.h"
@@ -20,9 +19,33 @@ using platform::Edge;
 
 namespace {
 
+const QDate kDate(2008, 3, 5);
+
 class CostingCardTest : public costingtest::CardFixture
 {
 protected:
+    // Exports the card of the dish in slot `slot` of the first variant; what the command said
+    // is in `said`.
+    ExportReport exportCard(const model::Composition &c, int slot, const QDate &date = kDate,
+                            const QString &pointOfSale = QString(), int pointOfSaleId = 0)
+    {
+        MenuExportContext ctx = contextOf(c);
+        ctx.tree = MenuTreeView{menu::buildMenuTree(c).nodes, menu::dishKey(1, slot)};
+        ctx.menuDate = date;
+        ctx.pointOfSale = pointOfSale;
+        ctx.pointOfSaleId = pointOfSaleId;
+        ExportReport report = exportSelectedCards(ctx);
+        said = report.notices;
+        return report;
+    }
+    // The same card read back.
+    platform::Workbook cardOf(const model::Composition &c, int slot, const QDate &date = kDate,
+                              const QString &pointOfSale = QString(), int pointOfSaleId = 0)
+    {
+        const ExportReport report = exportCard(c, slot, date, pointOfSale, pointOfSaleId);
+        EXPECT_EQ(report.written.size(), 1) << textsOf(report.notices);
+        return read(report.written.value(0));
+    }
     // Fills the card of a dish in slot 1 and reads it back.
     platform::Workbook card(const QList<costingtest::Line> &lines, double sv,
                             const QString &out = QStringLiteral("150/50"),
@@ -30,10 +53,12 @@ protected:
     {
         model::Composition c({QStringLiteral("Основное меню")});
         addDish(c, 1, name, QStringLiteral("Вторые блюда"), lines, out, sv);
-        const QString path = Preview_Calc(c, 1, QDate(2008, 3, 5), sv);
-        EXPECT_FALSE(path.isEmpty());
-        return read(path);
+        return cardOf(c, 1);
     }
+    CardUnit unit() const { return readCardUnit(*settings, store->units()); }
+    void setCalc(const char *key, const QString &value) { settings->setText(u"Calc"_s, QString::fromLatin1(key), value); }
+    menu::Notices said;
+
     static QString text(const platform::Workbook &wb, const char *address)
     {
         return wb.cellText(QString::fromLatin1(address));
@@ -49,7 +74,7 @@ protected:
 TEST_F(CostingCardTest, FiveLinesWithAMarkup)
 {
     const platform::Workbook wb = card(fiveLines(), 25);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(said.isEmpty()) << textsOf(said);
 
     // Header: the dish and 5 March 2008.
     EXPECT_EQ(text(wb, "F4"), u"Рагу овощное");
@@ -181,9 +206,9 @@ TEST_F(CostingCardTest, DataNeverBecomesAFormula)
 
 TEST_F(CostingCardTest, CaptionsComeFromTheSettingsOfEachCard)
 {
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("ZavTit"), QStringLiteral("Шеф-повар"));
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("Nac"), QStringLiteral("Надбавка"));
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("sale1bl"), QString());
+    settings->setCaption(u"ZavTit"_s, u"Шеф-повар"_s);
+    settings->setCaption(u"Nac"_s, u"Надбавка"_s);
+    settings->setCaption(u"sale1bl"_s, QString());
     const platform::Workbook wb = card(fiveLines(), 25);
     EXPECT_EQ(text(wb, "B18"), u"Шеф-повар");
     EXPECT_EQ(text(wb, "A14"), u"Надбавка (25,%):");
@@ -196,10 +221,10 @@ TEST_F(CostingCardTest, AFailingStepIsReportedAndTheRestIsFilled)
     QList<costingtest::Line> lines = fiveLines();
     lines[1].brutto = 0;
     const platform::Workbook wb = card(lines, 0);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].title, u"Себестой");
-    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"Возникла ошибка: ")) << dialogs.lastText().toStdString();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].title, u"Себестой");
+    EXPECT_EQ(said[0].icon, platform::Icon::Error);
+    EXPECT_TRUE(said[0].text.startsWith(u"Возникла ошибка: деление на ноль")) << textsOf(said);
     EXPECT_EQ(wb.cellKind(9, 10), platform::CellKind::Empty);
     EXPECT_DOUBLE_EQ(*wb.cellNumber(9, 12), 300);
     EXPECT_DOUBLE_EQ(*wb.cellNumber(10, 10), 50);
@@ -209,20 +234,20 @@ TEST_F(CostingCardTest, AFailingStepIsReportedAndTheRestIsFilled)
 
 TEST_F(CostingCardTest, MissingTemplateGivesTheErrorBoxAndNoWorkbook)
 {
-    QFile::remove(calcTemplatePath());
+    QFile::remove(calcTemplate());
     model::Composition c({QStringLiteral("Основное меню")});
     addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Супы"), fiveLines());
-    EXPECT_TRUE(Preview_Calc(c, 1, QDate(2008, 3, 5), 0).isEmpty());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].title, u"Меновар");
-    EXPECT_EQ(dialogs.messages[0].text, u"Нет шаблона калькуляции\nfrmMenu\nPreview_Calc\nКод: 0");
+    EXPECT_TRUE(exportCard(c, 1).written.isEmpty());
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].title, u"Меновар");
+    EXPECT_EQ(said[0].text, u"Нет шаблона калькуляции\nfrmMenu\nPreview_Calc\nКод: 0");
     EXPECT_TRUE(outputFiles().isEmpty());
 }
 
 TEST_F(CostingCardTest, NormAndPriceAreInTheUnitTheHeadingsName)
 {
-    root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt105 (ID, Pref, Koef) VALUES (2, 'г', 1), "
-                                               "(3, 'кг', 0.001), (4, 'т', 0), (5, 'мг', 1000)"));
+    onMain(QStringLiteral("INSERT INTO dt105 (ID, Pref, Koef) VALUES (2, 'г', 1), (3, 'кг', 0.001), (4, 'т', 0), "
+                          "(5, 'мг', 1000)"));
     // 125 g of flour at 5,60 a portion: 0,0448 a gram, 44,80 a kilogram.
     const QList<costingtest::Line> flour{{QStringLiteral("Мука"), 125, 5.6}};
     const struct
@@ -242,11 +267,11 @@ TEST_F(CostingCardTest, NormAndPriceAreInTheUnitTheHeadingsName)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.flag ? c.flag : "-") + "/" + (c.code ? c.code : "-"));
         for (const char *key : {"bReCalcPrice", "lCodeReCalc"})
-            shell::Param_Del(shell::SectionCalc, QString::fromLatin1(key));
+            settings->remove(u"Calc"_s, QString::fromLatin1(key));
         if (c.flag)
-            shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QString::fromLatin1(c.flag));
+            setCalc("bReCalcPrice", QString::fromLatin1(c.flag));
         if (c.code)
-            shell::Param_Save(shell::SectionCalc, QStringLiteral("lCodeReCalc"), QString::fromLatin1(c.code));
+            setCalc("lCodeReCalc", QString::fromLatin1(c.code));
         const platform::Workbook wb = card(flour, 0);
         EXPECT_DOUBLE_EQ(*wb.cellNumber(8, 9), c.norm);
         EXPECT_DOUBLE_EQ(*wb.cellNumber(8, 10), c.price);
@@ -259,21 +284,25 @@ TEST_F(CostingCardTest, NormAndPriceAreInTheUnitTheHeadingsName)
     }
 
     // A unit whose coefficient is 0 cannot divide: reported, grams are printed.
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("1"));
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("4"));
-    dialogs.clear();
+    setCalc("bReCalcPrice", u"1"_s);
+    setCalc("lCodeReCalc", u"4"_s);
     const platform::Workbook zero = card(flour, 0);
     EXPECT_DOUBLE_EQ(*zero.cellNumber(8, 10), 0.0448);
     EXPECT_EQ(text(zero, "I7"), u"норма, г");
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].text.contains(u"коэффициент единицы измерения «т» равен нулю")) << textsOf(said);
 }
 
 TEST_F(CostingCardTest, ASlotWithoutLinesStillGivesTheTotals)
 {
-    model::Composition c({QStringLiteral("Основное меню")});
-    const QString path = Preview_Calc(c, 1, QDate(2008, 3, 5), 0, QString(), QStringLiteral("Пусто"));
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_FALSE(dialogs.messages.isEmpty());
+    CardInput in;
+    in.date = kDate;
+    in.dishName = QStringLiteral("Пусто");
+    in.settings = readCardSettings(*settings, store->units());
+    const QString path = outDir.filePath(u"Пусто.xlsx"_s);
+    shell::Warnings problems;
+    ASSERT_TRUE(writeCostingCard(in, calcTemplate(), path, problems));
+    EXPECT_FALSE(problems.isEmpty());
     const platform::Workbook wb = read(path);
     EXPECT_DOUBLE_EQ(number(wb, "L8"), 0);
     EXPECT_DOUBLE_EQ(number(wb, "L9"), 0);
@@ -333,15 +362,15 @@ QList<Dish> tableOfDishes()
 
 TEST_F(CostingCardTest, EveryFigureAddsUpAsPrintedAndTheMenuShowsTheSamePrice)
 {
-    root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'г', 1), (2, 'кг', 0.001)"));
+    onMain(QStringLiteral("INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'г', 1), (2, 'кг', 0.001)"));
     for (const char *flag : {"1", "0"}) { // kilograms (the fresh default), then grams
-        shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QString::fromLatin1(flag));
+        setCalc("bReCalcPrice", QString::fromLatin1(flag));
         for (const Dish &dish : tableOfDishes()) {
             SCOPED_TRACE(std::string(dish.name) + " / " + flag);
             model::Composition c({QStringLiteral("Основное меню")});
             const int s = addDish(c, 1, QString::fromUtf8(dish.name), QStringLiteral("Горячий цех"), dish.lines,
                                   QStringLiteral("200"), dish.sv);
-            const platform::Workbook wb = read(Preview_Calc(c, s, QDate(2008, 3, 5), dish.sv));
+            const platform::Workbook wb = cardOf(c, s);
             const int n = int(dish.lines.size());
             double total = 0;
             for (int r = 8; r < 8 + n; ++r) {
@@ -365,15 +394,19 @@ TEST_F(CostingCardTest, EveryFigureAddsUpAsPrintedAndTheMenuShowsTheSamePrice)
             EXPECT_EQ(wb.cellText(7, 9), *flag == '1' ? u"норма, кг" : u"норма, г");
 
             // The menu tree, the menu workbook and the price correction show the card's price.
+            const model::Composition::PriceRule cardPrice = cardPriceRule(*settings, store->units());
             EXPECT_EQ(cardPrice(c.lines(s), dish.sv), R);
             c.setPriceRule(cardPrice);
             EXPECT_TRUE(menu::dishNodeText(c, c.dishes(1).first()).contains(u" ["_s + formatPrice(R) + u"]"_s));
-            EXPECT_EQ(menuSheetLines(c, 1, shell::LayoutParams(), readCardSettings().unit).value(1).price, R);
-            dialogs.clear();
-            dialogs.inputAnswers = {formatPrice(R + 1)};
-            MenuTreeView tree{menu::buildMenuTree(c).nodes, menu::dishKey(1, s)};
-            ASSERT_TRUE(CorPrice(c, tree));
-            EXPECT_EQ(dialogs.inputs.value(0).proposed, formatPrice(R));
+            EXPECT_EQ(menuSheetLines(c, 1, shell::MenuLayout(), unit()).value(1).price, R);
+            QString proposed;
+            const MenuTreeView tree{menu::buildMenuTree(c).nodes, menu::dishKey(1, s)};
+            const PriceCorrection corrected = correctPrice(c, tree, unit(), [&](const PriceQuestion &q) {
+                proposed = q.proposed;
+                return std::optional<QString>(formatPrice(R + 1));
+            });
+            ASSERT_TRUE(corrected.changed);
+            EXPECT_EQ(proposed, formatPrice(R));
             EXPECT_EQ(cardPrice(c.lines(s), c.dishes(1).first().markupPercent), roundMoney(R + 1));
         }
     }
@@ -384,8 +417,7 @@ TEST_F(CostingCardTest, TheFormTakesItsRequisitesFromTheSettings)
     model::Composition c({QStringLiteral("Основное меню")});
     const int s = addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Горячий цех"), tableOfDishes()[0].lines);
     // Nothing set: the lines stay blank for a pen.
-    const platform::Workbook blank = read(Preview_Calc(c, s, QDate(2008, 3, 5), 0, QStringLiteral("Столовая № 1"),
-                                                       QString(), 1));
+    const platform::Workbook blank = cardOf(c, s, kDate, QStringLiteral("Столовая № 1"), 1);
     for (const char *cell : {"C1", "L2", "I17", "I18", "E17"})
         EXPECT_EQ(blank.cellKind(QString::fromLatin1(cell)), platform::CellKind::Empty) << cell;
     EXPECT_EQ(text(blank, "C2"), u"Столовая № 1");
@@ -407,8 +439,8 @@ TEST_F(CostingCardTest, TheFormTakesItsRequisitesFromTheSettings)
         {"OrgName", "ООО «Комбинат питания»"}, {"OrgOKPO", "12345678"}, {"DirName", "И. И. Иванов"},
         {"ZavName", "П. П. Петрова"},           {"EconName", "С. С. Сидорова"}, {"DirTit", "УТВЕРЖДАЮ\nГенеральный директор"}};
     for (const auto &r : requisites)
-        shell::Param_Save(shell::SectionCalc, QString::fromLatin1(r.key), QString::fromUtf8(r.value));
-    const platform::Workbook wb = read(Preview_Calc(c, s, QDate(2008, 3, 5), 0, QStringLiteral("Столовая № 1"), QString(), 1));
+        setCalc(r.key, QString::fromUtf8(r.value));
+    const platform::Workbook wb = cardOf(c, s, kDate, QStringLiteral("Столовая № 1"), 1);
     EXPECT_EQ(text(wb, "C1"), u"ООО «Комбинат питания»");
     EXPECT_EQ(text(wb, "L2"), u"12345678");
     EXPECT_EQ(text(wb, "H3"), u"УТВЕРЖДАЮ\nГенеральный директор\n_________________  И. И. Иванов\n«____» _______________ 20___ г.");
@@ -424,10 +456,8 @@ TEST_F(CostingCardTest, ACardKeepsItsNumberAndANewCardTakesTheNext)
     const int borsch = addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Супы"), fiveLines(), QStringLiteral("260"));
     const int cutlet = addDish(c, 1, QStringLiteral("Котлета"), QStringLiteral("Вторые"), fiveLines(), QStringLiteral("100"));
     const int bigger = addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Супы"), fiveLines(), QStringLiteral("300"));
-    auto numberOf = [&](int slot, const QDate &date, int point) {
-        return number(read(Preview_Calc(c, slot, date, 0, QString(), QString(), point)), "G3");
-    };
-    const QDate d(2008, 3, 5);
+    auto numberOf = [&](int slot, const QDate &date, int point) { return number(cardOf(c, slot, date, QString(), point), "G3"); };
+    const QDate d = kDate;
     const struct { int slot; QDate date; int point; double number; } cases[] = {
         {borsch, d, 1, 1}, {borsch, d, 1, 1}, {cutlet, d, 1, 2}, {bigger, d, 1, 3},
         {borsch, d.addDays(1), 1, 4}, {borsch, d, 2, 5}, {cutlet, d, 1, 2},
@@ -436,12 +466,11 @@ TEST_F(CostingCardTest, ACardKeepsItsNumberAndANewCardTakesTheNext)
         EXPECT_EQ(numberOf(k.slot, k.date, k.point), k.number) << k.slot << " " << k.point;
 
     // A database that gives no number leaves the line for it, and says so once.
-    root->exec(data::kConnMain, QStringLiteral("DROP TABLE CardNumbers"));
-    dialogs.clear();
-    const platform::Workbook wb = read(Preview_Calc(c, borsch, d, 0));
+    onMain(QStringLiteral("DROP TABLE CardNumbers"));
+    const platform::Workbook wb = cardOf(c, borsch);
     EXPECT_EQ(text(wb, "G3"), u"______");
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.lastText().contains(u"номер калькуляции")) << dialogs.lastText().toStdString();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].text.startsWith(u"Возникла ошибка: номер калькуляции не получен")) << textsOf(said);
 }
 
 TEST_F(CostingCardTest, TheOutputPrintsAsTheRecipeWritesItAndLongNamesWrap)
@@ -455,10 +484,10 @@ TEST_F(CostingCardTest, TheOutputPrintsAsTheRecipeWritesItAndLongNamesWrap)
                             {{longName, 0.01, 1}, {QStringLiteral("Соль"), 0.002, 0.1}}, QStringLiteral("260"));
     const int other = addDish(c, 1, QStringLiteral("Борщ"), QStringLiteral("Супы"), fiveLines(), QStringLiteral("300"));
 
-    const platform::Workbook wb = read(Preview_Calc(c, own, QDate(2008, 3, 5), 0));
+    const platform::Workbook wb = cardOf(c, own);
     EXPECT_EQ(text(wb, "I12"), u"250/10");
     EXPECT_EQ(wb.cellFormula(u"I12"), u"\"250/10\"");
-    EXPECT_EQ(text(read(Preview_Calc(c, other, QDate(2008, 3, 5), 0)), "I15"), u"300");
+    EXPECT_EQ(text(cardOf(c, other), "I15"), u"300");
     // The long name wraps inside B..G and its row grows; the short one keeps the template's row.
     EXPECT_EQ(text(wb, "B8"), longName);
     EXPECT_TRUE(wb.isWrapped(8, 2));
@@ -467,11 +496,10 @@ TEST_F(CostingCardTest, TheOutputPrintsAsTheRecipeWritesItAndLongNamesWrap)
     EXPECT_FALSE(wb.rowHeight(9));
 
     // The menu workbook shows the same output.
-    MenuExportContext ctx;
-    ctx.composition = &c;
+    MenuExportContext ctx = contextOf(c);
     ctx.tree.nodes = menu::buildMenuTree(c).nodes;
-    ctx.menuDate = QDate(2008, 3, 5);
-    const platform::Workbook menuBook = read(Preview_Menu(ctx).value(0));
+    ctx.menuDate = kDate;
+    const platform::Workbook menuBook = read(exportMenuWorkbook(ctx).written.value(0));
     EXPECT_EQ(menuBook.cellText(u"I11"), u"250/10");
     EXPECT_EQ(menuBook.cellText(u"I12"), u"300");
 }
@@ -502,17 +530,17 @@ TEST_F(CostingCardTest, ATemplateWithoutTheNamesIsFilledAsBefore)
     QByteArray bytes;
     QString error;
     ASSERT_TRUE(platform::workbookzip::writeZip(parts, &bytes, &error));
-    QFile own(calcTemplatePath());
+    QFile own(calcTemplate());
     ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
     own.write(bytes);
     own.close();
     platform::Workbook::clearTemplateCache();
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("OrgName"), QStringLiteral("ООО «Комбинат питания»"));
+    settings->setRequisite(u"OrgName"_s, u"ООО «Комбинат питания»"_s);
 
     QList<costingtest::Line> lines = fiveLines();
     lines[0].code = QStringLiteral("17");
     const platform::Workbook wb = card(lines, 25);
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(said.isEmpty()) << textsOf(said);
     EXPECT_EQ(text(wb, "B2"), u"Моя калькуляция");
     EXPECT_EQ(text(wb, "F4"), u"Рагу овощное");
     EXPECT_EQ(wb.cellNumber(8, 9), 10);

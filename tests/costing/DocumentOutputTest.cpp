@@ -1,7 +1,7 @@
 #include "costing/DocumentOutput.h"
 
 #include "fixtures/TestEnv.h"
-#include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace costing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -17,7 +18,6 @@ class DocumentOutputTest : public ::testing::Test
 {
 protected:
     void SetUp() override { testenv::resetProcess(); }
-    void TearDown() override { setDocumentOpener(nullptr); }
 
     static void touch(const QString &path)
     {
@@ -70,13 +70,27 @@ TEST_F(DocumentOutputTest, AnExistingOrReservedFileGetsANumber)
 
 TEST_F(DocumentOutputTest, OutputFolderComesFromSectionDocuments)
 {
-    EXPECT_EQ(outputFolder(), defaultOutputFolder());
-    EXPECT_TRUE(defaultOutputFolder().endsWith(u"/Себестой"));
+    shell::SettingsStore settings;
     QTemporaryDir dir;
-    shell::Param_Save(shell::SectionDocuments, outputFolderKey(), dir.path() + QStringLiteral("/Карты"));
-    EXPECT_EQ(outputFolder(), dir.path() + QStringLiteral("/Карты"));
-    ASSERT_TRUE(StartExcel());
-    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/Карты")).isDir());
+    EXPECT_EQ(outputFolder(settings, dir.path()), defaultOutputFolder());
+    EXPECT_TRUE(defaultOutputFolder().endsWith(u"/Себестой"));
+    settings.setOutputFolder(dir.path() + u"/Карты"_s);
+    EXPECT_EQ(outputFolder(settings, QString()), dir.path() + u"/Карты"_s);
+    // A relative folder is one of the data root.
+    settings.setOutputFolder(u"Печать/"_s);
+    EXPECT_EQ(outputFolder(settings, dir.path()), dir.path() + u"/Печать"_s);
+
+    ExportSession session(outputFolder(settings, dir.path()), {});
+    ASSERT_TRUE(session.begin());
+    EXPECT_TRUE(QFileInfo(dir.path() + u"/Печать"_s).isDir());
+
+    // A folder that cannot be made is named.
+    touch(dir.path() + u"/файл"_s);
+    ExportSession impossible(dir.path() + u"/файл/Карты"_s, {});
+    const shell::Status begun = impossible.begin();
+    ASSERT_FALSE(begun);
+    EXPECT_EQ(begun.error().text, u"Не удалось создать папку для документов:\n"_s + dir.path() + u"/файл/Карты"_s);
+    EXPECT_FALSE(impossible.isActive());
 }
 
 TEST_F(DocumentOutputTest, MoreThanFiveWorkbooksOpenTheFolder)
@@ -91,30 +105,26 @@ TEST_F(DocumentOutputTest, MoreThanFiveWorkbooksOpenTheFolder)
 
 TEST_F(DocumentOutputTest, OpeningIsSwitchedOffBySettingOrEnvironment)
 {
-    QStringList opened;
-    setDocumentOpener([&](const QString &p) { opened << p; });
+    shell::SettingsStore settings;
     QTemporaryDir dir;
-    shell::Param_Save(shell::SectionDocuments, outputFolderKey(), dir.path());
+    QStringList opened;
+    ExportSession session(dir.path(), [&](const QString &p) { opened << p; });
+    ASSERT_TRUE(session.begin());
+    session.addWritten(dir.path() + u"/a.xlsx"_s);
+    session.finish();
+    EXPECT_EQ(opened, QStringList{dir.path() + u"/a.xlsx"_s});
+    ExportSession silent(dir.path(), {});
+    ASSERT_TRUE(silent.begin());
+    silent.addWritten(dir.path() + u"/b.xlsx"_s);
+    silent.finish(); // opens nothing, and does not fail
 
     const QByteArray saved = qgetenv(noOpenEnvironment());
     qunsetenv(noOpenEnvironment());
-    ASSERT_TRUE(StartExcel());
-    excelSession().addWritten(dir.path() + QStringLiteral("/a.xlsx"));
-    ShowExcel();
-    EXPECT_EQ(opened, QStringList{dir.path() + QStringLiteral("/a.xlsx")});
-
-    opened.clear();
-    shell::Param_Save(shell::SectionDocuments, openDocumentsKey(), QStringLiteral("False"));
-    ASSERT_TRUE(StartExcel());
-    excelSession().addWritten(dir.path() + QStringLiteral("/b.xlsx"));
-    ShowExcel();
-    EXPECT_TRUE(opened.isEmpty());
-
-    shell::Param_Save(shell::SectionDocuments, openDocumentsKey(), QStringLiteral("True"));
+    EXPECT_TRUE(openingEnabled(settings));
+    settings.setOpenDocuments(false);
+    EXPECT_FALSE(openingEnabled(settings));
+    settings.setOpenDocuments(true);
     qputenv(noOpenEnvironment(), "1");
-    ASSERT_TRUE(StartExcel());
-    excelSession().addWritten(dir.path() + QStringLiteral("/c.xlsx"));
-    ShowExcel();
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(openingEnabled(settings));
     qputenv(noOpenEnvironment(), saved);
 }

@@ -1,4 +1,4 @@
-#include "costing/ExportProgressDialog.h"
+#include "costing/ui/ExportProgressDialog.h"
 
 #include <QProgressDialog>
 #include <QWidget>

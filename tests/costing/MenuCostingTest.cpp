@@ -1,15 +1,12 @@
 // The costing commands as the menu window starts them: its popup items, Enter on the menu tree.
-#include "costing/MenuCosting.h"
+#include "costing/ui/MenuCosting.h"
 
 #include "CardFixture.h"
 #include "MenuFixture.h"
-#include "data/Cursor.h"
-#include "data/DataStore.h"
 #include "menu/KeyedTree.h"
 #include "menu/MenuTree.h"
 #include "menu/MenuWindow.h"
 #include "menu/TreeKeys.h"
-#include "shell/SettingsStore.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QDateEdit>
@@ -28,11 +25,10 @@ protected:
     void SetUp() override
     {
         CardFixture::SetUp();
-        root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt103 (l1) VALUES (?)"), {QStringLiteral("Столовая №1")});
-        shell::ReadMenuVariants();
-        store = root->openStore();
-        settings = std::make_unique<shell::SettingsStore>();
+        onMain(QStringLiteral("INSERT INTO dt103 (l1) VALUES (?)"), {QStringLiteral("Столовая №1")});
         window = createMenuWindow(*store, *settings);
+        costing = window->findChild<MenuCosting *>();
+        ASSERT_NE(costing, nullptr);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -48,16 +44,14 @@ protected:
     void TearDown() override
     {
         delete window;
-        store.reset();
         CardFixture::TearDown();
     }
     void select(const QString &key) { window->selectMenuNode(key); }
 
     QTreeWidget *menuTree() { return window->findChild<QTreeWidget *>(QStringLiteral("trvMenu")); }
 
-    std::unique_ptr<data::DataStore> store;
-    std::unique_ptr<shell::SettingsStore> settings;
     MenuWindow *window = nullptr;
+    MenuCosting *costing = nullptr;
 };
 
 } // namespace
@@ -65,10 +59,11 @@ protected:
 TEST_F(MenuCostingTest, ContextIsTheWindowsMenuTreeDateAndPointOfSale)
 {
     select(menu::dishKey(2, 2));
-    const MenuExportContext ctx = exportContext(*window);
-    EXPECT_EQ(ctx.composition, &window->composition());
+    const MenuExportContext ctx = costing->exportContext();
+    EXPECT_EQ(&ctx.composition, &window->composition());
     EXPECT_EQ(ctx.menuDate, QDate(2008, 3, 5));
     EXPECT_EQ(ctx.pointOfSale, u"Столовая №1");
+    EXPECT_EQ(ctx.pointOfSaleId, 1);
     EXPECT_EQ(ctx.tree.selectedKey, menu::dishKey(2, 2));
     EXPECT_EQ(ctx.tree.nodes.size(), 7);
     EXPECT_EQ(ctx.tree.grandparentOf(menu::dishKey(2, 2)), menu::variantKey(2));
@@ -86,6 +81,13 @@ TEST_F(MenuCostingTest, PopupItemsWriteTheirWorkbooks)
     ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportMenuExcelItem));
     EXPECT_EQ(outputFiles().size(), 5);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+
+    // What a command has to say is shown by the window: a group is no card.
+    select(menu::groupKey(1, 1));
+    ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportCardExcelItem));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, u"Себестой");
+    EXPECT_EQ(dialogs.messages[0].text, u"Просмотр группы недоступен");
 }
 
 TEST_F(MenuCostingTest, EnterOnADishCorrectsItsPriceAndKeepsItSelected)
@@ -95,6 +97,10 @@ TEST_F(MenuCostingTest, EnterOnADishCorrectsItsPriceAndKeepsItSelected)
     dialogs.inputAnswers << QStringLiteral("15");
     QTest::keyClick(menuTree(), Qt::Key_Return);
     EXPECT_DOUBLE_EQ(window->composition().dishes(1).first().markupPercent, 25);
+    ASSERT_EQ(dialogs.inputs.size(), 1);
+    EXPECT_EQ(dialogs.inputs[0].title, u"Корректировка цены");
+    EXPECT_EQ(dialogs.inputs[0].prompt, u"Введите стоимость готового изделия:");
+    EXPECT_EQ(dialogs.inputs[0].proposed, u"12,00");
     QTreeWidgetItem *node = window->menuTree().nodes().nodeByKey(menu::dishKey(1, 1));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->text(0).contains(u"[15,00]")) << node->text(0).toStdString();
@@ -106,7 +112,9 @@ TEST_F(MenuCostingTest, EnterOnADishCorrectsItsPriceAndKeepsItSelected)
     dialogs.inputAnswers << QStringLiteral("abc");
     window->runPopupItem(MenuWindow::CorrectPriceItem);
     EXPECT_DOUBLE_EQ(window->composition().dishes(1).first().markupPercent, 25);
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, u"Меновар");
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"Цена может быть указана только числом!"));
 }
 
 TEST_F(MenuCostingTest, PdfItemsExportAsTheirNeighboursAndTheTreeShowsTheCardsPrice)

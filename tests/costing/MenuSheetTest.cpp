@@ -23,7 +23,7 @@ model::Composition exampleMenu()
 TEST(MenuSheet, GroupsInOrderOfTheirFirstDishWithCountAndPosition)
 {
     const model::Composition c = exampleMenu();
-    const QList<MenuSheetLine> lines = menuSheetLines(c, 1, shell::LayoutParams());
+    const QList<MenuSheetLine> lines = menuSheetLines(c, 1, shell::MenuLayout());
     ASSERT_EQ(lines.size(), 5);
 
     const struct { bool group; int row; const char16_t *name; const char16_t *number; double price; const char16_t *base; } expected[] = {
@@ -42,17 +42,17 @@ TEST(MenuSheet, GroupsInOrderOfTheirFirstDishWithCountAndPosition)
         EXPECT_EQ(lines[i].price, expected[i].price);
         EXPECT_EQ(lines[i].group, QString::fromUtf16(expected[i].base));
     }
-    EXPECT_EQ(lines[1].out, u"150/50");
+    EXPECT_EQ(lines[1].output, u"150/50");
 }
 
 TEST(MenuSheet, EmptyVariantAndSingleUnnamedGroupGiveNoLines)
 {
     model::Composition c = exampleMenu();
-    EXPECT_TRUE(menuSheetLines(c, 2, shell::LayoutParams()).isEmpty());
+    EXPECT_TRUE(menuSheetLines(c, 2, shell::MenuLayout()).isEmpty());
     addDish(c, 2, QStringLiteral("Без базы"), QString(), {{QStringLiteral("x"), 0.1, 1}});
-    EXPECT_TRUE(menuSheetLines(c, 2, shell::LayoutParams()).isEmpty());
+    EXPECT_TRUE(menuSheetLines(c, 2, shell::MenuLayout()).isEmpty());
     addDish(c, 2, QStringLiteral("С базой"), QStringLiteral("P"), {{QStringLiteral("x"), 0.1, 1}});
-    EXPECT_EQ(menuSheetLines(c, 2, shell::LayoutParams()).size(), 4);
+    EXPECT_EQ(menuSheetLines(c, 2, shell::MenuLayout()).size(), 4);
 }
 
 TEST(MenuSheet, GroupNamesCompareExactly)

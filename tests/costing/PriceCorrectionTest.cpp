@@ -1,12 +1,13 @@
 #include "costing/PriceCorrection.h"
 
 #include "MenuFixture.h"
+#include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
-#include "platform/Dialogs.h"
 
 #include <gtest/gtest.h>
 
 using namespace costing;
+using namespace Qt::StringLiterals;
 using costingtest::addDish;
 
 namespace {
@@ -20,15 +21,21 @@ protected:
         addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("Супы"), {{QStringLiteral("x"), 0.1, 12}});
         addDish(c, 2, QStringLiteral("Каша"), QStringLiteral("Каши"), {{QStringLiteral("y"), 0.1, 8}});
     }
-    MenuTreeView tree(const QString &selected) const
-    {
-        MenuTreeView t{menu::buildMenuTree(c).nodes, selected};
-        return t;
-    }
+    MenuTreeView tree(const QString &selected) const { return MenuTreeView{menu::buildMenuTree(c).nodes, selected}; }
     double sv(int m) const { return c.dishes(m).first().markupPercent; }
 
+    // Corrects the price of the dish selected in `t`, answering `answer` (nothing: cancel).
+    PriceCorrection correct(const MenuTreeView &t, const std::optional<QString> &answer)
+    {
+        asked.clear();
+        return correctPrice(c, t, CardUnit::grams(), [&](const PriceQuestion &q) {
+            asked << q;
+            return answer;
+        });
+    }
+
     model::Composition c{{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")}};
-    platform::ScopedRecordingDialogs dialogs;
+    QList<PriceQuestion> asked;
 };
 
 } // namespace
@@ -41,28 +48,25 @@ TEST_F(PriceCorrectionTest, TypedPriceBecomesTheMarkup)
     for (const auto &k : cases) {
         SCOPED_TRACE(QString::fromUtf16(k.answer).toStdString());
         c.setMarkupPercent(1, 1, 0);
-        dialogs.clear();
-        dialogs.inputAnswers << QString::fromUtf16(k.answer);
-        EXPECT_TRUE(CorPrice(c, tree(menu::dishKey(1, 1))));
+        const PriceCorrection corrected = correct(tree(menu::dishKey(1, 1)), QString::fromUtf16(k.answer));
+        EXPECT_TRUE(corrected.changed);
         EXPECT_DOUBLE_EQ(sv(1), k.sv);
-        ASSERT_EQ(dialogs.inputs.size(), 1);
-        EXPECT_EQ(dialogs.inputs[0].title, u"Корректировка цены");
-        EXPECT_EQ(dialogs.inputs[0].prompt, u"Введите стоимость готового изделия:");
-        EXPECT_EQ(dialogs.inputs[0].proposed, u"12,00");
-        EXPECT_TRUE(dialogs.messages.isEmpty());
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].title, u"Корректировка цены");
+        EXPECT_EQ(asked[0].prompt, u"Введите стоимость готового изделия:");
+        EXPECT_EQ(asked[0].proposed, u"12,00");
+        EXPECT_TRUE(corrected.notices.isEmpty());
     }
     // The node text of the rebuilt tree shows the new price.
-    dialogs.inputAnswers << QStringLiteral("15");
-    ASSERT_TRUE(CorPrice(c, tree(menu::dishKey(1, 1))));
+    ASSERT_TRUE(correct(tree(menu::dishKey(1, 1)), u"15"_s).changed);
     EXPECT_TRUE(menu::dishNodeText(c, c.dishes(1).first()).contains(u"[15,00]"));
 }
 
 TEST_F(PriceCorrectionTest, ProposesTheCurrentPrice)
 {
     c.setMarkupPercent(1, 1, 25);
-    dialogs.inputAnswers << std::nullopt;
-    EXPECT_FALSE(CorPrice(c, tree(menu::dishKey(1, 1))));
-    EXPECT_EQ(dialogs.inputs.value(0).proposed, u"15,00");
+    EXPECT_FALSE(correct(tree(menu::dishKey(1, 1)), std::nullopt).changed);
+    EXPECT_EQ(asked.value(0).proposed, u"15,00");
     EXPECT_DOUBLE_EQ(sv(1), 25);
 }
 
@@ -70,50 +74,54 @@ TEST_F(PriceCorrectionTest, RefusedAnswersKeepTheMarkup)
 {
     c.setMarkupPercent(1, 1, 10);
     const std::optional<QString> answers[] = {std::nullopt, QString(), QStringLiteral("   "), QStringLiteral("abc")};
+    menu::Notices said;
     for (const auto &a : answers) {
-        dialogs.clear();
-        dialogs.inputAnswers << a;
-        EXPECT_FALSE(CorPrice(c, tree(menu::dishKey(1, 1))));
+        const PriceCorrection corrected = correct(tree(menu::dishKey(1, 1)), a);
+        EXPECT_FALSE(corrected.changed);
         EXPECT_DOUBLE_EQ(sv(1), 10);
+        said += corrected.notices;
     }
-    ASSERT_EQ(dialogs.messages.size(), 1); // only "abc" has a message
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"Цена может быть указана только числом!"));
-    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
+    ASSERT_EQ(said.size(), 1); // only "abc" has a message
+    EXPECT_EQ(said[0], (menu::Notice{u"Меновар"_s, u"Цена может быть указана только числом!\n\n\nКод: 0"_s, platform::Icon::Error}));
 }
 
 TEST_F(PriceCorrectionTest, OnlyTheDishOfTheSecondVariantChanges)
 {
-    dialogs.inputAnswers << QStringLiteral("10");
-    EXPECT_TRUE(CorPrice(c, tree(menu::dishKey(2, 2))));
+    EXPECT_TRUE(correct(tree(menu::dishKey(2, 2)), u"10"_s).changed);
     EXPECT_DOUBLE_EQ(sv(2), 25);
     EXPECT_DOUBLE_EQ(sv(1), 0);
-    EXPECT_EQ(dialogs.inputs.value(0).proposed, u"8,00");
+    EXPECT_EQ(asked.value(0).proposed, u"8,00");
 }
 
 TEST_F(PriceCorrectionTest, NothingForOtherNodesAndAMessageForAnUnknownDish)
 {
     for (const QString &key : {QString(), menu::variantKey(1), menu::groupKey(1, 1)}) {
-        EXPECT_FALSE(CorPrice(c, tree(key)));
+        const PriceCorrection corrected = correct(tree(key), u"10"_s);
+        EXPECT_FALSE(corrected.changed);
+        EXPECT_TRUE(corrected.notices.isEmpty());
+        EXPECT_TRUE(asked.isEmpty());
     }
-    EXPECT_TRUE(dialogs.inputs.isEmpty());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
 
     // A dish node whose slot is not in its variant's list.
     MenuTreeView t = tree(menu::dishKey(1, 1));
     t.nodes.append({menu::dishKey(1, 7), QStringLiteral("?"), menu::groupKey(1, 1), menu::kImageDish});
     t.selectedKey = menu::dishKey(1, 7);
-    EXPECT_FALSE(CorPrice(c, t));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"Рецептура не обнаружена в массиве!"));
+    const PriceCorrection corrected = correct(t, u"10"_s);
+    EXPECT_FALSE(corrected.changed);
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(corrected.notices.size(), 1);
+    EXPECT_EQ(corrected.notices[0].title, u"Меновар");
+    EXPECT_TRUE(corrected.notices[0].text.startsWith(u"Рецептура не обнаружена в массиве!\n"));
 }
 
 TEST_F(PriceCorrectionTest, ADishThatCostsNothingIsRefused)
 {
     addDish(c, 1, QStringLiteral("Вода"), QStringLiteral("Супы"), {{QStringLiteral("вода"), 0.2, 0}}, QStringLiteral("200"), 5);
-    dialogs.inputAnswers << QStringLiteral("10");
-    EXPECT_FALSE(CorPrice(c, tree(menu::dishKey(1, 3))));
-    EXPECT_TRUE(dialogs.inputs.isEmpty());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(u"равна нулю"));
+    const PriceCorrection corrected = correct(tree(menu::dishKey(1, 3)), u"10"_s);
+    EXPECT_FALSE(corrected.changed);
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(corrected.notices.size(), 1);
+    EXPECT_EQ(corrected.notices[0].title, u"Корректировка цены");
+    EXPECT_TRUE(corrected.notices[0].text.contains(u"равна нулю"));
     EXPECT_DOUBLE_EQ(c.dishes(1)[1].markupPercent, 5);
 }

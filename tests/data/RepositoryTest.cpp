@@ -2,10 +2,12 @@
 // first-row rules, the two kinds of price rows kept apart, recipe text decoded, saved menus
 // replaced whole, an edit of a row another user changed meanwhile refused.
 
+#include "data/CardNumberRepository.h"
 #include "data/DataStore.h"
 #include "data/RecipeColumns.h"
 #include "fixtures/EngineRoot.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -380,6 +382,35 @@ TEST_P(RepositoryTest, AnEditOfARowChangedMeanwhileIsReportedNotStored)
     EXPECT_EQ(*store->deliveries().updateIfUnchanged(now, {3, 12.25, 5, u"07.03.2026"_s, 1}), data::RowEdit::Saved);
     ASSERT_TRUE(*other->deliveries().remove(id));
     EXPECT_EQ(*store->deliveries().updateIfUnchanged(now, {4, 13, 5, u"08.03.2026"_s, 1}), data::RowEdit::Gone);
+}
+
+TEST_P(RepositoryTest, ACardKeepsItsNumberAndANumberGivenInAWorkUndoneIsNotKept)
+{
+    data::CardNumberRepository numbers(mainDb());
+    const QDate day(2008, 3, 5);
+    const data::CardNumberKey borsch{u"Борщ"_s, u"250"_s, 1, day};
+    const data::CardNumberKey shchi{u"Щи"_s, u"250"_s, 1, day};
+    EXPECT_EQ(numbers.numberOf(borsch).valueOr(0), 1);
+    EXPECT_EQ(numbers.numberOf(borsch).valueOr(0), 1);
+    {
+        // A card that could not be written: its number goes with the work.
+        data::Transaction undone(mainDb());
+        ASSERT_TRUE(undone.started());
+        EXPECT_EQ(numbers.numberOf(shchi).valueOr(0), 2);
+    }
+    EXPECT_EQ(mainDb().scalar(u"SELECT COUNT(*) FROM %1"_s.arg(mainDb().table(data::cardNumbersTable()))).value().toInt(), 1);
+
+    // Every other dish, output, point of sale or date is another card with a number of its own.
+    const data::CardNumberKey others[] = {shchi, {u"Борщ"_s, u"300"_s, 1, day}, {u"Борщ"_s, u"250"_s, 2, day},
+                                          {u"Борщ"_s, u"250"_s, 1, day.addDays(1)}, {QString(), QString(), 1, day}};
+    QSet<int> given{1};
+    for (const data::CardNumberKey &key : others) {
+        const int n = numbers.numberOf(key).valueOr(0);
+        EXPECT_FALSE(given.contains(n)) << key.dishName.toStdString() << " " << n;
+        given.insert(n);
+        EXPECT_EQ(numbers.numberOf(key).valueOr(0), n);
+    }
+    EXPECT_EQ(numbers.numberOf(borsch).valueOr(0), 1);
 }
 
 SEBESTOY_INSTANTIATE_FOR_ENGINES(RepositoryTest);

@@ -146,6 +146,28 @@ TEST_F(FixtureImport, RealFilesArriveWhole)
     EXPECT_EQ(report.offset, 5);
 }
 
+// The Nulls of a text and a number column (the number slots still holding bytes) arrive as Null,
+// never as 0 or an empty text; an empty text stays an empty text.
+TEST_F(FixtureImport, NullsOfTextAndNumberColumnsArriveAsNulls)
+{
+    files.tables.nakl = u"Продукт"_s;
+    ASSERT_TRUE(run()) << error.toStdString();
+    SqlProbe main(target.dbFolder() + u"/db101.sqlite"_s);
+    const QVariant null;
+    const QString text = u"text"_s, integer = u"integer"_s, none = u"null"_s;
+    EXPECT_EQ(main.rows(u"SELECT Шифр, Товар, typeof(Товар), Сумма, typeof(Сумма) FROM Продукт ORDER BY Шифр"_s),
+              (QList<QVariantList>{{u"row0"_s, u"Сахар"_s, text, 13, integer},
+                                   {u"row1"_s, null, none, 49, integer},
+                                   {u"row2"_s, u"Соль"_s, text, null, none},
+                                   {u"row3"_s, null, none, -45, integer},
+                                   {u"row4"_s, u"Мука"_s, text, 0, integer},
+                                   {u"row5"_s, null, none, null, none},
+                                   {u"row6"_s, u"Рецептура №12"_s, text, 9087, integer},
+                                   {u"row7"_s, u"Свёкла (кг)"_s, text, -3462, integer},
+                                   {u"row8"_s, u""_s, text, 0, integer},
+                                   {u"row9"_s, u"Масло сливочное"_s, text, -12, integer}}));
+}
+
 TEST_F(FixtureImport, CutAndFlippedCopiesAreRefusedNamingTheFile)
 {
     const QByteArray main = fixtureBytes(files.mainFixture);

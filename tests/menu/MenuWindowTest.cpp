@@ -6,6 +6,7 @@
 #include "menu/RecipeTree.h"
 #include "menu/TreeKeys.h"
 #include "MenuTestData.h"
+#include "fixtures/Today.h"
 #include "platform/Dialogs.h"
 #include "shell/Helpers.h"
 #include "shell/StatusMessages.h"
@@ -123,6 +124,7 @@ protected:
         QTest::mouseClick(control<QPushButton>("cmdAdd"), Qt::LeftButton);
     }
 
+    const testenv::Today today; // taken before the window opens
     MenuData data;
     platform::ScopedRecordingDialogs dialogs;
     StatusHost host;
@@ -147,7 +149,7 @@ TEST_F(MenuWindowTest, ControlsCarryTheirCaptionsAndTooltips)
     EXPECT_EQ(control<QPushButton>("cmdAdd")->toolTip(), QStringLiteral("добавить рецептуру в меню"));
     EXPECT_EQ(control<QPushButton>("cmdDel")->text(), QStringLiteral("<"));
     EXPECT_EQ(control<QPushButton>("cmdDel")->toolTip(), QStringLiteral("удалить рецептуру из меню"));
-    EXPECT_EQ(control<QDateEdit>("dtpDate")->date(), QDate::currentDate());
+    EXPECT_TRUE(today.includes(control<QDateEdit>("dtpDate")->date()));
     EXPECT_EQ(control<QDateEdit>("dtpDate")->toolTip(), QStringLiteral("Дата на которую составляется (составлено) меню"));
     EXPECT_EQ(control<QComboBox>("cboReal")->toolTip(), QStringLiteral("Для кого составляется меню"));
     EXPECT_EQ(control<QComboBox>("cboMenu")->toolTip(), QStringLiteral("список дат на которые сохранено меню"));

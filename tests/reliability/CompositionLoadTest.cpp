@@ -2,8 +2,8 @@
 // calls the menu window makes (addDish, removeDish with the dish node's key),
 // against a model of what each variant holds. After every step the composition must keep its
 // invariants: at least one slot; one empty slot when there is no dish; otherwise exactly one
-// slot per dish and one dish per slot; every slot holding its own dish's lines, scaled to its
-// output; every dish node key leading back to its dish.
+// slot per dish and one dish per slot; every slot holding its own dish's lines, their gross and
+// net masses scaled to its output; every dish node key leading back to its dish.
 //
 // The suite runs a fixed seed; scripts/run-fuzz runs many more steps with a fresh seed
 // (SEBESTOY_LOAD_STEPS, SEBESTOY_LOAD_SEED).
@@ -87,13 +87,17 @@ protected:
                 const QList<model::DishLine> &lines = c.lines(s);
                 if (lines.size() != recipe.lines.size())
                     return where + "slot holds " + std::to_string(lines.size()) + " lines";
+                // The masses as the recipe gives them for its own output, times the share of it
+                // the model asked for.
                 const double scale = want.output / recipe.outValue;
                 for (int i = 1; i <= lines.size(); ++i) {
                     const model::DishLine &line = lines[i - 1];
                     const RecipeLine &rl = recipe.lines[i - 1];
                     const double brutto = rl.brutto * scale;
+                    const double netto = rl.netto * scale;
                     if (line.dishName != recipe.name || line.productCode != QString::number(rl.code)
                         || std::abs(line.gross - brutto) > 1e-9 * brutto
+                        || std::abs(line.net - netto) > 1e-9 * netto
                         || std::abs(line.cost - pricePerGram(rl.code) * brutto) > 1e-9 * line.cost + 1e-12)
                         return where + "line " + std::to_string(i) + " is not its recipe's";
                 }

@@ -3,13 +3,12 @@
 // the templates and the output, which must end in a message naming the folder or file, with
 // nothing half-written.
 
+#include "CostingRun.h"
 #include "Kitchen.h"
 #include "Permissions.h"
 
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
-#include "costing/CostingCommands.h"
-#include "costing/DocumentOutput.h"
 #include "menu/AddDish.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
@@ -33,15 +32,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDate kDate(2024, 6, 14);
-
-costing::MenuExportContext contextOf(model::Composition &c, const QString &selected = QString())
-{
-    costing::MenuExportContext ctx;
-    ctx.composition = &c;
-    ctx.tree = {menu::buildMenuTree(c).nodes, selected};
-    ctx.menuDate = kDate;
-    return ctx;
-}
 
 QStringList entriesOf(const QString &folder)
 {
@@ -90,8 +80,11 @@ TEST(DataRootPath, SpacesAndCyrillicFromTheCommandLineToTheCostingCard)
 
     // The card goes into an output folder under the same root, made on the way.
     const QString outDir = root + u"/Документы для печати"_s;
-    shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), outDir);
-    const QStringList written = costing::Calc_Prev(contextOf(c, menu::dishKey(1, *s)));
+    started->settings->setOutputFolder(outDir);
+    costing::MenuExportContext ctx(*started->settings, *started->store, c);
+    ctx.tree = costing::MenuTreeView{menu::buildMenuTree(c).nodes, menu::dishKey(1, *s)};
+    ctx.menuDate = kDate;
+    const QStringList written = exportAndShow(costing::exportSelectedCards, ctx);
     ASSERT_EQ(written.size(), 1) << messagesOf(dialogs);
     EXPECT_EQ(QFileInfo(written[0]).path(), outDir);
     platform::Workbook card;
@@ -105,10 +98,11 @@ TEST(DataRootPath, SpacesAndCyrillicFromTheCommandLineToTheCostingCard)
 TEST(DataRootPath, ReadOnlyTemplatesAndOutputFolders)
 {
     Kitchen kitchen;
+    const CostingRun run;
     platform::ScopedRecordingDialogs dialogs;
     QTemporaryDir scratch;
-    ASSERT_TRUE(platform::writeDefaultTemplate(u"calc.xltx"_s, costing::calcTemplatePath()));
-    ASSERT_TRUE(platform::writeDefaultTemplate(u"menucalc.xltx"_s, costing::menuTemplatePath()));
+    ASSERT_TRUE(platform::writeDefaultTemplate(u"calc.xltx"_s, run.calcTemplate()));
+    ASSERT_TRUE(platform::writeDefaultTemplate(u"menucalc.xltx"_s, run.menuTemplate()));
     model::Composition c{kVariants};
     kitchen.addStandardRecipes();
     for (const QString &dish : {u"Борщ"_s, u"Пюре"_s}) {
@@ -121,12 +115,12 @@ TEST(DataRootPath, ReadOnlyTemplatesAndOutputFolders)
 
     ScopedFilePermissions respect;
     // Templates on a read-only medium are only read: the export works.
-    for (const QString &t : {costing::calcTemplatePath(), costing::menuTemplatePath()})
+    for (const QString &t : {run.calcTemplate(), run.menuTemplate()})
         ASSERT_TRUE(QFile::setPermissions(t, kReadOnlyFile));
     ASSERT_TRUE(QFile::setPermissions(templates, kReadOnlyFolder));
-    shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), out);
-    EXPECT_EQ(costing::Calc_Prev_All(contextOf(c)).size(), 2) << messagesOf(dialogs);
-    EXPECT_EQ(costing::Preview_Menu(contextOf(c)).size(), 1) << messagesOf(dialogs);
+    run.settings->setOutputFolder(out);
+    EXPECT_EQ(exportAndShow(costing::exportAllCards, run.contextOf(c, kDate)).size(), 2) << messagesOf(dialogs);
+    EXPECT_EQ(exportAndShow(costing::exportMenuWorkbook, run.contextOf(c, kDate)).size(), 1) << messagesOf(dialogs);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
 
     // A read-only output folder: every workbook is refused with its path and the reason;
@@ -134,8 +128,8 @@ TEST(DataRootPath, ReadOnlyTemplatesAndOutputFolders)
     const QStringList before = entriesOf(out);
     ASSERT_TRUE(QFile::setPermissions(out, kReadOnlyFolder));
     dialogs.clear();
-    EXPECT_TRUE(costing::Calc_Prev_All(contextOf(c)).isEmpty());
-    EXPECT_TRUE(costing::Preview_Menu(contextOf(c)).isEmpty());
+    EXPECT_TRUE(exportAndShow(costing::exportAllCards, run.contextOf(c, kDate)).isEmpty());
+    EXPECT_TRUE(exportAndShow(costing::exportMenuWorkbook, run.contextOf(c, kDate)).isEmpty());
     ASSERT_EQ(dialogs.messages.size(), 3) << messagesOf(dialogs);
     for (const auto &m : dialogs.messages) {
         EXPECT_TRUE(m.text.startsWith(u"Возникла ошибка: "_s) && m.text.contains(out)) << m.text.toStdString();
@@ -144,9 +138,9 @@ TEST(DataRootPath, ReadOnlyTemplatesAndOutputFolders)
 
     // An output folder that cannot be made (its parent is read-only): one message naming it.
     const QString missing = out + u"/Новая папка"_s;
-    shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), missing);
+    run.settings->setOutputFolder(missing);
     dialogs.clear();
-    EXPECT_TRUE(costing::Calc_Prev_All(contextOf(c)).isEmpty());
+    EXPECT_TRUE(exportAndShow(costing::exportAllCards, run.contextOf(c, kDate)).isEmpty());
     ASSERT_EQ(dialogs.messages.size(), 1) << messagesOf(dialogs);
     EXPECT_TRUE(dialogs.messages[0].text.contains(missing)) << messagesOf(dialogs);
     EXPECT_FALSE(QFileInfo::exists(missing));

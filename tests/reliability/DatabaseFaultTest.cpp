@@ -14,6 +14,7 @@
 #include "shell/ui/DesktopStartup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 using namespace reliability;
@@ -145,32 +145,19 @@ TEST_F(DatabaseFaults, DamagedOrForeignFilesStopTheStartNamingTheFile)
     EXPECT_TRUE(startProgram()) << messagesOf(dialogs);
 }
 
-TEST_F(DatabaseFaults, ReadOnlyFilesAreReportedByNameAndStayAsTheyWere)
+TEST_F(DatabaseFaults, ReadOnlyFilesStopTheStartNamingTheFileAndStayAsTheyWere)
 {
-    // Read-only files in a read-only folder (a share or a medium mounted read-only). Either
-    // the program refuses to start with a message naming the file, or it starts and a save
-    // fails with its message; the files are never changed and nothing is added beside them.
+    // Read-only files in a read-only folder (a share or a medium mounted read-only): the engine
+    // cannot keep its WAL index beside them, so the start stops with the error box naming the
+    // first file it opens; the files are never changed and nothing is added beside them.
     for (const QString &f : files)
         ASSERT_TRUE(QFile::setPermissions(f, kReadOnlyFile));
     ASSERT_TRUE(QFile::setPermissions(dbFolder(), kReadOnlyFolder));
     {
         ScopedFilePermissions respect;
         const QMap<QString, QByteArray> before = snapshot();
-        if (!startProgram()) {
-            ASSERT_EQ(dialogs.messages.size(), 1) << messagesOf(dialogs);
-            const QString text = dialogs.messages[0].text;
-            EXPECT_TRUE(std::any_of(files.cbegin(), files.cend(), [&](const QString &f) { return text.contains(f); }))
-                << text.toStdString();
-            EXPECT_TRUE(text.contains(u"readonly"_s) || text.contains(u"только для чтения"_s)) << text.toStdString();
-        } else {
-            model::Composition c{kVariants};
-            double out = 0;
-            ASSERT_TRUE(kitchen.menu().addDish(c, u"Пюре"_s, kBaseTable, out, 1, 1, kDate)) << messagesOf(dialogs);
-            dialogs.clear();
-            EXPECT_EQ(kitchen.menu().saveVariant(c, kDate, 1, 1), MenuCalls::Saved::Failed);
-            ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages[0].text.contains(files[0])) << messagesOf(dialogs);
-        }
+        EXPECT_FALSE(startProgram());
+        expectRefusal(files[0], u"attempt to write a readonly database"_s);
         data::DB_Init();
         kitchen.closeStore();
         EXPECT_EQ(snapshot(), before);
@@ -218,11 +205,21 @@ TEST_F(DatabaseFaults, AFileLockedLongerThanTheBusyTimeoutIsReportedAndNothingCh
         return holder;
     };
 
+    // The busy timeout (5 s) measured, with room for a loaded machine: a wait that is not there,
+    // or one that repeats, is outside.
+    auto expectBusyTimeout = [](const QElapsedTimer &waited) {
+        const qint64 ms = waited.elapsed();
+        EXPECT_TRUE(ms >= 4000 && ms <= 8000) << "waited " << ms << " ms";
+    };
+
     // Another process has the main file to itself: the start waits the busy timeout, then
     // stops with the error box naming the file.
     {
         std::unique_ptr<QProcess> holder = holdLock(u"exclusive"_s);
+        QElapsedTimer waited;
+        waited.start();
         EXPECT_FALSE(startProgram());
+        expectBusyTimeout(waited);
         expectRefusal(files[0], u"locked"_s);
         holder->kill();
         holder->waitForFinished(10000);
@@ -239,7 +236,10 @@ TEST_F(DatabaseFaults, AFileLockedLongerThanTheBusyTimeoutIsReportedAndNothingCh
     {
         std::unique_ptr<QProcess> holder = holdLock(u"write"_s);
         dialogs.clear();
+        QElapsedTimer waited;
+        waited.start();
         EXPECT_EQ(kitchen.menu().saveVariant(c, kDate, 2, 1), MenuCalls::Saved::Failed);
+        expectBusyTimeout(waited);
         ASSERT_FALSE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.messages.last().text.contains(u"locked"_s)) << messagesOf(dialogs);
         EXPECT_TRUE(dialogs.messages.last().text.contains(files[0])) << messagesOf(dialogs);

@@ -2,10 +2,9 @@
 // that look like paths, texts that look like formulas. None of it may change what the program
 // does: it stays a name or a text.
 
+#include "CostingRun.h"
 #include "Kitchen.h"
 
-#include "costing/CostingCommands.h"
-#include "costing/DocumentOutput.h"
 #include "menu/AddDish.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
@@ -88,19 +87,16 @@ protected:
     {
         ASSERT_TRUE(scratch.isValid());
         ASSERT_TRUE(QDir(scratch.path()).mkpath(u"out"_s));
-        shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), outDir());
-        ASSERT_TRUE(platform::writeDefaultTemplate(u"calc.xltx"_s, costing::calcTemplatePath()));
-        ASSERT_TRUE(platform::writeDefaultTemplate(u"menucalc.xltx"_s, costing::menuTemplatePath()));
+        run.settings->setOutputFolder(outDir());
+        ASSERT_TRUE(platform::writeDefaultTemplate(u"calc.xltx"_s, run.calcTemplate()));
+        ASSERT_TRUE(platform::writeDefaultTemplate(u"menucalc.xltx"_s, run.menuTemplate()));
         rootFiles = filesUnder(kitchen.root->path());
     }
     QString outDir() const { return scratch.filePath(u"out"_s); }
 
-    costing::MenuExportContext context(const QString &selected = QString())
+    costing::MenuExportContext context(const QString &selected = QString()) const
     {
-        costing::MenuExportContext ctx;
-        ctx.composition = &c;
-        ctx.tree = {menu::buildMenuTree(c).nodes, selected};
-        ctx.menuDate = kDate;
+        costing::MenuExportContext ctx = run.contextOf(c, kDate, selected);
         ctx.pointOfSale = u"Столовая"_s;
         return ctx;
     }
@@ -113,6 +109,7 @@ protected:
     }
 
     Kitchen kitchen;
+    CostingRun run;
     QTemporaryDir scratch;
     QStringList rootFiles;
     platform::ScopedRecordingDialogs dialogs;
@@ -197,8 +194,8 @@ TEST_F(ExportFixture, DishAndVariantNamesThatLookLikePathsStayInTheOutputFolder)
         addDish(c, 1, n, u"Продукт"_s, u"200"_s);
     addDish(c, 2, u"Суп"_s, u"Продукт"_s, u"200"_s);
 
-    QStringList written = costing::Calc_Prev_All(context());
-    written += costing::Preview_Menu(context());
+    QStringList written = exportAndShow(costing::exportAllCards, context());
+    written += exportAndShow(costing::exportMenuWorkbook, context());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
     ASSERT_EQ(written.size(), names.size() + 1 + 2);
 
@@ -236,7 +233,7 @@ TEST_F(ExportFixture, TextsThatLookLikeFormulasStayTexts)
     addDish(c, 1, dish, product, out, group);
     addDish(c, 1, u"+7"_s, u"-1"_s, u"\"\""_s, group);
 
-    const QStringList cards = costing::Calc_Prev_All(context());
+    const QStringList cards = exportAndShow(costing::exportAllCards, context());
     ASSERT_EQ(cards.size(), 2) << messagesOf(dialogs);
     const platform::Workbook card = read(cards[0]);
     EXPECT_EQ(card.cellKind(u"F4"), platform::CellKind::Text);
@@ -264,7 +261,7 @@ TEST_F(ExportFixture, TextsThatLookLikeFormulasStayTexts)
 
     // The menu workbook: group and dish names are texts; the count cells are text formulas of
     // the program's own numbers.
-    const QStringList menus = costing::Preview_Menu(context());
+    const QStringList menus = exportAndShow(costing::exportMenuWorkbook, context());
     ASSERT_EQ(menus.size(), 1);
     const platform::Workbook menu = read(menus[0]);
     const platform::CellRange mused = menu.usedRange();

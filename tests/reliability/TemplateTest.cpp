@@ -2,13 +2,9 @@
 // workbook are refused with a message naming the template, and nothing is left in the output
 // folder; a template that does open gives a card whose written texts are all there.
 
+#include "CostingRun.h"
 #include "Kitchen.h"
 
-#include "costing/CostingCard.h"
-#include "costing/CostingCommands.h"
-#include "costing/DocumentOutput.h"
-#include "menu/TreeKeys.h"
-#include "costing/MenuTreeView.h"
 #include "menu/MenuTreeLayout.h"
 #include "model/Composition.h"
 #include "platform/Dialogs.h"
@@ -53,7 +49,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(out.isValid());
-        shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), out.path());
+        run.settings->setOutputFolder(out.path());
         for (const QString &name : {u"Борщ"_s, u"Щи"_s}) {
             model::DishLine line;
             line.fullName = u"Свёкла"_s;
@@ -64,20 +60,14 @@ protected:
             c.addDish(1, {name, u"250"_s, 0, 0}, {line});
         }
     }
-    costing::MenuExportContext context()
-    {
-        costing::MenuExportContext ctx;
-        ctx.composition = &c;
-        ctx.tree = {menu::buildMenuTree(c).nodes, QString()};
-        ctx.menuDate = QDate(2024, 6, 14);
-        return ctx;
-    }
+    costing::MenuExportContext context() const { return run.contextOf(c, QDate(2024, 6, 14)); }
     QStringList outputEntries() const
     {
         return QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     Kitchen kitchen;
+    CostingRun run;
     QTemporaryDir out;
     model::Composition c{kVariants};
     platform::ScopedRecordingDialogs dialogs;
@@ -121,7 +111,7 @@ TEST_F(TemplateFaults, MissingEmptyOrDamagedTemplatesAreReportedByNameAndNothing
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
-        for (const QString &path : {costing::calcTemplatePath(), costing::menuTemplatePath()}) {
+        for (const QString &path : {run.calcTemplate(), run.menuTemplate()}) {
             QFile::remove(path);
             if (k.calc) {
                 QDir().mkpath(QFileInfo(path).path());
@@ -131,13 +121,13 @@ TEST_F(TemplateFaults, MissingEmptyOrDamagedTemplatesAreReportedByNameAndNothing
             }
         }
         dialogs.clear();
-        EXPECT_TRUE(costing::Calc_Prev_All(context()).isEmpty());
-        EXPECT_TRUE(costing::Preview_Menu(context()).isEmpty());
+        EXPECT_TRUE(exportAndShow(costing::exportAllCards, context()).isEmpty());
+        EXPECT_TRUE(exportAndShow(costing::exportMenuWorkbook, context()).isEmpty());
         // One message per card and one for the menu, each naming its template and the reason.
         ASSERT_EQ(dialogs.messages.size(), 3) << messagesOf(dialogs);
         for (int i = 0; i < 3; ++i) {
             const QString text = dialogs.messages[i].text;
-            const QString path = i < 2 ? costing::calcTemplatePath() : costing::menuTemplatePath();
+            const QString path = i < 2 ? run.calcTemplate() : run.menuTemplate();
             if (k.calc || i == 2) { // the card's "Нет шаблона калькуляции" names no path
                 EXPECT_TRUE(text.contains(path)) << text.toStdString();
             }
@@ -146,14 +136,14 @@ TEST_F(TemplateFaults, MissingEmptyOrDamagedTemplatesAreReportedByNameAndNothing
         EXPECT_EQ(outputEntries(), QStringList());
     }
     // With the templates back, the same export works.
-    for (const auto &[path, bytes] : {std::pair{costing::calcTemplatePath(), good}, std::pair{costing::menuTemplatePath(), goodMenu}}) {
+    for (const auto &[path, bytes] : {std::pair{run.calcTemplate(), good}, std::pair{run.menuTemplate(), goodMenu}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
     dialogs.clear();
-    EXPECT_EQ(costing::Calc_Prev_All(context()).size(), 2) << messagesOf(dialogs);
-    EXPECT_EQ(costing::Preview_Menu(context()).size(), 1) << messagesOf(dialogs);
+    EXPECT_EQ(exportAndShow(costing::exportAllCards, context()).size(), 2) << messagesOf(dialogs);
+    EXPECT_EQ(exportAndShow(costing::exportMenuWorkbook, context()).size(), 1) << messagesOf(dialogs);
 }
 
 TEST(DamagedTemplate, ABrokenRelationshipNeverLosesWrittenTexts)

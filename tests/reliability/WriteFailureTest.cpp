@@ -5,11 +5,10 @@
 // file in the output folder, the database folder or the data root.
 
 #include "ChildRun.h"
+#include "CostingRun.h"
 #include "GeneratedSource.h"
 #include "Kitchen.h"
 
-#include "costing/CostingCommands.h"
-#include "costing/DocumentOutput.h"
 #include "importer/Importer.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
@@ -78,28 +77,28 @@ model::Composition threeDishes()
     return c;
 }
 
-costing::MenuExportContext contextOf(model::Composition &c, const QString &selected = QString())
+// From now on no file of this process may grow past the limit (a write beyond it fails with
+// EFBIG instead of ending the process).
+void fillTheDisk()
 {
-    costing::MenuExportContext ctx;
-    ctx.composition = &c;
-    ctx.tree = {menu::buildMenuTree(c).nodes, selected};
-    ctx.menuDate = kDate;
-    return ctx;
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// Runs this executable's test `name` in a child whose files may not grow past the limit
-// (a write beyond it fails with EFBIG instead of ending the process). Returns its output.
-QByteArray runWithFullDisk(const QString &name, const QProcessEnvironment &vars, int *exitCode)
+enum class DiskFull { FromTheStart, WhenTheChildSays };
+
+// Runs this executable's test `name` in a child whose disk is full from its start, or from the
+// moment it calls fillTheDisk() (after it has opened what it needs). Returns its output.
+QByteArray runWithFullDisk(const QString &name, const QProcessEnvironment &vars, int *exitCode,
+                           DiskFull full = DiskFull::FromTheStart)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(vars);
     p.setProcessEnvironment(env);
-    p.setChildProcessModifier([] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{kFileSizeLimit, kFileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
+    if (full == DiskFull::FromTheStart)
+        p.setChildProcessModifier([] { fillTheDisk(); });
     p.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter="_s + name, u"--gtest_brief=1"_s});
     if (!p.waitForFinished(60000))
         p.kill();
@@ -113,9 +112,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(out.isValid());
-        shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), out.path());
-        ASSERT_TRUE(platform::writeDefaultTemplate(u"calc.xltx"_s, costing::calcTemplatePath()));
-        ASSERT_TRUE(platform::writeDefaultTemplate(u"menucalc.xltx"_s, costing::menuTemplatePath()));
+        run.settings->setOutputFolder(out.path());
+        ASSERT_TRUE(platform::writeDefaultTemplate(u"calc.xltx"_s, run.calcTemplate()));
+        ASSERT_TRUE(platform::writeDefaultTemplate(u"menucalc.xltx"_s, run.menuTemplate()));
         rootBefore = tree(kitchen.root->path());
     }
     void expectNothingWritten()
@@ -126,6 +125,7 @@ protected:
     }
 
     Kitchen kitchen;
+    CostingRun run;
     QTemporaryDir out;
     QMap<QString, QByteArray> rootBefore;
     platform::ScopedRecordingDialogs dialogs;
@@ -137,9 +137,9 @@ TEST_F(CardWriteFailure, AFailingSaveLeavesNoFileAndSaysWhy)
 {
     model::Composition c = threeDishes();
     platform::ScopedWorkbookSaveFailure full(u"На диске нет места"_s);
-    EXPECT_TRUE(costing::Calc_Prev(contextOf(c, menu::dishKey(1, 2))).isEmpty());
-    EXPECT_TRUE(costing::Calc_Prev_All(contextOf(c)).isEmpty());
-    EXPECT_TRUE(costing::Preview_Menu(contextOf(c)).isEmpty());
+    EXPECT_TRUE(exportAndShow(costing::exportSelectedCards, run.contextOf(c, kDate, menu::dishKey(1, 2))).isEmpty());
+    EXPECT_TRUE(exportAndShow(costing::exportAllCards, run.contextOf(c, kDate)).isEmpty());
+    EXPECT_TRUE(exportAndShow(costing::exportMenuWorkbook, run.contextOf(c, kDate)).isEmpty());
     // One message per workbook that could not be written, each with the reason.
     ASSERT_EQ(dialogs.messages.size(), 1 + 3 + 1) << messagesOf(dialogs);
     for (const auto &m : dialogs.messages) {
@@ -156,12 +156,28 @@ TEST(FullDisk, ChildExportsCards)
     if (outDir.isEmpty())
         GTEST_SKIP() << "runs only as the child of the write-failure tests";
     testenv::resetProcess();
-    shell::appState().dataRoot = qEnvironmentVariable(kRootVar);
-    shell::Param_Save(shell::SectionDocuments, costing::outputFolderKey(), outDir);
+    // A copy of the data root: closing the last connection to a database checkpoints it, and the
+    // parent compares the root's bytes.
+    QTemporaryDir copy;
+    const QString root = qEnvironmentVariable(kRootVar);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(u"-shm"_s))
+            continue;
+        const QString target = copy.path() + path.mid(root.size());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()) && QFile::copy(path, target)) << target.toStdString();
+    }
+    shell::appState().dataRoot = copy.path();
+    const CostingRun run;
+    ASSERT_TRUE(run.store);
+    run.settings->setOutputFolder(outDir);
+    // The databases are open (their shared-memory index is larger than the limit).
+    fillTheDisk();
     platform::ScopedRecordingDialogs dialogs;
     model::Composition c = threeDishes();
-    EXPECT_TRUE(costing::Calc_Prev_All(contextOf(c)).isEmpty());
-    EXPECT_TRUE(costing::Preview_Menu(contextOf(c)).isEmpty());
+    EXPECT_TRUE(exportAndShow(costing::exportAllCards, run.contextOf(c, kDate)).isEmpty());
+    EXPECT_TRUE(exportAndShow(costing::exportMenuWorkbook, run.contextOf(c, kDate)).isEmpty());
     ASSERT_EQ(dialogs.messages.size(), 4);
     for (const auto &m : dialogs.messages) {
         EXPECT_TRUE(m.text.startsWith(u"Возникла ошибка: "_s)) << m.text.toStdString();
@@ -177,7 +193,7 @@ TEST_F(CardWriteFailure, AFullDiskDuringTheExportLeavesNoFile)
     vars.insert(QString::fromLatin1(kOutVar), out.path());
     vars.insert(QString::fromLatin1(kRootVar), kitchen.root->path());
     int exitCode = 0;
-    const QByteArray output = runWithFullDisk(u"FullDisk.ChildExportsCards"_s, vars, &exitCode);
+    const QByteArray output = runWithFullDisk(u"FullDisk.ChildExportsCards"_s, vars, &exitCode, DiskFull::WhenTheChildSays);
     EXPECT_EQ(exitCode, 0) << output.constData();
     EXPECT_TRUE(output.contains("messages:")) << output.constData();
     expectNothingWritten();

@@ -39,7 +39,7 @@ TEST_F(SettingsStoreTest, AFreshStoreGivesTheDefaultsAndWritesOnlyTheThreeVarian
     EXPECT_EQ(s.pricesTable(), u"dt102"_s);
     EXPECT_EQ(s.globalMarkup(), 0.0);
     EXPECT_TRUE(s.lossesArePreservation());
-    EXPECT_FALSE(s.recalculatePrice());
+    EXPECT_TRUE(s.recalculatePrice()) << "cards print in the recalculation unit until the user says otherwise";
     EXPECT_TRUE(s.openDocuments());
     EXPECT_EQ(s.menuLayout().firstRow, 10);
     EXPECT_EQ(s.cardCaptions().director, u"УТВЕРЖДАЮ: Директор"_s);

@@ -1,10 +1,12 @@
-#include "costing/UpDown.h"
+#include "costing/ui/UpDown.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace costing {
 
@@ -22,8 +24,8 @@ UpDown::UpDown(QWidget *parent)
         b->setFixedWidth(18);
         layout->addWidget(b);
     }
-    m_up->setObjectName(QStringLiteral("Up"));
-    m_down->setObjectName(QStringLiteral("Down"));
+    m_up->setObjectName(u"Up"_s);
+    m_down->setObjectName(u"Down"_s);
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
     connect(m_up, &QToolButton::clicked, this, [this] { emit stepped(1); });

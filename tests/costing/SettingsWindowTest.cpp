@@ -1,11 +1,7 @@
-#include "costing/frmFeat.h"
+#include "costing/ui/SettingsWindow.h"
 
-#include "costing/UpDown.h"
-#include "data/Cursor.h"
-#include "fixtures/FixtureDb.h"
-#include "fixtures/TestEnv.h"
-#include "platform/Dialogs.h"
-#include "shell/Settings.h"
+#include "CardFixture.h"
+#include "costing/ui/UpDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +17,8 @@
 
 #include <memory>
 
-using costing::frmFeat;
+using costing::SettingsWindow;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -36,36 +33,39 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
-QString calc(const QString &key, const QString &def = QStringLiteral("<none>"))
-{
-    return shell::Param_Get(shell::SectionCalc, key, def);
-}
-
-class FeatTest : public ::testing::Test
+class SettingsWindowTest : public costingtest::StoreFixture
 {
 protected:
     void SetUp() override
     {
-        testenv::resetProcess();
-        root = std::make_unique<testenv::TempDataRoot>();
-        root->openConnections();
+        StoreFixture::SetUp();
         for (const auto &u : {std::pair{1, u"кг"}, {5, u"г"}, {7, u"л"}})
-            root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt105 (ID, Pref, Koef) VALUES (?, ?, ?)"),
-                       {u.first, QString::fromUtf16(u.second), 1.0});
+            addUnit(u.first, QString::fromUtf16(u.second), 1.0);
     }
     void TearDown() override
     {
         window.reset();
-        root.reset();
+        StoreFixture::TearDown();
     }
 
-    frmFeat &open()
+    void addUnit(int id, const QString &name, double factor)
     {
-        window = std::make_unique<frmFeat>();
+        onMain(u"INSERT INTO dt105 (ID, Pref, Koef) VALUES (?, ?, ?)"_s, {id, name, factor});
+    }
+    // The stored text of a key of section Calc; "<none>" when it is not stored.
+    QString calc(const QString &key, const QString &section = u"Calc"_s) const
+    {
+        return settings->text(section, key, u"<none>"_s);
+    }
+    void setCalc(const QString &key, const QString &value) { settings->setText(u"Calc"_s, key, value); }
+
+    SettingsWindow &open()
+    {
+        window = std::make_unique<SettingsWindow>(*settings, store->units());
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->Form_Activate();
+        window->showRecalculationChoice();
         return *window;
     }
     template <typename T> T *child(const char *name) const
@@ -73,14 +73,12 @@ protected:
         return window->findChild<T *>(QString::fromLatin1(name));
     }
 
-    std::unique_ptr<testenv::TempDataRoot> root;
-    std::unique_ptr<frmFeat> window;
-    platform::ScopedRecordingDialogs dialogs;
+    std::unique_ptr<SettingsWindow> window;
 };
 
 } // namespace
 
-TEST_F(FeatTest, FirstOpeningShowsTheDefaultsAndStoresNothing)
+TEST_F(SettingsWindowTest, FirstOpeningShowsTheDefaultsAndStoresNothing)
 {
     open();
     const struct { const char *box; const char16_t *text; } captions[] = {
@@ -105,7 +103,7 @@ TEST_F(FeatTest, FirstOpeningShowsTheDefaultsAndStoresNothing)
     EXPECT_FALSE(child<QCheckBox>("chkOneBook")->isChecked());
     EXPECT_EQ(window->windowTitle(), u"Настройки");
 
-    QSettings s(shell::settingsFilePath(), QSettings::IniFormat);
+    QSettings s(settings->fileName(), QSettings::IniFormat);
     for (const char *section : {"Calc", "Documents"}) {
         s.beginGroup(QString::fromLatin1(section));
         EXPECT_TRUE(s.childKeys().isEmpty()) << section << ": " << s.childKeys().join(u',').toStdString();
@@ -113,10 +111,10 @@ TEST_F(FeatTest, FirstOpeningShowsTheDefaultsAndStoresNothing)
     }
 }
 
-TEST_F(FeatTest, RequisitesAndTheOneBookChoiceAreStoredAtOnce)
+TEST_F(SettingsWindowTest, RequisitesAndTheOneBookChoiceAreStoredAtOnce)
 {
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("DirName"), QStringLiteral("И. И. Иванов"));
-    shell::Param_Save(shell::SectionDocuments, QStringLiteral("OneBook"), QStringLiteral("True"));
+    setCalc(u"DirName"_s, u"И. И. Иванов"_s);
+    settings->setOneBook(true);
     open();
     EXPECT_EQ(child<QLineEdit>("txtDirName")->text(), u"И. И. Иванов");
     EXPECT_TRUE(child<QCheckBox>("chkOneBook")->isChecked());
@@ -132,16 +130,16 @@ TEST_F(FeatTest, RequisitesAndTheOneBookChoiceAreStoredAtOnce)
         EXPECT_EQ(calc(QString::fromLatin1(e.key)), QString::fromUtf16(e.text)) << e.box;
     }
     QTest::mouseClick(child<QCheckBox>("chkOneBook"), Qt::LeftButton);
-    EXPECT_EQ(shell::Param_Get(shell::SectionDocuments, QStringLiteral("OneBook")), u"False");
+    EXPECT_EQ(calc(u"OneBook"_s, u"Documents"_s), u"False");
     QTest::mouseClick(child<QCheckBox>("chkOneBook"), Qt::LeftButton);
-    EXPECT_EQ(shell::Param_Get(shell::SectionDocuments, QStringLiteral("OneBook")), u"True");
+    EXPECT_EQ(calc(u"OneBook"_s, u"Documents"_s), u"True");
 }
 
-TEST_F(FeatTest, StoredValuesAreShownAndAnUnknownBruttoFlagIsNormalised)
+TEST_F(SettingsWindowTest, StoredValuesAreShownAndAnUnknownBruttoFlagIsNormalised)
 {
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("ZavTit"), QStringLiteral("Шеф-повар\nИванов"));
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("GlobalNac"), QStringLiteral("12,5"));
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("boolProcUseInBase"), QStringLiteral("нет"));
+    setCalc(u"ZavTit"_s, u"Шеф-повар\nИванов"_s);
+    setCalc(u"GlobalNac"_s, u"12,5"_s);
+    setCalc(u"boolProcUseInBase"_s, u"нет"_s);
     open();
     EXPECT_EQ(child<QPlainTextEdit>("ZavTit")->toPlainText(), u"Шеф-повар\nИванов");
     EXPECT_EQ(child<QLineEdit>("GlobalNac")->text(), u"12,50");
@@ -150,7 +148,7 @@ TEST_F(FeatTest, StoredValuesAreShownAndAnUnknownBruttoFlagIsNormalised)
     EXPECT_EQ(calc(QStringLiteral("GlobalNac")), u"12,5"); // loading stores nothing
 }
 
-TEST_F(FeatTest, EveryChangeOfACaptionIsStoredAtOnce)
+TEST_F(SettingsWindowTest, EveryChangeOfACaptionIsStoredAtOnce)
 {
     open();
     auto *box = child<QPlainTextEdit>("ZavTit");
@@ -168,7 +166,7 @@ TEST_F(FeatTest, EveryChangeOfACaptionIsStoredAtOnce)
     EXPECT_EQ(calc(QStringLiteral("ZavTit")), u"Шеф\nП");
 }
 
-TEST_F(FeatTest, GlobalNacTakesDigitsAndCommaAndIsFormattedOnLeaving)
+TEST_F(SettingsWindowTest, GlobalNacTakesDigitsAndCommaAndIsFormattedOnLeaving)
 {
     open();
     auto *nac = child<QLineEdit>("GlobalNac");
@@ -182,17 +180,17 @@ TEST_F(FeatTest, GlobalNacTakesDigitsAndCommaAndIsFormattedOnLeaving)
     child<QPlainTextEdit>("out")->setFocus();
     EXPECT_EQ(nac->text(), u"15,00");
     EXPECT_EQ(calc(QStringLiteral("GlobalNac")), u"15,00");
-    EXPECT_DOUBLE_EQ(shell::GetGlobalNac(), 15);
+    EXPECT_DOUBLE_EQ(settings->globalMarkup(), 15);
 
     // An emptied box stays empty and counts as 0.
     nac->setFocus();
     nac->clear();
     child<QPlainTextEdit>("out")->setFocus();
     EXPECT_EQ(nac->text(), u"");
-    EXPECT_DOUBLE_EQ(shell::GetGlobalNac(), 0);
+    EXPECT_DOUBLE_EQ(settings->globalMarkup(), 0);
 }
 
-TEST_F(FeatTest, SpinnerStepsWholeNumbersWithinItsRange)
+TEST_F(SettingsWindowTest, SpinnerStepsWholeNumbersWithinItsRange)
 {
     open();
     auto *nac = child<QLineEdit>("GlobalNac");
@@ -211,10 +209,10 @@ TEST_F(FeatTest, SpinnerStepsWholeNumbersWithinItsRange)
     }
 }
 
-TEST_F(FeatTest, RecalculationListsTheUnitsAndStoresThePickedOne)
+TEST_F(SettingsWindowTest, RecalculationListsTheUnitsAndStoresThePickedOne)
 {
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0"));
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("5"));
+    setCalc(u"bReCalcPrice"_s, u"0"_s);
+    setCalc(u"lCodeReCalc"_s, u"5"_s);
     open();
     auto *chk = child<QCheckBox>("chkReCalc");
     auto *list = child<QComboBox>("cEDI");
@@ -236,29 +234,29 @@ TEST_F(FeatTest, RecalculationListsTheUnitsAndStoresThePickedOne)
     EXPECT_EQ(calc(QStringLiteral("lCodeReCalc")), u"7");
 }
 
-TEST_F(FeatTest, ActivationFollowsTheStoredRecalculationFlag)
+TEST_F(SettingsWindowTest, ActivationFollowsTheStoredRecalculationFlag)
 {
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("1"));
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("7"));
+    setCalc(u"bReCalcPrice"_s, u"1"_s);
+    setCalc(u"lCodeReCalc"_s, u"7"_s);
     open();
     EXPECT_TRUE(child<QCheckBox>("chkReCalc")->isChecked());
     EXPECT_EQ(child<QComboBox>("cEDI")->currentText(), u"л");
 
     // Changed elsewhere while the window was in the background.
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0"));
-    window->Form_Activate();
+    setCalc(u"bReCalcPrice"_s, u"0"_s);
+    window->showRecalculationChoice();
     EXPECT_FALSE(child<QCheckBox>("chkReCalc")->isChecked());
     EXPECT_FALSE(child<QComboBox>("cEDI")->isEnabled());
 }
 
-TEST_F(FeatTest, AChangedUnitTableIsReportedAndTheListRefilled)
+TEST_F(SettingsWindowTest, AChangedUnitTableIsReportedAndTheListRefilled)
 {
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("1"));
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("1"));
+    setCalc(u"bReCalcPrice"_s, u"1"_s);
+    setCalc(u"lCodeReCalc"_s, u"1"_s);
     open();
     auto *list = child<QComboBox>("cEDI");
     ASSERT_EQ(list->count(), 3);
-    root->exec(data::kConnMain, QStringLiteral("INSERT INTO dt105 (ID, Pref, Koef) VALUES (9, 'мл', 0.001)"));
+    addUnit(9, u"мл"_s, 0.001);
     list->setCurrentIndex(2);
     emit list->activated(2);
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -269,16 +267,16 @@ TEST_F(FeatTest, AChangedUnitTableIsReportedAndTheListRefilled)
     EXPECT_EQ(calc(QStringLiteral("lCodeReCalc")), u"1");
 }
 
-TEST_F(FeatTest, AnEmptyUnitTableLeavesTheListEmpty)
+TEST_F(SettingsWindowTest, AnEmptyUnitTableLeavesTheListEmpty)
 {
-    root->exec(data::kConnMain, QStringLiteral("DELETE FROM dt105"));
+    onMain(u"DELETE FROM dt105"_s);
     open();
     QTest::mouseClick(child<QCheckBox>("chkReCalc"), Qt::LeftButton);
     EXPECT_EQ(child<QComboBox>("cEDI")->count(), 0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(FeatTest, BruttoBoxStoresTheOppositeOfPreservation)
+TEST_F(SettingsWindowTest, BruttoBoxStoresTheOppositeOfPreservation)
 {
     open();
     auto *chk = child<QCheckBox>("chkBrutto");
@@ -288,10 +286,10 @@ TEST_F(FeatTest, BruttoBoxStoresTheOppositeOfPreservation)
     EXPECT_EQ(calc(QStringLiteral("boolProcUseInBase")), u"True");
 }
 
-TEST_F(FeatTest, BecomingTheActiveChildWindowRereadsTheRecalculationFlag)
+TEST_F(SettingsWindowTest, BecomingTheActiveChildWindowRereadsTheRecalculationFlag)
 {
     QMdiArea area;
-    auto *feat = new frmFeat;
+    auto *feat = new SettingsWindow(*settings, store->units());
     QMdiSubWindow *featFrame = area.addSubWindow(feat);
     QMdiSubWindow *other = area.addSubWindow(new QWidget);
     area.show();
@@ -302,12 +300,12 @@ TEST_F(FeatTest, BecomingTheActiveChildWindowRereadsTheRecalculationFlag)
     auto *chk = feat->findChild<QCheckBox *>(QStringLiteral("chkReCalc"));
 
     area.setActiveSubWindow(other);
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("1"));
+    setCalc(u"bReCalcPrice"_s, u"1"_s);
     area.setActiveSubWindow(featFrame);
     EXPECT_TRUE(chk->isChecked());
 
     area.setActiveSubWindow(other);
-    shell::Param_Save(shell::SectionCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0"));
+    setCalc(u"bReCalcPrice"_s, u"0"_s);
     area.setActiveSubWindow(featFrame);
     EXPECT_FALSE(chk->isChecked());
 }

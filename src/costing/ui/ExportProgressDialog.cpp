@@ -1,7 +1,11 @@
-#include "costing/ExportProgressDialog.h"
+#include "costing/ui/ExportProgressDialog.h"
+
+#include "shell/ProgramTitle.h"
 
 #include <QApplication>
 #include <QProgressDialog>
+
+using namespace Qt::StringLiterals;
 
 namespace costing {
 
@@ -19,9 +23,9 @@ void ExportProgressDialog::begin(int total)
     end();
     if (total <= kManyWorkbooks)
         return;
-    m_dialog = new QProgressDialog(QStringLiteral("Запись документов..."), QStringLiteral("Отмена"), 0, total, m_parent);
-    m_dialog->setObjectName(QStringLiteral("ExportProgress"));
-    m_dialog->setWindowTitle(QStringLiteral("Себестой"));
+    m_dialog = new QProgressDialog(u"Запись документов..."_s, u"Отмена"_s, 0, total, m_parent);
+    m_dialog->setObjectName(u"ExportProgress"_s);
+    m_dialog->setWindowTitle(shell::programTitle());
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(300);
     m_dialog->setAutoClose(false);
