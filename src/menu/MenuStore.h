@@ -52,7 +52,7 @@ shell::Status checkVariantNames(const model::Composition &c);
 struct SaveReport
 {
     int savedVariants = 0;
-    int savedDishes = 0;    // in the variants saved
+    int savedDishes = 0;      // in the variants saved
     int declinedVariants = 0; // kept as saved earlier, as the user answered
     int failedVariants = 0;   // not saved after a failure (reported)
     bool refused = false;     // nothing written: the variant names were refused (reported)
