@@ -1,5 +1,6 @@
 // sebestoy-bench-root: makes (or finds in the cache) the large data root and prints its path,
-// so that the desktop program or sebestoy-cli can be run on it by hand.
+// so that the desktop program or sebestoy-cli can be run on it by hand; --days gives it more or
+// fewer days of saved menus.
 #include "LargeRoot.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments().mid(1);
     std::uint64_t seed = bench::RootSizes{}.seed;
     bool tenth = false;
+    int days = 0; // 0: the size's own
     QString cache = bench::defaultCacheDir();
     QTextStream err(stderr);
     for (int i = 0; i < args.size(); ++i) {
@@ -19,14 +21,22 @@ int main(int argc, char **argv)
             tenth = true;
         } else if (a == QStringLiteral("--seed") && i + 1 < args.size()) {
             seed = args[++i].toULongLong();
+        } else if (a == QStringLiteral("--days") && i + 1 < args.size()) {
+            days = args[++i].toInt();
+            if (days < 1) {
+                err << "sebestoy-bench-root: --days takes a number of days above 0\n";
+                return 2;
+            }
         } else if (a == QStringLiteral("--cache") && i + 1 < args.size()) {
             cache = args[++i];
         } else {
-            err << "usage: sebestoy-bench-root [--tenth] [--seed N] [--cache DIR]\n";
+            err << "usage: sebestoy-bench-root [--tenth] [--seed N] [--days N] [--cache DIR]\n";
             return 2;
         }
     }
-    const bench::RootSizes sizes = tenth ? bench::RootSizes::tenth(seed) : bench::RootSizes::full(seed);
+    bench::RootSizes sizes = tenth ? bench::RootSizes::tenth(seed) : bench::RootSizes::full(seed);
+    if (days > 0)
+        sizes.days = days; // e.g. 7305 for twenty years of saved menus
     QString error;
     const auto root = bench::ensureLargeRoot(cache, sizes, &error, [](const QString &line) {
         QTextStream(stderr) << line << '\n';

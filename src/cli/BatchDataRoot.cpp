@@ -1,11 +1,7 @@
 #include "cli/BatchDataRoot.h"
 
 #include "cli/CliPaths.h"
-#include "data/DataStore.h"
 #include "menu/PointsOfSale.h"
-#include "shell/AppState.h"
-#include "shell/Settings.h"
-#include "shell/startup/Startup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,30 +22,22 @@ QString pointList(const QStringList &names)
 
 } // namespace
 
-std::unique_ptr<data::DataStore> openDataRootForBatch(const QString &dataRoot, Io &io)
+std::optional<shell::StartupResult> openDataRootForBatch(const QString &dataRoot, Io &io)
 {
-    readPathsForCli(dataRoot);
-    const shell::AppState &st = shell::appState();
-    if (!QFileInfo(st.dataRoot).isDir()) {
-        io.err << u"Ошибка: корень данных не найден: %1\n"_s.arg(QDir::toNativeSeparators(st.dataRoot));
-        return nullptr;
+    auto settings = std::make_unique<shell::SettingsStore>();
+    const data::DataRoot root = dataRootAt(*settings, dataRoot);
+    if (!QFileInfo(root.folder).isDir()) {
+        io.err << u"Ошибка: корень данных не найден: %1\n"_s.arg(QDir::toNativeSeparators(root.folder));
+        return std::nullopt;
     }
-    // The program's own opening: each file checked (the reason shown), then opened in order.
-    std::unique_ptr<data::DataStore> store;
-    if (shell::openDatabases()) {
-        auto opened = data::DataStore::open(dataRootOfAppState());
-        if (opened)
-            store = std::move(opened.value());
-        else
-            io.err << u"Ошибка: "_s << opened.error().text << u'\n';
+    // The program's own opening: each file checked (the reason named), then opened in order.
+    auto opened = shell::openDataRoot(std::move(settings), root);
+    if (!opened) {
+        io.err << u"Ошибка: "_s << opened.error().text << u'\n'
+               << u"Ошибка: базы данных корня %1 не открыты.\n"_s.arg(QDir::toNativeSeparators(root.folder));
+        return std::nullopt;
     }
-    if (!store) {
-        io.err << u"Ошибка: базы данных корня %1 не открыты.\n"_s.arg(QDir::toNativeSeparators(st.dataRoot));
-        return nullptr;
-    }
-    shell::ReadLayoutParams();
-    shell::ReadMenuVariants();
-    return store;
+    return std::move(opened.value());
 }
 
 std::optional<QDate> parseMenuDate(const QString &text, Io &io)
@@ -100,16 +88,17 @@ std::optional<PointOfSale> findPointOfSale(data::PointOfSaleRepository &pointsOf
 
 std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io)
 {
-    const std::optional<QDate> date = parseMenuDate(parsed.value(QStringLiteral("date")), io);
+    const std::optional<QDate> date = parseMenuDate(parsed.value(u"date"_s), io);
     if (!date)
         return std::nullopt;
-    std::unique_ptr<data::DataStore> store = openDataRootForBatch(parsed.positionals.value(0), io);
-    if (!store)
+    std::optional<shell::StartupResult> opened = openDataRootForBatch(parsed.positionals.value(0), io);
+    if (!opened)
         return std::nullopt;
-    const std::optional<PointOfSale> point = findPointOfSale(store->pointsOfSale(), parsed.value(QStringLiteral("real")), io);
+    const std::optional<PointOfSale> point
+        = findPointOfSale(opened->store->pointsOfSale(), parsed.value(u"real"_s), io);
     if (!point)
         return std::nullopt;
-    return MenuTarget{*date, *point, std::move(store)};
+    return MenuTarget{*date, *point, std::move(*opened)};
 }
 
 } // namespace cli

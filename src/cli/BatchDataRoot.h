@@ -1,25 +1,25 @@
 #pragma once
 // What compose, export and list share: a data root opened as the program opens its own (same
-// settings, same files in the same order, layout settings, menu-variant names), and the
-// menu date and point of sale named on the command line.
+// settings, same files in the same order, the same hold on the root, layout settings,
+// menu-variant names), and the menu date and point of sale named on the command line.
 
 #include "cli/CliCommand.h"
+#include "shell/startup/Startup.h"
 
 #include <QDate>
 #include <QString>
-#include <memory>
 #include <optional>
 
 namespace data {
-class DataStore;
 class PointOfSaleRepository;
 }
 
 namespace cli {
 
-// Reads the settings for `dataRoot`, checks and opens the three database files, reads the
-// menu-workbook layout and the menu-variant names. Nothing after a message on io.err.
-std::unique_ptr<data::DataStore> openDataRootForBatch(const QString &dataRoot, Io &io);
+// Reads the settings, then holds and opens the data root `dataRoot` with their folder, file and
+// table names, reads the menu-workbook layout and the menu-variant names. Nothing after a
+// message on io.err.
+std::optional<shell::StartupResult> openDataRootForBatch(const QString &dataRoot, Io &io);
 
 // "DD.MM.YYYY"; nothing after a message on io.err.
 std::optional<QDate> parseMenuDate(const QString &text, Io &io);
@@ -41,7 +41,7 @@ struct MenuTarget
 {
     QDate date;
     PointOfSale point;
-    std::unique_ptr<data::DataStore> store;
+    shell::StartupResult opened;
 };
 std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io);
 

@@ -1,9 +1,10 @@
 #pragma once
-// The file and table names the command line works with: read from the settings store with the
-// same keys and defaults as the program's start-up, with the data root given on the command
-// line in place of the stored one. Nothing is written back.
+// The data root the command line works with: the folder named on the command line, with the
+// folder, file and table names the settings give, read with the same keys and defaults as the
+// program's start-up. Nothing is written back.
 
 #include "data/DataRoot.h"
+#include "shell/SettingsStore.h"
 
 #include <QString>
 
@@ -12,15 +13,10 @@ namespace cli {
 // Points the settings store at $SEBESTOY_CONFIG_DIR when it is set (as the program does).
 void applyConfigDirFromEnvironment();
 
-// Fills shell::appState(): data root = `dataRoot` made absolute (relative to the current
-// folder, one trailing "/" removed); folders, file and table names from the settings store.
-void readPathsForCli(const QString &dataRoot);
-
-// The data root shell::appState() names (as readPathsForCli filled it), as the repositories
-// take it.
-data::DataRoot dataRootOfAppState();
-
-// `path` made absolute against the current folder and cleaned.
+// `path` made absolute against the current folder and cleaned (one trailing "/" goes).
 QString absoluteDataRoot(const QString &path);
+
+// The data root `folder` (made absolute) with the settings' folders and file and table names.
+data::DataRoot dataRootAt(const shell::SettingsStore &settings, const QString &folder);
 
 } // namespace cli

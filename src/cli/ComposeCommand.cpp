@@ -3,18 +3,17 @@
 // touched only when the whole menu can be saved.
 #include "cli/BatchCommands.h"
 #include "cli/BatchDataRoot.h"
-#include "cli/StreamDialogs.h"
+#include "cli/MessageText.h"
 #include "costing/CostingCommands.h"
 #include "data/DataStore.h"
 #include "menu/AddDish.h"
 #include "menu/MenuStore.h"
 #include "menu/RecipeTreeLayout.h"
 #include "model/Composition.h"
-#include "shell/AppState.h"
 #include "shell/Numbers.h"
-#include "shell/SettingsStore.h"
 
 #include <QDir>
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -76,16 +75,86 @@ QString dishCountText(int n)
     return u"%1 блюд"_s.arg(n);
 }
 
-// "BASE/RECIPE[@OUTPUT]", the base found as the longest base name before a "/", so that base and
-// recipe names may themselves hold "/" (and a recipe name "@" when no output follows it).
-std::optional<DishRequest> resolveDish(data::RecipeRepository &recipeBases, const QString &dishText,
-                                       const QList<data::RecipeBase> &bases, Io &io)
+// "BASE/RECIPE[@OUTPUT]": the base is the longest base name before a "/", so that base and recipe
+// names may themselves hold "/" (and a recipe name "@" when no output follows it); nullptr when
+// no base is named.
+const data::RecipeBase *baseOfDish(const QString &dishText, const QList<data::RecipeBase> &bases)
 {
     const data::RecipeBase *base = nullptr;
     for (const data::RecipeBase &b : bases) {
         if (dishText.startsWith(b.name + u'/') && (!base || b.name.size() > base->name.size()))
             base = &b;
     }
+    return base;
+}
+
+// The table of the first base of that name, as the menu window finds it.
+QString tableOfBase(const QString &name, const QList<data::RecipeBase> &bases)
+{
+    for (const data::RecipeBase &b : bases) {
+        if (b.name == name)
+            return b.table;
+    }
+    return QString();
+}
+
+// What a dish text names after its base: the recipe of the whole rest, else of the part before
+// its last "@".
+QStringList recipeNamesOf(const QString &rest)
+{
+    QStringList names{rest};
+    if (const qsizetype at = rest.lastIndexOf(u'@'); at >= 0)
+        names << rest.left(at);
+    return names;
+}
+
+// The recipes a command names, each base asked once for all the names the command may mean in
+// it, however many of its dishes the command adds.
+class RecipeIndex
+{
+public:
+    RecipeIndex(data::RecipeRepository &recipes, const QList<data::RecipeBase> &bases,
+                const QList<VariantRequest> &variants)
+        : m_recipes(recipes)
+    {
+        for (const VariantRequest &v : variants) {
+            for (const QString &dishText : v.dishes) {
+                if (const data::RecipeBase *base = baseOfDish(dishText, bases))
+                    m_wanted[tableOfBase(base->name, bases)] << recipeNamesOf(dishText.mid(base->name.size() + 1));
+            }
+        }
+    }
+
+    // The recipe of that name in `table` (the first of its name in the base's list); nullptr
+    // when there is none.
+    shell::Result<const data::RecipeSummary *> find(const QString &table, const QString &name)
+    {
+        auto known = m_byTable.find(table);
+        if (known == m_byTable.end()) {
+            auto read = m_recipes.recipesNamed(table, m_wanted.value(table));
+            if (!read)
+                return read.error();
+            QHash<QString, data::RecipeSummary> byName;
+            for (const data::RecipeSummary &r : std::as_const(*read)) {
+                if (!byName.contains(r.name))
+                    byName.insert(r.name, r);
+            }
+            known = m_byTable.insert(table, std::move(byName));
+        }
+        const auto found = known->constFind(name);
+        return found == known->cend() ? nullptr : &*found;
+    }
+
+private:
+    data::RecipeRepository &m_recipes;
+    QHash<QString, QStringList> m_wanted; // by table
+    QHash<QString, QHash<QString, data::RecipeSummary>> m_byTable;
+};
+
+std::optional<DishRequest> resolveDish(RecipeIndex &recipes, const QString &dishText,
+                                       const QList<data::RecipeBase> &bases, Io &io)
+{
+    const data::RecipeBase *base = baseOfDish(dishText, bases);
     if (!base) {
         io.err << u"Ошибка: «%1»: нет базы рецептур с таким названием перед «/» (нужно «БАЗА/РЕЦЕПТУРА[@ВЫХОД]»). "
                   u"Базы рецептур:\n"_s.arg(dishText);
@@ -95,30 +164,22 @@ std::optional<DishRequest> resolveDish(data::RecipeRepository &recipeBases, cons
     }
     DishRequest d;
     d.baseName = base->name;
-    // The first base of that name, as the menu window finds it.
-    const auto table = recipeBases.tableOfBase(base->name);
-    if (!table) {
-        io.err << u"Ошибка: "_s << table.error().text << u'\n';
-        return std::nullopt;
-    }
-    d.table = table->value_or(base->table);
+    d.table = tableOfBase(base->name, bases);
 
-    const auto read = recipeBases.recipes(d.table);
-    if (!read) {
-        io.err << u"Ошибка: "_s << read.error().text << u'\n';
-        return std::nullopt;
-    }
-    const QList<data::RecipeSummary> &recipes = *read;
-    auto find = [&](const QString &name) -> const data::RecipeSummary * {
-        for (const data::RecipeSummary &e : recipes) {
-            if (e.name == name)
-                return &e;
+    const data::RecipeSummary *entry = nullptr;
+    auto find = [&](const QString &name) {
+        auto found = recipes.find(d.table, name);
+        if (!found) {
+            io.err << u"Ошибка: "_s << found.error().text << u'\n';
+            return false;
         }
-        return nullptr;
+        entry = *found;
+        return true;
     };
     const QString rest = dishText.mid(base->name.size() + 1);
     QString recipeName = rest;
-    const data::RecipeSummary *entry = find(rest);
+    if (!find(rest))
+        return std::nullopt;
     if (!entry) {
         const qsizetype at = rest.lastIndexOf(u'@');
         if (at >= 0) {
@@ -128,7 +189,8 @@ std::optional<DishRequest> resolveDish(data::RecipeRepository &recipeBases, cons
                 io.err << u"Ошибка: «%1»: после «@» не указан выход.\n"_s.arg(dishText);
                 return std::nullopt;
             }
-            entry = find(recipeName);
+            if (!find(recipeName))
+                return std::nullopt;
         }
     }
     if (!entry) {
@@ -138,6 +200,75 @@ std::optional<DishRequest> resolveDish(data::RecipeRepository &recipeBases, cons
     }
     d.recipe = *entry;
     return d;
+}
+
+void print(const menu::Notice &notice, Io &io)
+{
+    io.err << messageText(notice.title, notice.text, notice.icon);
+}
+
+// Adds the dishes of every variant to `c` in the order given, all priced from one view of the
+// data: each file is read in one transaction while they are added (which also spares the engine
+// taking and giving back its locks for every statement). False after the message.
+bool addDishes(model::Composition &c, const QList<VariantRequest> &variants, data::DataStore &store,
+               const menu::DishSources &sources, int pointOfSaleId, Io &io)
+{
+    const data::Transaction reads[] = {data::Transaction(store.mainDatabase()),
+                                       data::Transaction(store.productsDatabase()),
+                                       data::Transaction(store.recipeDatabase())};
+    for (const data::Transaction &read : reads) {
+        if (!read.started()) {
+            io.err << u"Ошибка: "_s << read.error().text << u"\nМеню не сохранено.\n"_s;
+            return false;
+        }
+    }
+    const auto bases = store.recipes().bases();
+    if (!bases) {
+        io.err << u"Ошибка: "_s << bases.error().text << u"\nМеню не сохранено.\n"_s;
+        return false;
+    }
+    RecipeIndex recipes(store.recipes(), *bases, variants);
+    const QDate today = QDate::currentDate();
+    for (const VariantRequest &v : variants) {
+        const int m = c.findVariant(v.name);
+        if (m < 0) {
+            io.err << u"Ошибка: нет варианта меню «%1». Варианты меню:\n"_s.arg(v.name);
+            for (int known = 1; known <= c.variantCount(); ++known)
+                io.err << u"  "_s << c.variantName(known) << u'\n';
+            io.err << u"Меню не сохранено.\n"_s;
+            return false;
+        }
+        for (const QString &dishText : v.dishes) {
+            const std::optional<DishRequest> dish = resolveDish(recipes, dishText, *bases, io);
+            if (!dish) {
+                io.err << u"Меню не сохранено.\n"_s;
+                return false;
+            }
+            const auto requested = menu::parseRequestedOutput(dish->outputText);
+            if (!requested) {
+                print(menu::programNotice(requested.error().text, platform::Icon::Error), io);
+                io.err << u"Ошибка: «%1»: неверный выход. Меню не сохранено.\n"_s.arg(dishText);
+                return false;
+            }
+            menu::DishRequest request;
+            request.recipeName = dish->recipe.name;
+            request.recipeTable = dish->table;
+            request.output = *requested;
+            request.variant = m;
+            request.pointOfSaleId = pointOfSaleId;
+            request.today = today;
+            request.nodeOutput = menu::outputOfNodeText(menu::recipeNodeText(dish->recipe));
+            const menu::AddedDish added = menu::addDish(c, sources, request);
+            for (const menu::Notice &notice : added.notices)
+                print(notice, io);
+            if (!added) {
+                io.err << u"Ошибка: блюдо «%1» не добавлено в «%2». Меню не сохранено.\n"_s.arg(
+                    dishText, c.variantName(m));
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -174,68 +305,24 @@ int runCompose(const QStringList &args, Io &io)
             return usageError(def.name, u"Для варианта «%1» не указано ни одного --dish."_s.arg(v.name), io);
     }
 
+    // The replace question of the save is answered by --replace, never from the terminal.
     const bool replace = parsed.isSet(u"replace"_s);
-    // The overwrite question of the save is answered by --replace, never from the terminal.
-    ScopedStreamDialogs dialogs(io.err, replace ? platform::Answer::Yes : platform::Answer::No);
 
     const std::optional<MenuTarget> target = openMenuTarget(parsed, io);
     if (!target)
         return ExitRefused;
     const QDate &date = target->date;
     const PointOfSale &point = target->point;
-    data::DataStore &store = *target->store;
-    shell::SettingsStore settings;
+    data::DataStore &store = *target->opened.store;
+    const shell::SettingsStore &settings = *target->opened.settings;
     catalogue::UnitPriceLookup prices(store, settings);
     const menu::DishSources sources = menu::dishSources(store.recipes(), store.products(), prices);
 
     // As the menu window opens: the program's variants, empty.
-    model::Composition c(shell::appState().menuVariantNames);
+    model::Composition c(target->opened.menuVariantNames);
     c.setPriceRule(costing::cardPriceRule(settings, store.units())); // the prices printed are those of the cards
-    const auto bases = store.recipes().bases();
-    if (!bases) {
-        io.err << u"Ошибка: "_s << bases.error().text << u"\nМеню не сохранено.\n"_s;
+    if (!addDishes(c, variants, store, sources, point.id, io))
         return ExitRefused;
-    }
-    const QDate today = QDate::currentDate();
-    for (const VariantRequest &v : variants) {
-        const int m = c.findVariant(v.name);
-        if (m < 0) {
-            io.err << u"Ошибка: нет варианта меню «%1». Варианты меню:\n"_s.arg(v.name);
-            for (int known = 1; known <= c.variantCount(); ++known)
-                io.err << u"  "_s << c.variantName(known) << u'\n';
-            io.err << u"Меню не сохранено.\n"_s;
-            return ExitRefused;
-        }
-        for (const QString &dishText : v.dishes) {
-            const std::optional<DishRequest> dish = resolveDish(store.recipes(), dishText, *bases, io);
-            if (!dish) {
-                io.err << u"Меню не сохранено.\n"_s;
-                return ExitRefused;
-            }
-            const auto requested = menu::parseRequestedOutput(dish->outputText);
-            if (!requested) {
-                platform::showMessage(u"Себестой"_s, requested.error().text, platform::Icon::Error);
-                io.err << u"Ошибка: «%1»: неверный выход. Меню не сохранено.\n"_s.arg(dishText);
-                return ExitRefused;
-            }
-            menu::DishRequest request;
-            request.recipeName = dish->recipe.name;
-            request.recipeTable = dish->table;
-            request.output = *requested;
-            request.variant = m;
-            request.pointOfSaleId = point.id;
-            request.today = today;
-            request.nodeOutput = menu::outputOfNodeText(menu::recipeNodeText(dish->recipe));
-            const menu::AddedDish added = menu::addDish(c, sources, request);
-            for (const menu::Notice &notice : added.notices)
-                platform::showMessage(notice.title, notice.text, notice.icon);
-            if (!added) {
-                io.err << u"Ошибка: блюдо «%1» не добавлено в «%2». Меню не сохранено.\n"_s.arg(
-                    dishText, c.variantName(m));
-                return ExitRefused;
-            }
-        }
-    }
 
     // A menu saved earlier refuses the whole command before anything is written.
     const auto savedNames = menu::savedVariantNames(store.savedMenus(), date, point.id);
@@ -259,18 +346,16 @@ int runCompose(const QStringList &args, Io &io)
         return ExitRefused;
     }
 
-    // The overwrite question goes to the stream dialogs, which answer it with --replace.
     const int written = menu::saveMenu(
-        store.savedMenus(), c, date, point.id,
-        [](const QString &question) { return platform::askYesNo(u"Удаление меню"_s, question); },
-        [](const menu::Notice &notice) { platform::showMessage(notice.title, notice.text, notice.icon); });
+        store.savedMenus(), c, date, point.id, [replace](const QString &) { return replace; },
+        [&io](const menu::Notice &notice) { print(notice, io); });
     if (written != toSave) {
         io.err << u"Ошибка: сохранено вариантов: %1 из %2.\n"_s.arg(written).arg(toSave);
         return ExitRefused;
     }
 
     io.out << u"Меню на %1 для «%2» сохранено в %3:\n"_s.arg(
-        menu::menuDateText(date), point.name, QDir::toNativeSeparators(shell::appState().mainBasePath()));
+        menu::menuDateText(date), point.name, QDir::toNativeSeparators(store.root().dbPath(data::DbFile::Main)));
     for (int m = 1; m <= c.variantCount(); ++m) {
         const QList<model::MenuDish> &dishes = c.dishes(m);
         if (dishes.isEmpty())

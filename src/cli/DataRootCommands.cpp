@@ -3,10 +3,8 @@
 #include "cli/CliPaths.h"
 #include "cli/DemoContent.h"
 #include "cli/DemoWriter.h"
-#include "shell/AppState.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -53,35 +51,24 @@ int report(const WriteResult &r, const QString &done, Io &io)
     return ExitDone;
 }
 
-QString summary(const QString &title, const QString &root)
+QString summary(const QString &title, const data::DataRoot &root)
 {
-    const shell::AppState &st = shell::appState();
     return u"%1: %2\n  базы: %3 (%4, %5, %6)\n  шаблоны: %7\n"_s.arg(
-        title, QDir::toNativeSeparators(root), QDir::toNativeSeparators(root + u'/' + st.dbSubfolder),
-        st.mainBaseFile, st.prodBaseFile, st.blBaseFile,
-        QDir::toNativeSeparators(root + u'/' + st.templatesFolder));
-}
-
-bool hasAllDatabases(const QString &root)
-{
-    for (const QString &path : databasePaths(root)) {
-        if (!QFileInfo(path).isFile())
-            return false;
-    }
-    return true;
+        title, QDir::toNativeSeparators(root.folder), QDir::toNativeSeparators(root.dbFolderPath()),
+        root.files.main, root.files.products, root.files.recipeBases,
+        QDir::toNativeSeparators(root.templatesPath()));
 }
 
 } // namespace
 
-WriteResult createEmptyDataRoot(const QString &dataRoot)
+WriteResult createEmptyDataRoot(const data::DataRoot &root)
 {
-    return writeDataRoot(dataRoot, 0, {});
+    return writeDataRoot(root, 0, {});
 }
 
-WriteResult createDemoDataRoot(const QString &dataRoot, int codeOffset, const QDate &today)
+WriteResult createDemoDataRoot(const data::DataRoot &root, int codeOffset, const QDate &today)
 {
-    return writeDataRoot(dataRoot, codeOffset,
-                         [today](StageDatabases &dbs, QString *error) { return writeDemoContent(dbs, today, error); });
+    return writeDataRoot(root, codeOffset, [today](StageDatabases &dbs) { return writeDemoContent(dbs, today); });
 }
 
 Command initCommand()
@@ -104,12 +91,12 @@ int runInit(const QStringList &args, Io &io)
     if (dir.isEmpty())
         return usageError(def.name, u"Каталог корня данных не может быть пустым."_s, io);
 
-    readPathsForCli(dir);
-    const QString root = shell::appState().dataRoot;
-    if (hasAllDatabases(root)) {
+    const shell::SettingsStore settings;
+    const data::DataRoot root = dataRootAt(settings, dir);
+    if (root.hasAllDatabases()) {
         const WriteResult r = addMissingTemplatesToDataRoot(root);
         QString done = u"В корне данных %1 уже есть файлы баз; они не тронуты. Добавлены недостающие шаблоны:\n"_s.arg(
-            QDir::toNativeSeparators(root));
+            QDir::toNativeSeparators(root.folder));
         for (const QString &t : r.addedTemplates)
             done += u"  %1\n"_s.arg(QDir::toNativeSeparators(t));
         return report(r, done, io);
@@ -138,8 +125,8 @@ int runDemo(const QStringList &args, Io &io)
                               io);
     }
 
-    readPathsForCli(dir);
-    const QString root = shell::appState().dataRoot;
+    const shell::SettingsStore settings;
+    const data::DataRoot root = dataRootAt(settings, dir);
     int recipes = 0;
     for (const demo::RecipeBase &b : demo::recipeBases())
         recipes += int(b.recipes.size());
@@ -150,7 +137,7 @@ int runDemo(const QStringList &args, Io &io)
               .arg(demo::pointsOfSale().size())
               .arg(demo::recipeBases().size())
               .arg(recipes)
-        + u"Запуск программы на нём: sebestoy /DIR:%1\n"_s.arg(QDir::toNativeSeparators(root));
+        + u"Запуск программы на нём: sebestoy /DIR:%1\n"_s.arg(QDir::toNativeSeparators(root.folder));
     return report(createDemoDataRoot(root, offset, QDate::currentDate()), done, io);
 }
 

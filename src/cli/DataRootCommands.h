@@ -15,9 +15,9 @@ Command demoCommand();
 int runInit(const QStringList &args, Io &io);
 int runDemo(const QStringList &args, Io &io);
 
-// The same work without the command line; the names come from shell::appState()
-// (readPathsForCli), `dataRoot` is absolute.
-WriteResult createEmptyDataRoot(const QString &dataRoot);
-WriteResult createDemoDataRoot(const QString &dataRoot, int codeOffset, const QDate &today);
+// The same work without the command line, with the folder (absolute), file and table names of
+// `root`.
+WriteResult createEmptyDataRoot(const data::DataRoot &root);
+WriteResult createDemoDataRoot(const data::DataRoot &root, int codeOffset, const QDate &today);
 
 } // namespace cli

@@ -1,7 +1,6 @@
 #include "cli/DataRootWriter.h"
 
 #include "cli/DefaultTemplates.h"
-#include "shell/AppState.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +29,7 @@ public:
     StageFile() : m_name(u"sebestoy-cli-%1"_s.arg(++s_counter)) {}
     ~StageFile()
     {
+        m_database.reset(); // its statements go before the connection
         if (QSqlDatabase::contains(m_name)) {
             {
                 QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -51,13 +51,15 @@ public:
                                                                          db.lastError().text());
             return false;
         }
+        m_database = data::Database::adopt(db, shown);
         return true;
     }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    data::Database &database() { return *m_database; }
 
 private:
     static inline int s_counter = 0;
     QString m_name;
+    std::unique_ptr<data::Database> m_database;
 };
 
 // Moves the stage into the existing data root entry by entry: a folder that is not there yet
@@ -140,83 +142,72 @@ WriteResult failure(const QString &message)
     return r;
 }
 
-// Creates the three files with their tables in `dbFolder` and fills them; `shownFolder` is the
-// database folder they are meant for.
-bool buildDatabases(const QString &dbFolder, const QString &shownFolder, int codeOffset, const FillFn &fill,
+// Creates the three files of `root` with their tables in `dbFolder` and fills them; the
+// messages name the files in the root's own database folder.
+bool buildDatabases(const data::DataRoot &root, const QString &dbFolder, int codeOffset, const FillFn &fill,
                     QString *error)
 {
-    const shell::AppState &st = shell::appState();
-    StageFile mainFile, prodFile, blFile;
-    auto open = [&](StageFile &f, const QString &name) {
-        return f.open(dbFolder + u'/' + name, shownFolder + u'/' + name, error);
-    };
-    if (!open(mainFile, st.mainBaseFile) || !open(prodFile, st.prodBaseFile) || !open(blFile, st.blBaseFile))
-        return false;
-
-    StageDatabases dbs{mainFile.db(), prodFile.db(), blFile.db(), data::TableNames::fromAppState(st), codeOffset};
-    QString err;
-    struct Step
-    {
-        QSqlDatabase *db;
-        data::DbFile kind;
-        QString file;
-    };
-    const Step steps[] = {{&dbs.main, data::DbFile::Main, st.mainBaseFile},
-                          {&dbs.products, data::DbFile::Products, st.prodBaseFile},
-                          {&dbs.blList, data::DbFile::BlList, st.blBaseFile}};
-    for (const Step &s : steps) {
-        if (!data::createSchema(*s.db, s.kind, dbs.names, &err)) {
-            *error = u"Не удалось создать таблицы в %1: %2"_s.arg(s.file, err);
+    const data::DbFile order[] = {data::DbFile::Main, data::DbFile::Products, data::DbFile::BlList};
+    StageFile files[3];
+    for (int i = 0; i < 3; ++i) {
+        const QString &name = root.files.of(order[i]);
+        if (!files[i].open(dbFolder + u'/' + name, root.dbPath(order[i]), error))
+            return false;
+    }
+    StageDatabases dbs{files[0].database(), files[1].database(), files[2].database(), root.tables, codeOffset};
+    for (int i = 0; i < 3; ++i) {
+        if (const shell::Status created = data::createSchema(files[i].database(), order[i], dbs.names); !created) {
+            *error = u"Не удалось создать таблицы в %1: %2"_s.arg(root.files.of(order[i]), created.error().text);
             return false;
         }
     }
-    if (!data::writeCodeOffset(dbs.blList, codeOffset, &err)) {
-        *error = u"Не удалось записать смещение кодировки в %1: %2"_s.arg(st.blBaseFile, err);
+    if (const shell::Status written = data::writeCodeOffset(dbs.recipes, codeOffset); !written) {
+        *error = u"Не удалось записать смещение кодировки в %1: %2"_s.arg(root.files.recipeBases, written.error().text);
         return false;
     }
-    if (fill && !fill(dbs, &err)) {
-        *error = err;
-        return false;
+    if (fill) {
+        if (const shell::Status filled = fill(dbs); !filled) {
+            *error = filled.error().text;
+            return false;
+        }
     }
     return true;
 }
 
 } // namespace
 
-QStringList databasePaths(const QString &dataRoot)
+QStringList databasePaths(const data::DataRoot &root)
 {
-    const shell::AppState &st = shell::appState();
-    const QString folder = dataRoot + u'/' + st.dbSubfolder;
-    return {folder + u'/' + st.mainBaseFile, folder + u'/' + st.prodBaseFile, folder + u'/' + st.blBaseFile};
+    return {root.dbPath(data::DbFile::Main), root.dbPath(data::DbFile::Products), root.dbPath(data::DbFile::BlList)};
 }
 
-WriteResult addMissingTemplatesToDataRoot(const QString &dataRoot)
+WriteResult addMissingTemplatesToDataRoot(const data::DataRoot &root)
 {
-    for (const QString &t : databasePaths(dataRoot)) {
+    for (const QString &t : databasePaths(root)) {
         if (!QFileInfo(t).isFile())
             return refusal(u"Нет файла базы данных %1: корень данных не полон, шаблоны не добавлены."_s.arg(
                 QDir::toNativeSeparators(t)));
     }
     WriteResult r;
     QString error;
-    if (!addMissingTemplates(dataRoot + u'/' + shell::appState().templatesFolder, &r.addedTemplates, &error))
+    if (!addMissingTemplates(root.templatesPath(), &r.addedTemplates, &error))
         return failure(error + u"\nФайлы баз не тронуты."_s);
     if (r.addedTemplates.isEmpty())
         return refusal(u"Корень данных %1 уже создан: файлы баз и шаблоны на месте. Ничего не изменено."_s.arg(
-            QDir::toNativeSeparators(dataRoot)));
+            QDir::toNativeSeparators(root.folder)));
     r.ok = true;
     return r;
 }
 
-WriteResult writeDataRoot(const QString &dataRoot, int codeOffset, const FillFn &fill)
+WriteResult writeDataRoot(const data::DataRoot &root, int codeOffset, const FillFn &fill)
 {
-    const shell::AppState &st = shell::appState();
+    const QString &dataRoot = root.folder;
     const QFileInfo rootInfo(dataRoot);
     if (rootInfo.exists() && !rootInfo.isDir())
         return refusal(u"Путь %1 занят файлом, а не папкой; ничего не изменено."_s.arg(
             QDir::toNativeSeparators(dataRoot)));
 
-    const QStringList targets = databasePaths(dataRoot);
+    const QStringList targets = databasePaths(root);
     for (const QString &t : targets) {
         if (pathTaken(t))
             return refusal(u"Файл базы данных уже существует: %1\nПерезапись запрещена; ничего не изменено."_s.arg(
@@ -238,13 +229,13 @@ WriteResult writeDataRoot(const QString &dataRoot, int codeOffset, const FillFn 
     // A new root is built one level down: the temporary folder itself is private (0700), a
     // folder made inside it gets the user's usual permissions.
     const QString stageRoot = merge ? stage.path() : stage.path() + u"/root"_s;
-    const QString stageDb = stageRoot + u'/' + st.dbSubfolder;
-    const QString stageTemplates = stageRoot + u'/' + st.templatesFolder;
+    const QString stageDb = stageRoot + u'/' + root.dbSubfolder;
+    const QString stageTemplates = stageRoot + u'/' + root.templatesSubfolder;
     if (!QDir().mkpath(stageRoot) || !QDir().mkpath(stageDb) || !QDir().mkpath(stageTemplates))
         return failure(u"Не удалось создать папки во временной папке %1"_s.arg(QDir::toNativeSeparators(stage.path())));
 
     QString error;
-    if (!buildDatabases(stageDb, dataRoot + u'/' + st.dbSubfolder, codeOffset, fill, &error))
+    if (!buildDatabases(root, stageDb, codeOffset, fill, &error))
         return failure(error);
     if (!writeDefaultTemplates(stageTemplates, &error))
         return failure(error);
@@ -262,7 +253,7 @@ WriteResult writeDataRoot(const QString &dataRoot, int codeOffset, const FillFn 
             return failure(u"Не удалось перенести %1 в %2"_s.arg(QDir::toNativeSeparators(stageRoot),
                                                                   QDir::toNativeSeparators(dataRoot)));
     } else {
-        Installer installer(QDir::cleanPath(dataRoot + u'/' + st.templatesFolder));
+        Installer installer(QDir::cleanPath(root.templatesPath()));
         const QStringList entries = QDir(stageRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QString &e : entries) {
             if (!installer.move(stageRoot + u'/' + e, dataRoot + u'/' + e, &error)) {

@@ -4,9 +4,10 @@
 // only when everything was written. Existing database files are never overwritten; existing
 // templates are kept as they are.
 
-#include "data/Schema.h"
+#include "data/DataRoot.h"
+#include "data/Database.h"
+#include "shell/Result.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -14,18 +15,19 @@
 
 namespace cli {
 
-// The three open files of a data root being built, with the table names in force.
+// The three open files of a data root being built, with the table names in force. Their
+// messages name the files as the user will find them, not the temporary folder.
 struct StageDatabases
 {
-    QSqlDatabase main;     // connection 1
-    QSqlDatabase products; // connection 2
-    QSqlDatabase blList;   // connection 3
+    data::Database &main;
+    data::Database &products;
+    data::Database &recipes; // the recipe-base list with its recipe tables
     data::TableNames names;
     int codeOffset = 0;
 };
 
-// Fills the freshly created files; returns false with a message to stop everything.
-using FillFn = std::function<bool(StageDatabases &dbs, QString *error)>;
+// Fills the freshly created files; an error stops everything.
+using FillFn = std::function<shell::Status(StageDatabases &dbs)>;
 
 struct WriteResult
 {
@@ -37,15 +39,16 @@ struct WriteResult
     QStringList addedTemplates; // templates added to a data root that had its databases
 };
 
-// Builds the data root `dataRoot` (absolute) with the folder, file and table names of
-// shell::appState(). `fill` may be empty (an empty data root).
-WriteResult writeDataRoot(const QString &dataRoot, int codeOffset, const FillFn &fill);
+// Builds the data root `root` (its folder absolute) with its folder, file and table names.
+// `fill` may be empty (an empty data root).
+WriteResult writeDataRoot(const data::DataRoot &root, int codeOffset, const FillFn &fill);
 
-// The full paths of the three database files under `dataRoot`, in connection order.
-QStringList databasePaths(const QString &dataRoot);
+// The full paths of the three database files of `root`, in the order main, products,
+// recipe-base list.
+QStringList databasePaths(const data::DataRoot &root);
 
 // A data root whose three database files are all there (an import, or an older init, made it)
 // gets the default templates it lacks; nothing else is touched. Refused when none is missing.
-WriteResult addMissingTemplatesToDataRoot(const QString &dataRoot);
+WriteResult addMissingTemplatesToDataRoot(const data::DataRoot &root);
 
 } // namespace cli

@@ -1,14 +1,8 @@
 #include "cli/DemoWriter.h"
 
 #include "cli/DemoContent.h"
-#include "data/Cursor.h"
-#include "data/Transaction.h"
-#include "shell/Helpers.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-
-#include <functional>
+#include "data/SqlIdentifier.h"
+#include "shell/RecipeText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,36 +16,29 @@ const QString kDateFormat = u"dd.MM.yyyy"_s;
 class Inserter
 {
 public:
-    Inserter(QSqlDatabase db, const QString &table, const QStringList &columns)
-        : m_query(db), m_table(table)
+    Inserter(data::Database &db, const QString &table, const QStringList &columns) : m_db(db), m_table(table)
     {
         QStringList quoted, marks;
         for (const QString &c : columns) {
             quoted << data::quoteIdent(c);
             marks << u"?"_s;
         }
-        m_ok = m_query.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(data::quoteIdent(table),
-                                                                        quoted.join(u", "_s), marks.join(u", "_s)));
+        m_sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(db.table(table), quoted.join(u", "_s), marks.join(u", "_s));
     }
 
-    bool insert(const QVariantList &values, QString *error)
+    shell::Status insert(const QVariantList &values)
     {
-        if (m_ok) {
-            for (qsizetype i = 0; i < values.size(); ++i)
-                m_query.bindValue(int(i), values[i]);
-            m_ok = m_query.exec();
-        }
-        if (!m_ok)
-            *error = u"Не удалось записать строку в таблицу %1: %2"_s.arg(m_table, m_query.lastError().text());
-        return m_ok;
+        if (auto id = m_db.insert(m_sql, values); !id)
+            return shell::Error(u"Не удалось записать строку в таблицу %1: %2"_s.arg(m_table, id.error().text),
+                                id.error().subject);
+        return {};
     }
 
 private:
-    QSqlQuery m_query;
+    data::Database &m_db;
     QString m_table;
-    bool m_ok = false;
+    QString m_sql;
 };
-
 
 QVariant nullable(const std::optional<double> &v)
 {
@@ -64,24 +51,24 @@ QString recipeNumber(double v)
     return QString::number(v, 'g', 10);
 }
 
-bool writeMain(StageDatabases &dbs, const QDate &today, QString *error)
+shell::Status writeMain(StageDatabases &dbs, const QDate &today)
 {
     const data::TableNames &n = dbs.names;
-    return data::inTransaction(dbs.main, error, [&] {
+    return data::inTransaction(dbs.main, [&]() -> shell::Status {
         Inserter suppliers(dbs.main, n.suppliers, {u"ID"_s, u"l1"_s, u"l2"_s});
         for (const demo::Supplier &s : demo::suppliers()) {
-            if (!suppliers.insert({s.id, s.name, s.comment}, error))
-                return false;
+            if (auto written = suppliers.insert({s.id, s.name, s.comment}); !written)
+                return written;
         }
         Inserter units(dbs.main, n.edi, {u"ID"_s, u"Pref"_s, u"Koef"_s});
         for (const demo::Unit &u : demo::units()) {
-            if (!units.insert({u.id, u.pref, u.koef}, error))
-                return false;
+            if (auto written = units.insert({u.id, u.pref, u.koef}); !written)
+                return written;
         }
         Inserter points(dbs.main, n.real, {u"ID"_s, u"l1"_s});
         for (const demo::PointOfSale &p : demo::pointsOfSale()) {
-            if (!points.insert({p.id, p.name}, error))
-                return false;
+            if (auto written = points.insert({p.id, p.name}); !written)
+                return written;
         }
         const QVariant none{QMetaType(QMetaType::Double)};
         const QVariant noUnit{QMetaType(QMetaType::Int)};
@@ -90,19 +77,21 @@ bool writeMain(StageDatabases &dbs, const QDate &today, QString *error)
         // Delivery rows (one per product), then the mark-up rules by point of sale.
         for (const demo::Product &p : demo::products()) {
             const QString date = today.addDays(-p.daysAgo).toString(kDateFormat);
-            if (!prices.insert({p.code, p.supplier, 0, p.price, p.kol, nullable(p.nac), p.unit, date}, error))
-                return false;
+            if (auto written = prices.insert({p.code, p.supplier, 0, p.price, p.kol, nullable(p.nac), p.unit, date});
+                !written)
+                return written;
         }
         for (const demo::MarkupRule &r : demo::markupRules()) {
-            if (!prices.insert({r.product, 0, r.pointOfSale, none, none, r.nac, noUnit, today.toString(kDateFormat)},
-                               error))
-                return false;
+            if (auto written
+                = prices.insert({r.product, 0, r.pointOfSale, none, none, r.nac, noUnit, today.toString(kDateFormat)});
+                !written)
+                return written;
         }
-        return true;
+        return {};
     });
 }
 
-bool writeProducts(StageDatabases &dbs, QString *error)
+shell::Status writeProducts(StageDatabases &dbs)
 {
     QStringList columns = {u"Код"_s, u"Имя"_s, u"Имя2"_s, u"Out"_s, u"l72"_s};
     for (int i = 1; i <= 12; ++i)
@@ -110,7 +99,7 @@ bool writeProducts(StageDatabases &dbs, QString *error)
     for (int i = 1; i <= 12; ++i)
         columns << u"Потери"_s + QString::number(i);
 
-    return data::inTransaction(dbs.products, error, [&] {
+    return data::inTransaction(dbs.products, [&]() -> shell::Status {
         Inserter rows(dbs.products, dbs.names.products, columns);
         for (const demo::Product &p : demo::products()) {
             QVariantList names(12, QVariant(QMetaType(QMetaType::QString)));
@@ -132,57 +121,61 @@ bool writeProducts(StageDatabases &dbs, QString *error)
             QVariantList row = {p.code, p.shortName, p.fullName, p.out, seasonal};
             row += names;
             row += values;
-            if (!rows.insert(row, error))
-                return false;
+            if (auto written = rows.insert(row); !written)
+                return written;
         }
-        return true;
+        return {};
     });
 }
 
-bool writeRecipes(StageDatabases &dbs, QString *error)
+shell::Status writeRecipes(StageDatabases &dbs)
 {
     const int k = dbs.codeOffset;
-    auto enc = [k](const QString &text) { return shell::encodeText(text, k); };
+    auto enc = [k](const QString &text) { return shell::encodeRecipeText(text, k); };
     const QVariant empty{QMetaType(QMetaType::QString)};
 
-    return data::inTransaction(dbs.blList, error, [&] {
-        Inserter list(dbs.blList, dbs.names.blBases, {u"BD_Name"_s, u"BD_Table"_s});
+    return data::inTransaction(dbs.recipes, [&]() -> shell::Status {
+        Inserter list(dbs.recipes, dbs.names.blBases, {u"BD_Name"_s, u"BD_Table"_s});
         for (const demo::RecipeBase &base : demo::recipeBases()) {
-            if (!list.insert({base.name, base.table}, error))
-                return false;
-            if (!data::createRecipeTable(dbs.blList, base.table, error))
-                return false;
-            Inserter rows(dbs.blList, base.table,
+            if (auto written = list.insert({base.name, base.table}); !written)
+                return written;
+            if (auto created = data::createRecipeTable(dbs.recipes, base.table); !created)
+                return created;
+            Inserter rows(dbs.recipes, base.table,
                           {u"l1"_s, u"l2"_s, u"l13"_s, u"l14"_s, u"l15"_s, u"l17"_s, u"l18"_s, u"l20"_s, u"l21"_s});
             for (const demo::Recipe &r : base.recipes) {
                 const QString name = enc(r.name);
                 // The dish row carries the output.
-                if (!rows.insert({name, enc(r.output), enc(u"0"_s), empty, enc(u"bld"_s), empty, empty, empty, empty},
-                                 error))
-                    return false;
+                if (auto written = rows.insert(
+                        {name, enc(r.output), enc(u"0"_s), empty, enc(u"bld"_s), empty, empty, empty, empty});
+                    !written)
+                    return written;
                 for (const demo::RecipeLine &line : r.lines) {
                     const demo::Product *p = demo::findProduct(line.product);
-                    if (!p) {
-                        *error = u"В рецептуре «%1» указан неизвестный продукт %2"_s.arg(r.name).arg(line.product);
-                        return false;
-                    }
-                    if (!rows.insert({name, empty, empty, enc(QString::number(p->code)), enc(u"pro"_s),
-                                      enc(recipeNumber(line.brutto)), enc(recipeNumber(line.netto)),
-                                      enc(p->shortName), enc(p->fullName)},
-                                     error))
-                        return false;
+                    if (!p)
+                        return shell::Error(
+                            u"В рецептуре «%1» указан неизвестный продукт %2"_s.arg(r.name).arg(line.product));
+                    if (auto written = rows.insert({name, empty, empty, enc(QString::number(p->code)), enc(u"pro"_s),
+                                                    enc(recipeNumber(line.brutto)), enc(recipeNumber(line.netto)),
+                                                    enc(p->shortName), enc(p->fullName)});
+                        !written)
+                        return written;
                 }
             }
         }
-        return true;
+        return {};
     });
 }
 
 } // namespace
 
-bool writeDemoContent(StageDatabases &dbs, const QDate &today, QString *error)
+shell::Status writeDemoContent(StageDatabases &dbs, const QDate &today)
 {
-    return writeMain(dbs, today, error) && writeProducts(dbs, error) && writeRecipes(dbs, error);
+    if (auto written = writeMain(dbs, today); !written)
+        return written;
+    if (auto written = writeProducts(dbs); !written)
+        return written;
+    return writeRecipes(dbs);
 }
 
 } // namespace cli

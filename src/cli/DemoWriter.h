@@ -9,6 +9,6 @@ namespace cli {
 
 // Fills `dbs` with the demo content; delivery and rule dates are counted back from `today`.
 // Recipe text is encoded with dbs.codeOffset. One transaction per file.
-bool writeDemoContent(StageDatabases &dbs, const QDate &today, QString *error);
+shell::Status writeDemoContent(StageDatabases &dbs, const QDate &today);
 
 } // namespace cli

@@ -4,14 +4,12 @@
 #include "cli/BatchCommands.h"
 #include "cli/BatchDataRoot.h"
 #include "cli/CliPaths.h"
-#include "cli/StreamDialogs.h"
+#include "cli/MessageText.h"
 #include "costing/CostingCommands.h"
 #include "data/DataStore.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
 #include "model/Composition.h"
-#include "shell/AppState.h"
-#include "shell/SettingsStore.h"
 
 #include <QDir>
 
@@ -68,21 +66,20 @@ int runExport(const QStringList &args, Io &io)
     const bool menus = both || parsed.isSet(u"menu"_s);
     const QString folder = absoluteDataRoot(parsed.value(u"to"_s));
 
-    ScopedStreamDialogs dialogs(io.err);
     const std::optional<MenuTarget> target = openMenuTarget(parsed, io);
     if (!target)
         return ExitRefused;
     const QDate &date = target->date;
     const PointOfSale &point = target->point;
 
-    model::Composition c(shell::appState().menuVariantNames);
-    const auto loaded = menu::loadMenu(target->store->savedMenus(), c, date, point.id);
+    model::Composition c(target->opened.menuVariantNames);
+    const auto loaded = menu::loadMenu(target->opened.store->savedMenus(), c, date, point.id);
     if (!loaded) {
         io.err << u"Ошибка: "_s << loaded.error().text << u'\n';
         return ExitRefused;
     }
     for (const menu::Notice &notice : loaded->warnings)
-        platform::showMessage(notice.title, notice.text, notice.icon);
+        io.err << messageText(notice.title, notice.text, notice.icon);
     if (!*loaded) {
         io.err << u"Ошибка: на %1 для «%2» меню не сохранено (сохранённые меню: %3 list КАТАЛОГ).\n"_s.arg(
             menu::menuDateText(date), point.name, programName());
@@ -91,8 +88,7 @@ int runExport(const QStringList &args, Io &io)
 
     // The window after the load: the tree rebuilt, its first node selected; into `folder`,
     // opening nothing.
-    shell::SettingsStore settings;
-    costing::MenuExportContext ctx(settings, *target->store, c);
+    costing::MenuExportContext ctx(*target->opened.settings, *target->opened.store, c);
     ctx.tree.nodes = menu::buildMenuTree(c).nodes;
     if (!ctx.tree.nodes.isEmpty())
         ctx.tree.selectedKey = ctx.tree.nodes.first().key;
@@ -101,7 +97,6 @@ int runExport(const QStringList &args, Io &io)
     ctx.menuDate = date;
     ctx.pointOfSale = point.name;
     ctx.pointOfSaleId = point.id;
-    ctx.layout = shell::appState().layout;
     ctx.oneBook = ctx.oneBook || parsed.isSet(u"one-book"_s);
     ctx.pdf = parsed.isSet(u"pdf"_s);
 
@@ -109,8 +104,8 @@ int runExport(const QStringList &args, Io &io)
     QStringList written;
     auto run = [&](costing::ExportReport (*command)(const costing::MenuExportContext &)) {
         const costing::ExportReport report = command(ctx);
-        for (const menu::Notice &notice : report.notices) // on io.err
-            platform::showMessage(notice.title, notice.text, notice.icon);
+        for (const menu::Notice &notice : report.notices)
+            io.err << messageText(notice.title, notice.text, notice.icon);
         written += report.written;
     };
     if (cards) {

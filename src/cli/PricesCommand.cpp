@@ -9,7 +9,6 @@
 #include "shell/SettingsStore.h"
 #include "shell/startup/Startup.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -164,8 +163,7 @@ int runPrices(const QStringList &args, Io &io)
 
     // The data root as the program opens it: the settings' names, the folder of the command line.
     const shell::SettingsStore settings;
-    data::DataRoot root = shell::readPaths(settings, QCoreApplication::applicationDirPath());
-    root.folder = absoluteDataRoot(parsed.positionals.value(0));
+    const data::DataRoot root = dataRootAt(settings, parsed.positionals.value(0));
     if (!QFileInfo(root.folder).isDir())
         return refuse(u"корень данных не найден: %1"_s.arg(QDir::toNativeSeparators(root.folder)), io);
     if (shell::Status present = shell::checkDatabases(root); !present)

@@ -5,7 +5,6 @@
 #include "cli/DataRootCommands.h"
 #include "cli/PricesCommand.h"
 #include "importer/ImportCommand.h"
-#include "cli/StreamDialogs.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -20,8 +19,6 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     cli::Io io{out, err};
-    // Messages of the shared code go to the error stream; questions are answered "No".
-    cli::ScopedStreamDialogs dialogs(err);
 
     const QList<cli::Command> commands = {
         cli::initCommand(),

@@ -65,12 +65,46 @@ shell::Result<std::optional<QString>> RecipeRepository::tableOfBase(const QStrin
 
 shell::Result<QList<RecipeSummary>> RecipeRepository::recipes(const QString &table)
 {
+    return dishRows(table, QString(), {});
+}
+
+shell::Result<QList<RecipeSummary>> RecipeRepository::recipesNamed(const QString &table, const QStringList &names)
+{
+    QStringList encoded;
+    for (const QString &name : names)
+        encoded << encode(name);
+    encoded.sort();
+    encoded.removeDuplicates();
+    // A few hundred names to a statement, as the engines limit the values one statement takes;
+    // the names sorted as stored, so that the parts come in the order of recipes() as well.
+    constexpr qsizetype kNamesPerStatement = 500;
+    QList<RecipeSummary> out;
+    for (qsizetype first = 0; first < encoded.size(); first += kNamesPerStatement) {
+        const QStringList part = encoded.mid(first, kNamesPerStatement);
+        QVariantList binds;
+        QStringList marks;
+        for (const QString &e : part) {
+            binds << e;
+            marks << u"?"_s;
+        }
+        auto rows = dishRows(table, u"%1 IN (%2) AND "_s.arg(quoteIdent(recipe::kDishName), marks.join(u", "_s)), binds);
+        if (!rows)
+            return rows.error();
+        out += *rows;
+    }
+    return out;
+}
+
+shell::Result<QList<RecipeSummary>> RecipeRepository::dishRows(const QString &table, const QString &condition,
+                                                               QVariantList binds)
+{
     QList<RecipeSummary> out;
     bool readable = true;
-    const QString sql = u"SELECT %1, %2 FROM %3 WHERE %4 > 0 ORDER BY %1"_s.arg(
-        quoteIdent(recipe::kDishName), quoteIdent(recipe::kOutput), m_db.table(table),
+    const QString sql = u"SELECT %1, %2 FROM %3 WHERE %4%5 > 0 ORDER BY %1"_s.arg(
+        quoteIdent(recipe::kDishName), quoteIdent(recipe::kOutput), m_db.table(table), condition,
         m_db.dialect().findText(quoteIdent(recipe::kRowKind), u"?"_s));
-    auto s = m_db.select(sql, {encode(recipe::kDishRowKind)}, [&](const Database::Row &r) {
+    binds << encode(recipe::kDishRowKind);
+    auto s = m_db.select(sql, binds, [&](const Database::Row &r) {
         if (!readable)
             return;
         std::optional<QString> name = decode(r.text(0));

@@ -61,6 +61,9 @@ public:
 
     // The dish rows of a recipe table, in the order of their stored (encoded) names.
     shell::Result<QList<RecipeSummary>> recipes(const QString &table);
+    // The dish rows of recipes() whose names are among `names`, looked up by name: what a batch
+    // that names its dishes needs, without reading the whole table.
+    shell::Result<QList<RecipeSummary>> recipesNamed(const QString &table, const QStringList &names);
     // The output written on the recipe's header row (the row with an output and the encoded "0"
     // mark); nothing when the recipe has no such row.
     shell::Result<std::optional<QString>> output(const QString &table, const QString &dishName);
@@ -70,6 +73,9 @@ public:
     const QString &tableName() const { return m_table; }
 
 private:
+    // The dish rows of `table` in the order of their stored names; `condition` (SQL text ending in
+    // " AND ", with its values in `binds`) narrows them.
+    shell::Result<QList<RecipeSummary>> dishRows(const QString &table, const QString &condition, QVariantList binds);
     // The decoded text; nothing when it does not decode and the handler stops the read.
     std::optional<QString> decode(const QString &encoded);
     shell::Error badTextError(const QString &table) const;

@@ -22,6 +22,14 @@ QVariantList keyValues(const SavedMenuKey &key)
     return {key.pointOfSaleId, SavedMenuRepository::dateText(key.date), key.variantName};
 }
 
+// Two values of one column, Null equal to Null only.
+bool sameStoredValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a == b;
+}
+
 } // namespace
 
 QString SavedMenuRepository::dateText(const QDate &d)
@@ -34,13 +42,15 @@ bool SavedMenuRepository::hasDishNumbers()
     return m_db.columns(m_table).contains(savedMenus::kDishNumber, Qt::CaseInsensitive);
 }
 
-// An index of the table that begins with Date, ID_Real (a file that could not be brought up to
-// the schema may lack it).
-bool SavedMenuRepository::hasDateIndex()
+// An index of the table whose first columns are `leading` (a file that could not be brought up
+// to the schema may lack the menu index).
+bool SavedMenuRepository::hasIndexOn(const QStringList &leading)
 {
     for (const QStringList &columns : m_db.indexes(m_table)) {
-        if (columns.size() >= 2 && columns[0].compare(savedMenus::kDate, Qt::CaseInsensitive) == 0
-            && columns[1].compare(savedMenus::kPointOfSaleId, Qt::CaseInsensitive) == 0)
+        bool matches = columns.size() >= leading.size();
+        for (qsizetype i = 0; matches && i < leading.size(); ++i)
+            matches = columns[i].compare(leading[i], Qt::CaseInsensitive) == 0;
+        if (matches)
             return true;
     }
     return false;
@@ -207,7 +217,7 @@ shell::Result<QList<SavedMenuDate>> SavedMenuRepository::dates()
     const QString d = quoteIdent(savedMenus::kDate);
     const QString r = quoteIdent(savedMenus::kPointOfSaleId);
     QString pairs = u"SELECT %2, %3 FROM %1 GROUP BY %2, %3"_s.arg(t, d, r);
-    if (hasDateIndex()) {
+    if (hasIndexOn({savedMenus::kDate, savedMenus::kPointOfSaleId})) {
         pairs = u"WITH RECURSIVE"
                 " dates(d) AS (SELECT MIN(%2) FROM %1"
                 "  UNION ALL SELECT (SELECT MIN(%2) FROM %1 WHERE %2 > dates.d) FROM dates"
@@ -225,6 +235,70 @@ shell::Result<QList<SavedMenuDate>> SavedMenuRepository::dates()
     const QString sql = u"SELECT %1, %2 FROM ("_s.arg(d, r) + pairs
         + u") AS saved ORDER BY substr(%1, 7, 4), substr(%1, 4, 2), substr(%1, 1, 2), %2, %1"_s.arg(d, r);
     if (auto s = m_db.select(sql, {}, [&](const Database::Row &row) { out.append({row.text(0), row.value(1)}); }); !s)
+        return s.error();
+    return out;
+}
+
+shell::Result<QList<SavedVariants>> SavedMenuRepository::variantsByDate()
+{
+    // The (Date, ID_Real, NameMenu) groups with the first row of each, MIN(ID).
+    QString groups = u"SELECT {D}, {R}, {N}, MIN({ID}) AS first_id FROM {T} GROUP BY {D}, {R}, {N}"_s;
+    if (!m_db.dialect().isServer()
+        && hasIndexOn({savedMenus::kDate, savedMenus::kPointOfSaleId, savedMenus::kVariantName})) {
+        // In an SQLite file with the index on (Date, ID_Real, NameMenu) the groups are found by
+        // seeking from one to the next in index order (where Null comes first) instead of
+        // reading every row of years of menus: a few seeks a day, one after the other, so that
+        // each day's pages are read once. A row of g is one step: 'D' a date d (Null: no more);
+        // 'F' its first point of sale r (Null for rows without one); 'A' a group of (d, r) in k,
+        // "ID:=name" (its first row and its name; "ID:" for a Null name), or Null when (d, r)
+        // has no more; 'P' the next point of sale of d, Null when d has no more.
+        groups = u"WITH RECURSIVE g(p, d, r, k) AS ("
+                 " SELECT 'D', (SELECT MIN({D}) FROM {T}), NULL, NULL"
+                 " UNION ALL SELECT"
+                 "  CASE p WHEN 'A' THEN (CASE WHEN k IS NULL THEN 'P' ELSE 'A' END)"
+                 "   WHEN 'D' THEN 'F' WHEN 'F' THEN 'A' ELSE (CASE WHEN r IS NULL THEN 'D' ELSE 'A' END) END,"
+                 "  CASE WHEN p = 'P' AND r IS NULL THEN (SELECT MIN({D}) FROM {T} WHERE {D} > g.d) ELSE d END,"
+                 "  CASE WHEN p = 'A' AND k IS NULL THEN (CASE WHEN r IS NULL"
+                 "    THEN (SELECT MIN({R}) FROM {T} WHERE {D} = g.d)"
+                 "    ELSE (SELECT MIN({R}) FROM {T} WHERE {D} = g.d AND {R} > g.r) END)"
+                 "   WHEN p = 'D' THEN (SELECT {R} FROM {T} WHERE {D} = g.d ORDER BY {R} LIMIT 1)"
+                 "   ELSE r END,"
+                 "  CASE WHEN p = 'A' AND k IS NOT NULL THEN (CASE WHEN substr(k, instr(k, ':') + 1, 1) = '='"
+                 "    THEN (SELECT {ID} || ':=' || {N} FROM {T} WHERE {D} = g.d AND {R} IS g.r"
+                 "     AND {N} > substr(g.k, instr(g.k, ':') + 2) ORDER BY {N}, {ID} LIMIT 1)"
+                 "    ELSE (SELECT {ID} || ':=' || {N} FROM {T} WHERE {D} = g.d AND {R} IS g.r"
+                 "     AND {N} IS NOT NULL ORDER BY {N}, {ID} LIMIT 1) END)"
+                 "   WHEN p = 'F' OR p = 'P' AND r IS NOT NULL THEN (SELECT {ID} || ':' || coalesce('=' || {N}, '')"
+                 "    FROM {T} WHERE {D} = g.d AND {R} IS g.r ORDER BY {N}, {ID} LIMIT 1)"
+                 "  END"
+                 " FROM g WHERE NOT (p = 'D' AND d IS NULL))"
+                 " SELECT d AS {D}, r AS {R},"
+                 "  CASE WHEN substr(k, instr(k, ':') + 1, 1) = '=' THEN substr(k, instr(k, ':') + 2) END AS {N},"
+                 "  CAST(substr(k, 1, instr(k, ':') - 1) AS INTEGER) AS first_id"
+                 " FROM g WHERE p = 'A' AND k IS NOT NULL"
+                 " UNION ALL SELECT {D}, {R}, {N}, MIN({ID}) FROM {T} WHERE {D} IS NULL GROUP BY {D}, {R}, {N}"_s;
+    }
+    // The pairs in the order of dates(); the names of a pair together, in the order first written.
+    QString sql = u"SELECT {D}, {R}, {N} FROM ("_s + groups
+        + u") AS saved ORDER BY substr({D}, 7, 4), substr({D}, 4, 2), substr({D}, 1, 2), {R}, {D}, first_id"_s;
+    sql.replace(u"{T}"_s, m_db.table(m_table))
+        .replace(u"{D}"_s, quoteIdent(savedMenus::kDate))
+        .replace(u"{R}"_s, quoteIdent(savedMenus::kPointOfSaleId))
+        .replace(u"{N}"_s, quoteIdent(savedMenus::kVariantName))
+        .replace(u"{ID}"_s, quoteIdent(savedMenus::kId));
+    QList<SavedVariants> out;
+    QVariant lastDate, lastPoint;
+    auto s = m_db.select(sql, {}, [&](const Database::Row &row) {
+        const QVariant date = row.value(0);
+        const QVariant point = row.value(1);
+        if (out.isEmpty() || !sameStoredValue(date, lastDate) || !sameStoredValue(point, lastPoint)) {
+            out.append({row.text(0), point, {}});
+            lastDate = date;
+            lastPoint = point;
+        }
+        out.last().variantNames.append(row.text(2));
+    });
+    if (!s)
         return s.error();
     return out;
 }

@@ -41,6 +41,14 @@ struct SavedMenuDate
     QVariant pointOfSaleId;
 };
 
+// The variant names saved for one date and point of sale.
+struct SavedVariants
+{
+    QString date; // as stored, "dd.MM.yyyy"
+    QVariant pointOfSaleId;
+    QStringList variantNames; // in the order first written; a Null name reads as empty text
+};
+
 class SavedMenuRepository
 {
 public:
@@ -71,12 +79,16 @@ public:
     shell::Result<int> remove(const SavedMenuKey &key);
     // The (date, point of sale) pairs of every saved menu in calendar order.
     shell::Result<QList<SavedMenuDate>> dates();
+    // Every pair of dates(), in the same order, with the variant names variantNames() gives for
+    // it (for a pair without a point of sale, the names saved under it): one query, however many
+    // years of menus the table holds.
+    shell::Result<QList<SavedVariants>> variantsByDate();
 
     const QString &tableName() const { return m_table; }
 
 private:
     bool hasDishNumbers();
-    bool hasDateIndex();
+    bool hasIndexOn(const QStringList &leading);
     // Waits until no other connection saves the same key (on a server; an SQLite file has one
     // writer at a time anyway).
     shell::Status lockKey(const SavedMenuKey &key);

@@ -4,7 +4,6 @@
 #include "cli/CliPaths.h"
 #include "importer/Importer.h"
 #include "importer/MdbSource.h"
-#include "shell/AppState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -181,16 +180,16 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
         }
     }
 
-    cli::readPathsForCli(parsed.positionals.at(1));
-    const shell::AppState &st = shell::appState();
+    const shell::SettingsStore settings;
+    const data::DataRoot root = cli::dataRootAt(settings, parsed.positionals.at(1));
     ImportTarget target;
-    target.dataRoot = st.dataRoot;
-    target.dbSubfolder = st.dbSubfolder;
-    target.mainFile = st.mainBaseFile;
-    target.productsFile = st.prodBaseFile;
-    target.blFile = st.blBaseFile;
-    target.templatesSubfolder = st.templatesFolder;
-    target.tables = data::TableNames::fromAppState(st);
+    target.dataRoot = root.folder;
+    target.dbSubfolder = root.dbSubfolder;
+    target.mainFile = root.files.main;
+    target.productsFile = root.files.products;
+    target.blFile = root.files.recipeBases;
+    target.templatesSubfolder = root.templatesSubfolder;
+    target.tables = root.tables;
 
     // The sources are never written: refuse a target that would be one of them.
     for (const QString &name : target.fileNames()) {

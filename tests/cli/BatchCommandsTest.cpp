@@ -4,22 +4,19 @@
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
+#include "catalogue/UnitPriceLookup.h"
 #include "costing/CostingCommands.h"
-#include "data/Cursor.h"
+#include "data/DataStore.h"
 #include "fixtures/TestEnv.h"
 #include "fixtures/Today.h"
-#include "catalogue/UnitPriceLookup.h"
-#include "data/DataStore.h"
 #include "menu/AddDish.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/PointsOfSale.h"
 #include "menu/RecipeTreeLayout.h"
-#include "menu/TreeKeys.h"
-#include "shell/SettingsStore.h"
-#include "cli/CliPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
-#include "shell/AppState.h"
+#include "shell/SettingsStore.h"
+#include "SqliteProbe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +24,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -72,11 +68,10 @@ protected:
         testenv::resetProcess();
         ASSERT_TRUE(m_tmp.isValid());
         m_root = m_tmp.path() + u"/демо"_s;
-        cli::readPathsForCli(m_root);
-        const cli::WriteResult w = cli::createDemoDataRoot(m_root, cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
+        const cli::WriteResult w = cli::createDemoDataRoot(dataRoot(), cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
         ASSERT_TRUE(w.ok) << w.message.toStdString();
     }
-    void TearDown() override { data::DB_Init(); }
+    data::DataRoot dataRoot() const { return cli::dataRootAt(shell::SettingsStore(), m_root); }
 
     QString path(const QString &name) const { return m_tmp.path() + u'/' + name; }
 
@@ -90,10 +85,10 @@ protected:
     QStringList menuRows()
     {
         QStringList rows;
-        QSqlQuery q(data::DB_Database(data::kConnMain));
-        EXPECT_TRUE(q.exec(u"SELECT NameMenu, NameBl FROM Menu ORDER BY ID"_s));
-        while (q.next())
-            rows << q.value(0).toString() + u'|' + q.value(1).toString();
+        const clitest::Probe main(dataRoot().dbPath(data::DbFile::Main));
+        EXPECT_TRUE(main.isOpen());
+        for (const QVariantList &row : main.rows(u"SELECT NameMenu, NameBl FROM Menu ORDER BY ID"_s))
+            rows << row.value(0).toString() + u'|' + row.value(1).toString();
         return rows;
     }
 
@@ -158,11 +153,11 @@ TEST_F(BatchCommands, ComposeThenExportWritesTheCardsOfTheMenuWindow)
         EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
 
     // The window's path: the same dishes added by the menu's add, the cards by its export.
-    model::Composition w(shell::appState().menuVariantNames);
-    auto opened = data::DataStore::open(cli::dataRootOfAppState());
+    shell::SettingsStore settings;
+    model::Composition w(settings.menuVariantNames());
+    auto opened = data::DataStore::open(dataRoot());
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
-    shell::SettingsStore settings;
     catalogue::UnitPriceLookup prices(store, settings);
     const int real = menu::pointOfSaleIdAt(store.pointsOfSale(), 2).valueOr(-1);
     auto add = [&](int m, const Dish &d) {
@@ -261,8 +256,6 @@ TEST_F(BatchCommands, BadInputIsRefusedAndNothingIsSavedOrWritten)
     EXPECT_TRUE(missingRoot.err.contains(u"корень данных не найден"_s)) << missingRoot.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path(u"нет"_s)));
 
-    data::DB_Init();
-    cli::readPathsForCli(m_root);
     ASSERT_EQ(run(&cli::runList, {m_root}).code, 0);
     EXPECT_TRUE(menuRows().isEmpty()) << menuRows().join(u", "_s).toStdString();
 
@@ -316,6 +309,39 @@ TEST_F(BatchCommands, AVariantSavedEarlierIsReplacedOnlyWithReplace)
     EXPECT_TRUE(after.contains(u"Диетическое меню|Суп куриный с рисом"_s));
     // The variant the command did not name stays as it was.
     EXPECT_EQ(after.filter(u"Банкетное меню|"_s), before.filter(u"Банкетное меню|"_s));
+}
+
+// list names each point of sale having a menu on a date, in list order, and counts the menus it
+// cannot name: a point that is not in the list or none, a menu without a name, a text that is
+// not a date.
+TEST_F(BatchCommands, ListNamesThePointsOfEveryDateAndCountsTheMenusItCannotName)
+{
+    {
+        auto main = data::Database::openPlainFile(dataRoot().dbPath(data::DbFile::Main));
+        ASSERT_TRUE(main.ok()) << main.error().text.toStdString();
+        const QVariant noPoint{QMetaType::fromType<int>()};
+        const QVariant noText{QMetaType::fromType<QString>()};
+        const QList<QVariantList> rows = {
+            {u"05.03.2026"_s, 2, u"Обед"_s},      {u"05.03.2026"_s, 1, u"Основное меню"_s},
+            {u"05.03.2026"_s, 99, u"Х"_s},        {u"05.03.2026"_s, noPoint, u"У"_s},
+            {u"31.12.2025"_s, 3, noText},         {u"не дата"_s, 1, u"Я"_s},
+            {noText, 1, u"Ужин"_s},               {u"05.03.2026"_s, 1, noText},
+            {u"05.03.2026"_s, 1, u"Банкетное меню"_s},
+        };
+        for (const QVariantList &row : rows)
+            ASSERT_TRUE((*main)->exec(u"INSERT INTO Menu (Date, ID_Real, NameMenu, NameBl) VALUES (?, ?, ?, 'Щи')"_s, row));
+    }
+    const CliRun l = run(&cli::runList, {m_root});
+    ASSERT_EQ(l.code, 0) << l.err.toStdString();
+    const QStringList all = lines(l.out);
+    const QStringList saved = all.mid(all.indexOf(u"Сохранённые меню (--date, --real):"_s) + 1);
+    EXPECT_EQ(saved, (QStringList{u"    меню точек реализации, которых нет в списке: 1"_s,
+                                  u"  31.12.2025  меню точек реализации, которых нет в списке: 1"_s,
+                                  u"  05.03.2026  1  Столовая № 1: Основное меню, , Банкетное меню"_s,
+                                  u"  05.03.2026  2  Кафе «Уют»: Обед"_s,
+                                  u"  05.03.2026  меню точек реализации, которых нет в списке: 2"_s,
+                                  u"  не дата  меню точек реализации, которых нет в списке: 1"_s}))
+        << l.out.toStdString();
 }
 
 TEST_F(BatchCommands, AllCardsInOneBookAndItsPdf)

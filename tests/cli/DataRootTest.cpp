@@ -4,7 +4,7 @@
 #include "cli/DataRootCommands.h"
 #include "fixtures/TestEnv.h"
 #include "platform/WorkbookTemplates.h"
-#include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 #include "SqliteProbe.h"
 
 #include <QDir>
@@ -150,11 +150,14 @@ TEST_F(DataRoot, DemoCreatesEveryTableAndColumnAndItsRecipeTables)
 
 TEST_F(DataRoot, FolderFileAndTableNamesComeFromTheSettingsStore)
 {
-    shell::Param_Save(shell::SectionData, u"Dir_of_Base"_s, u"Базы"_s);
-    shell::Param_Save(shell::SectionCalc, u"NameBase"_s, u"главная.sqlite"_s);
-    shell::Param_Save(shell::SectionProd, u"tbProd"_s, u"Продукты"_s);
-    shell::Param_Save(shell::SectionProd, u"tbReal"_s, u"Точки"_s);
-    shell::Param_Save(shell::SectionBl, u"Table_Bl_Bases"_s, u"Базы рецептур"_s);
+    {
+        shell::SettingsStore settings;
+        settings.setText(u"Data"_s, u"Dir_of_Base"_s, u"Базы"_s);
+        settings.setText(u"Calc"_s, u"NameBase"_s, u"главная.sqlite"_s);
+        settings.setText(u"Prod"_s, u"tbProd"_s, u"Продукты"_s);
+        settings.setText(u"Prod"_s, u"tbReal"_s, u"Точки"_s);
+        settings.setText(u"Bl"_s, u"Table_Bl_Bases"_s, u"Базы рецептур"_s);
+    }
 
     const QString root = tmp.path() + u"/r"_s;
     const CliRun r = runCommand(&cli::runDemo, {root});

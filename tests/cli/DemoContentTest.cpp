@@ -1,13 +1,15 @@
 // The demo data root a new user starts with: enough real dishes, every one of them priced,
 // recipe text encoded with the offset stored beside it, units that agree with the quantities.
-#include "catalogue/PriceLookup.h"
+#include "catalogue/UnitPriceLookup.h"
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
-#include "data/Cursor.h"
+#include "data/DataStore.h"
+#include "data/SqlIdentifier.h"
 #include "fixtures/TestEnv.h"
-#include "shell/AppState.h"
-#include "shell/Helpers.h"
+#include "shell/RecipeText.h"
+#include "shell/SettingsStore.h"
+#include "shell/TextHelpers.h"
 #include "SqliteProbe.h"
 
 #include <QMap>
@@ -53,8 +55,8 @@ protected:
         testenv::resetProcess();
         s_tmp = new QTemporaryDir();
         s_root = s_tmp->path() + u"/demo"_s;
-        cli::readPathsForCli(s_root);
-        const cli::WriteResult r = cli::createDemoDataRoot(s_root, cli::demo::kDefaultCodeOffset, QDate(2026, 1, 15));
+        const cli::WriteResult r = cli::createDemoDataRoot(data::DataRoot::at(s_root), cli::demo::kDefaultCodeOffset,
+                                                           QDate(2026, 1, 15));
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         s_dishes = readDishes();
     }
@@ -63,11 +65,7 @@ protected:
         delete s_tmp;
         s_tmp = nullptr;
     }
-    void SetUp() override
-    {
-        testenv::resetProcess();
-        cli::readPathsForCli(s_root);
-    }
+    void SetUp() override { testenv::resetProcess(); }
 
     static QString db(const QString &file) { return s_root + u"/DB/"_s + file; }
 
@@ -75,7 +73,7 @@ protected:
     {
         if (v.isNull())
             return QString();
-        const std::optional<QString> t = shell::decodeText(v.toString(), offset);
+        const std::optional<QString> t = shell::decodeRecipeText(v.toString(), offset);
         return t.value_or(u"<не декодируется>"_s);
     }
 
@@ -83,9 +81,9 @@ protected:
     {
         clitest::Probe bl(db(u"bl_base.sqlite"_s));
         const int k = bl.scalar(u"SELECT CodeOffset FROM Install"_s).toInt();
-        const QString bld = shell::encodeText(u"bld"_s, k);
-        const QString pro = shell::encodeText(u"pro"_s, k);
-        const QString zero = shell::encodeText(u"0"_s, k);
+        const QString bld = shell::encodeRecipeText(u"bld"_s, k);
+        const QString pro = shell::encodeRecipeText(u"pro"_s, k);
+        const QString zero = shell::encodeRecipeText(u"0"_s, k);
         QList<Dish> dishes;
         for (const QVariantList &base : bl.rows(u"SELECT BD_Name, BD_Table FROM Base_ID"_s)) {
             const QString table = data::quoteIdent(base[1].toString());
@@ -154,7 +152,7 @@ TEST_F(Demo, EveryOutputSumsFromItsParts)
 {
     bool multiPart = false;
     for (const Dish &d : s_dishes) {
-        const std::optional<double> sum = shell::SumPartsChecked(d.output);
+        const std::optional<double> sum = shell::sumParts(d.output);
         ASSERT_TRUE(sum.has_value()) << d.name.toStdString() << " [" << d.output.toStdString() << "]";
         EXPECT_GE(*sum, 100.0) << d.name.toStdString();
         multiPart = multiPart || d.output.contains(u'/');
@@ -170,8 +168,8 @@ TEST_F(Demo, RecipeTextIsEncodedWithTheStoredNonZeroOffset)
     const QString table = data::quoteIdent(bl.scalar(u"SELECT BD_Table FROM Base_ID"_s).toString());
     const QString stored = bl.scalar(u"SELECT l1 FROM %1 ORDER BY rowid LIMIT 1"_s.arg(table)).toString();
     const QString name = cli::demo::recipeBases().first().recipes.first().name;
-    EXPECT_EQ(shell::decodeText(stored, cli::demo::kDefaultCodeOffset), name);
-    EXPECT_NE(shell::decodeText(stored, 0).value_or(QString()), name);
+    EXPECT_EQ(shell::decodeRecipeText(stored, cli::demo::kDefaultCodeOffset), name);
+    EXPECT_NE(shell::decodeRecipeText(stored, 0).value_or(QString()), name);
     EXPECT_EQ(stored.size(), 4 * name.size());
 }
 
@@ -249,17 +247,22 @@ TEST_F(Demo, SeasonalProductsHaveTwelveMonthlyYieldsAndAreUsedByRecipes)
 
 TEST_F(Demo, EveryDishIsPricedAtEveryPointOfSaleByThePriceLookup)
 {
-    data::DB_Init();
-    const shell::AppState &st = shell::appState();
-    ASSERT_TRUE(data::DB_Open(st.mainBaseFile, st.naklTable));
-    ASSERT_TRUE(data::DB_Open(st.prodBaseFile, st.productsTable));
-    ASSERT_TRUE(data::DB_Open(st.blBaseFile, st.blBasesTable));
+    auto opened = data::DataStore::open(data::DataRoot::at(s_root));
+    ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
+    data::DataStore &store = *opened.value();
+    const shell::SettingsStore settings;
+    catalogue::UnitPriceLookup prices(store, settings);
+    auto unitPrice = [&prices](int code, int real) {
+        catalogue::PriceOptions options;
+        options.pointOfSaleId = real;
+        return prices.unitPrice(code, options).valueOr(-1);
+    };
 
     for (int real = 1; real <= 3; ++real) {
         for (const Dish &d : s_dishes) {
             double cost = 0;
             for (const Line &l : d.lines) {
-                const double price = catalogue::GetPriceProd(0, l.code, true, real, true);
+                const double price = unitPrice(l.code, real);
                 EXPECT_GT(price, 0.0) << d.name.toStdString() << " / " << l.fullName.toStdString();
                 cost += price * l.brutto;
             }
@@ -284,10 +287,8 @@ TEST_F(Demo, EveryDishIsPricedAtEveryPointOfSaleByThePriceLookup)
     for (const auto &c : cases) {
         const cli::demo::Product *p = cli::demo::findProduct(c.code);
         ASSERT_NE(p, nullptr);
-        EXPECT_NEAR(catalogue::GetPriceProd(0, c.code, true, c.real, true), c.expected, 1e-9)
-            << p->fullName.toStdString();
+        EXPECT_NEAR(unitPrice(c.code, c.real), c.expected, 1e-9) << p->fullName.toStdString();
     }
-    data::DB_Init();
 }
 
 TEST_F(Demo, TheOffsetOptionChangesTheEncodingAndIsStored)
@@ -303,7 +304,7 @@ TEST_F(Demo, TheOffsetOptionChangesTheEncodingAndIsStored)
     EXPECT_EQ(bl.scalar(u"SELECT CodeOffset FROM Install"_s).toInt(), 5);
     const QString table = data::quoteIdent(bl.scalar(u"SELECT BD_Table FROM Base_ID"_s).toString());
     const QString stored = bl.scalar(u"SELECT l15 FROM %1 ORDER BY rowid LIMIT 1"_s.arg(table)).toString();
-    EXPECT_EQ(stored, shell::encodeText(u"bld"_s, 5));
+    EXPECT_EQ(stored, shell::encodeRecipeText(u"bld"_s, 5));
 }
 
 } // namespace

@@ -8,9 +8,8 @@
 #include "data/DataStore.h"
 #include "fixtures/TestEnv.h"
 #include "menu/AddDish.h"
-#include "shell/AppState.h"
-#include "shell/Helpers.h"
 #include "shell/SettingsStore.h"
+#include "shell/TextHelpers.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,15 +23,15 @@ TEST(DemoMenu, EveryDishIsAddedAndCostedInEveryMonthWithoutAMessage)
     testenv::resetProcess();
     QTemporaryDir tmp;
     const QString root = tmp.path() + u"/demo"_s;
-    cli::readPathsForCli(root);
-    const cli::WriteResult w = cli::createDemoDataRoot(root, cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
+    shell::SettingsStore settings;
+    const data::DataRoot where = cli::dataRootAt(settings, root);
+    const cli::WriteResult w = cli::createDemoDataRoot(where, cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
     ASSERT_TRUE(w.ok) << w.message.toStdString();
 
-    auto opened = data::DataStore::open(cli::dataRootOfAppState());
+    auto opened = data::DataStore::open(where);
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
     ASSERT_EQ(store.recipes().codeOffset(), cli::demo::kDefaultCodeOffset);
-    shell::SettingsStore settings;
     catalogue::UnitPriceLookup prices(store, settings);
     const menu::DishSources sources = menu::dishSources(store.recipes(), store.products(), prices);
 
@@ -52,7 +51,7 @@ TEST(DemoMenu, EveryDishIsAddedAndCostedInEveryMonthWithoutAMessage)
                 const QString said = added.notices.isEmpty() ? QString() : added.notices.last().text;
                 ASSERT_TRUE(added.slot.has_value()) << what << ": " << said.toStdString();
                 const int slot = *added.slot;
-                EXPECT_DOUBLE_EQ(added.output, shell::SumParts(r.output)) << what;
+                EXPECT_DOUBLE_EQ(added.output, shell::sumParts(r.output).value_or(-1)) << what;
                 ASSERT_EQ(c.lines(slot).size(), r.lines.size()) << what;
                 for (int i = 0; i < c.lines(slot).size(); ++i)
                     EXPECT_GT(c.lines(slot)[i].cost, 0.0) << what << " line " << i + 1;

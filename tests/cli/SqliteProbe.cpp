@@ -1,6 +1,6 @@
 #include "SqliteProbe.h"
 
-#include "data/Cursor.h"
+#include "data/SqlIdentifier.h"
 
 #include <QSqlRecord>
 

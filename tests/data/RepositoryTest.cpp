@@ -7,6 +7,7 @@
 #include "data/RecipeColumns.h"
 #include "fixtures/EngineRoot.h"
 
+#include <QMap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -216,6 +217,14 @@ TEST_P(RepositoryTest, RecipeTextIsSearchedEncodedAndReadDecoded)
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].name < list[1].name, recipes.encode(list[0].name) < recipes.encode(list[1].name))
         << "ordered by the stored text";
+    // Looked up by name, only the dish rows named, in the same order.
+    const QList<data::RecipeSummary> named
+        = *recipes.recipesNamed(u"bl_hot"_s, {u"Щи"_s, u"Солянка"_s, u"Борщ"_s, u"Щи"_s});
+    ASSERT_EQ(named.size(), 2);
+    EXPECT_EQ(named[0].name, list[0].name);
+    EXPECT_EQ(named[1].output, list[1].output);
+    EXPECT_EQ(recipes.recipesNamed(u"bl_hot"_s, {u"Солянка"_s})->size(), 0);
+    EXPECT_EQ(recipes.recipesNamed(u"bl_hot"_s, {})->size(), 0);
     EXPECT_EQ(recipes.output(u"bl_hot"_s, u"Щи"_s).value(), std::optional<QString>(u"250/10"_s));
     EXPECT_FALSE(recipes.output(u"bl_hot"_s, u"Солянка"_s).value().has_value());
 
@@ -277,6 +286,62 @@ TEST_P(RepositoryTest, ASavedMenuIsReplacedWholeOrNotAtAll)
     ASSERT_EQ(dates.size(), 2);
     EXPECT_EQ(dates[0].date, u"31.12.2025"_s) << "calendar order, not text order";
     EXPECT_EQ(dates[1].date, u"05.03.2026"_s);
+}
+
+// The names of every saved menu come in one query, pair by pair in the order of dates(), each
+// pair's names in the order first written, with what GROUP BY would give for Null points of
+// sale, Null names, Null dates and texts that are not dates, with the menu index and without.
+TEST_P(RepositoryTest, TheVariantsOfEverySavedMenuComeWithTheDatesInOneQuery)
+{
+    const QVariant noPoint{QMetaType::fromType<int>()};
+    const QVariant noText{QMetaType::fromType<QString>()};
+    const struct
+    {
+        QVariant date, point, name;
+    } rows[] = {
+        {u"05.03.2026"_s, 1, u"Основное меню"_s},   {u"05.03.2026"_s, 1, u"Основное меню"_s},
+        {u"05.03.2026"_s, 1, u"Банкетное меню"_s},  {u"31.12.2025"_s, 1, noText},
+        {u"31.12.2025"_s, 1, u"Обед"_s},            {u"05.03.2026"_s, 2, u"Основное меню"_s},
+        {u"05.03.2026"_s, 1, u"Диетическое меню"_s}, {u"05.03.2026"_s, noPoint, u"Основное меню"_s},
+        {noText, 1, u"Ужин"_s},                     {u"2026-01-01"_s, 3, u"Х"_s},
+        {u"31.12.2025"_s, 1, u"Завтрак"_s},         {u"05.03.2026"_s, noPoint, u"Банкетное меню"_s},
+    };
+    const QString menu = mainDb().table(store->tables().menu);
+    for (const auto &r : rows)
+        ASSERT_TRUE(mainDb().exec(u"INSERT INTO %1 (\"Date\", \"ID_Real\", \"NameMenu\", \"NameBl\") VALUES (?, ?, ?, 'Щи')"_s
+                                      .arg(menu),
+                                  {r.date, r.point, r.name}));
+    auto key = [](const QString &date, const QVariant &point) {
+        return date + u'|' + (point.isNull() ? u"-"_s : point.toString());
+    };
+    const QMap<QString, QStringList> expected = {
+        {key(u"05.03.2026"_s, 1), {u"Основное меню"_s, u"Банкетное меню"_s, u"Диетическое меню"_s}},
+        {key(u"05.03.2026"_s, 2), {u"Основное меню"_s}},
+        {key(u"05.03.2026"_s, noPoint), {u"Основное меню"_s, u"Банкетное меню"_s}},
+        {key(u"31.12.2025"_s, 1), {QString(), u"Обед"_s, u"Завтрак"_s}},
+        {key(QString(), 1), {u"Ужин"_s}},
+        {key(u"2026-01-01"_s, 3), {u"Х"_s}},
+    };
+    data::SavedMenuRepository &menus = store->savedMenus();
+    auto check = [&](const char *what) {
+        const QList<data::SavedMenuDate> dates = *menus.dates();
+        const QList<data::SavedVariants> saved = *menus.variantsByDate();
+        ASSERT_EQ(saved.size(), dates.size()) << what;
+        QMap<QString, QStringList> found;
+        for (qsizetype i = 0; i < saved.size(); ++i) {
+            EXPECT_EQ(saved[i].date, dates[i].date) << what << " pair " << i;
+            EXPECT_EQ(saved[i].pointOfSaleId.isNull(), dates[i].pointOfSaleId.isNull()) << what << " pair " << i;
+            EXPECT_EQ(saved[i].pointOfSaleId.toString(), dates[i].pointOfSaleId.toString()) << what << " pair " << i;
+            found.insert(key(saved[i].date, saved[i].pointOfSaleId), saved[i].variantNames);
+        }
+        EXPECT_EQ(found, expected) << what;
+        EXPECT_EQ(found.value(key(u"05.03.2026"_s, 1)), *menus.variantNames(QDate(2026, 3, 5), 1)) << what;
+    };
+    check("with the menu index");
+    if (!onServer()) {
+        ASSERT_TRUE(mainDb().run(u"DROP INDEX \"ix_Menu_Date_ID_Real_NameMenu\""_s));
+        check("without it");
+    }
 }
 
 TEST_P(RepositoryTest, ASaveDecidesAgainstWhatIsStoredWhenItIsCommitted)

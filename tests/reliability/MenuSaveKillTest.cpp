@@ -9,7 +9,6 @@
 #include "menu/MenuStore.h"
 #include "model/Composition.h"
 #include "platform/Dialogs.h"
-#include "cli/CliPaths.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -121,9 +120,7 @@ TEST(MenuSaveKill, ChildSaves)
     const QString root = qEnvironmentVariable(kRootVar);
     if (root.isEmpty())
         GTEST_SKIP() << "runs only as the child of the kill tests";
-    shell::AppState &st = shell::appState();
-    st.dataRoot = root;
-    auto opened = data::DataStore::open(cli::dataRootOfAppState());
+    auto opened = data::DataStore::open(data::DataRoot::at(root));
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
     auto save = [&](const model::Composition &c) {

@@ -4,7 +4,6 @@
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
 #include "importer/ImportCommand.h"
-#include "shell/AppState.h"
 #include "shell/startup/Startup.h"
 
 #include <QDir>
@@ -75,6 +74,14 @@ Status fromWriteResult(const cli::WriteResult &written, const data::DataRoot &ro
     return {};
 }
 
+// The root with its folder taken as sebestoy-cli takes the folder it is given.
+data::DataRoot withAbsoluteFolder(const data::DataRoot &root)
+{
+    data::DataRoot absolute = root;
+    absolute.folder = cli::absoluteDataRoot(root.folder);
+    return absolute;
+}
+
 } // namespace
 
 DatabaseSet findDatabases(const data::DataRoot &root)
@@ -90,18 +97,15 @@ bool offersFirstStart(const data::DataRoot &root)
     return !root.folder.isEmpty() && findDatabases(root) == DatabaseSet::None;
 }
 
-// The writers of sebestoy-cli take the names in force from the app state, filled from the
-// settings exactly as for the command.
 Status createEmptyRoot(const data::DataRoot &root)
 {
-    cli::readPathsForCli(root.folder);
-    return fromWriteResult(cli::createEmptyDataRoot(appState().dataRoot), root);
+    return fromWriteResult(cli::createEmptyDataRoot(withAbsoluteFolder(root)), root);
 }
 
 Status createDemoRoot(const data::DataRoot &root, const QDate &today)
 {
-    cli::readPathsForCli(root.folder);
-    return fromWriteResult(cli::createDemoDataRoot(appState().dataRoot, cli::demo::kDefaultCodeOffset, today), root);
+    return fromWriteResult(cli::createDemoDataRoot(withAbsoluteFolder(root), cli::demo::kDefaultCodeOffset, today),
+                           root);
 }
 
 Result<QString> importOldFiles(const data::DataRoot &root, const OldFilesImport &import)

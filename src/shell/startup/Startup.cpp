@@ -125,6 +125,11 @@ Result<StartupResult> startProgram(std::unique_ptr<SettingsStore> settings, cons
     const data::DataRoot root = dataRootInForce(*settings, words, programFolder).root;
     if (Status present = checkDatabases(root); !present)
         return present.error();
+    return openDataRoot(std::move(settings), root);
+}
+
+Result<StartupResult> openDataRoot(std::unique_ptr<SettingsStore> settings, const data::DataRoot &root)
+{
     StartupResult started;
     auto hold = holdDataRoot(root.folder);
     if (!hold)

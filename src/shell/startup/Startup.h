@@ -90,7 +90,12 @@ struct StartupResult
 Result<StartupResult> startProgram(std::unique_ptr<SettingsStore> settings, const QStringList &words,
                                    const QString &programFolder);
 
+// startProgram once it knows the root: the hold on the data root, readLayout, the opening of the
+// three files (each checked first, the message naming the file), readMenuVariants. sebestoy-cli
+// starts here with the root its command line names.
+Result<StartupResult> openDataRoot(std::unique_ptr<SettingsStore> settings, const data::DataRoot &root);
+
 } // namespace shell
 
-// Transitional: sebestoy-cli reaches the old cursor's opening through this header.
+// Transitional: the tests that still open the old cursor reach its opening through this header.
 #include "shell/startup/LegacyStartup.h"
