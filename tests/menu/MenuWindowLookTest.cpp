@@ -82,10 +82,10 @@ TEST(MenuWindowLook, AtItsFirstSizeWithTheDemoDataNoTextIsCut)
     testenv::resetProcess();
     platform::ScopedRecordingDialogs dialogs;
     QTemporaryDir tmp;
-    const QString root = tmp.path() + u"/demo"_s;
+    const data::DataRoot root = data::DataRoot::at(tmp.path() + u"/demo"_s);
     const cli::WriteResult written = cli::createDemoDataRoot(root, cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
     ASSERT_TRUE(written.ok) << written.message.toStdString();
-    auto opened = data::DataStore::open(data::DataRoot::at(root));
+    auto opened = data::DataStore::open(root);
     ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
     data::DataStore &store = *opened.value();
     shell::SettingsStore settings;
