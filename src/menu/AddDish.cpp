@@ -5,6 +5,8 @@
 #include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace menu {
@@ -175,11 +177,14 @@ bool applySeasonalYield(Recipe &recipe, const ProductLossesSource &losses, int m
         const std::optional<double> yield = month >= 1 && month <= int((*found)->values.size())
             ? (*found)->values[size_t(month - 1)]
             : std::nullopt;
-        if (yield && *yield != 0) {
+        if (yield && *yield > 0 && std::isfinite(*yield)) {
             line.gross = line.net * 100 / *yield;
         } else {
+            // A negative yield (left in older files) would make the gross mass negative.
+            const bool negative = yield && *yield < 0;
             notices.append(errorBoxNotice(u"Для продукта: "_s + line.fullName + u'\n'
-                                              + u"Имеется нулевое значение выхода"_s,
+                                              + (negative ? u"Имеется отрицательное значение выхода"_s
+                                                          : u"Имеется нулевое значение выхода"_s),
                                           kWindowName, kProcedureName));
         }
     }

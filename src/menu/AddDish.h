@@ -62,7 +62,8 @@ std::optional<Recipe> readRecipe(data::RecipeRepository &recipes, const QString 
 Recipe scaleRecipe(const Recipe &recipe, double output, Notices &notices);
 
 // Step 3. A seasonal product's gross mass follows from its yield in `month` (1..12): net x 100 /
-// yield. A seasonal product without a yield that month keeps its gross mass after a warning.
+// yield. A seasonal product without a usable yield that month (none, 0 or negative) keeps its
+// gross mass after a warning.
 // False (after the data layer's notice) when the products cannot be read.
 bool applySeasonalYield(Recipe &recipe, const ProductLossesSource &losses, int month, Notices &notices);
 

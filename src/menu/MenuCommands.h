@@ -18,5 +18,8 @@ void clearMenu(model::Composition &c, const QStringList &variantNames);
 // ("Удалить можно только блюдо") and a key no dish of the variant has ("Не удалось
 // идентифицировать рецептуру"); the composition is then unchanged.
 shell::Status removeDish(model::Composition &c, const QString &nodeKey, const QString &variantName);
+// The same for the variant the key itself names (its first group): variants named alike ignoring
+// case cannot be taken for one another.
+shell::Status removeDish(model::Composition &c, const QString &nodeKey);
 
 } // namespace menu

@@ -1,9 +1,13 @@
 #include "menu/MenuStore.h"
 
 #include "data/SavedMenuRepository.h"
+#include "shell/CountText.h"
 #include "shell/Numbers.h"
+#include "shell/VariantNames.h"
 
 #include <QHash>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +46,55 @@ QList<data::SavedMenuRow> rowsOf(const model::Composition &c, int variant)
     return rows;
 }
 
+QString variantsText(qint64 n)
+{
+    return shell::countText(n, u"вариант"_s, u"варианта"_s, u"вариантов"_s);
+}
+
+QString dishesText(qint64 n)
+{
+    return shell::countText(n, u"блюдо"_s, u"блюда"_s, u"блюд"_s);
+}
+
+// Numbers read back as they were written, give or take what a server's text transfer rounds.
+bool sameNumber(double a, double b)
+{
+    return a == b || std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
+}
+
+// A product code written from a recipe's text reads back as the column's number.
+bool sameCode(const QVariant &stored, const QVariant &composed)
+{
+    bool storedIsNumber = false;
+    bool composedIsNumber = false;
+    const double s = shell::parseNumber(stored.toString(), &storedIsNumber);
+    const double c = shell::parseNumber(composed.toString(), &composedIsNumber);
+    if (storedIsNumber && composedIsNumber)
+        return s == c;
+    return stored.toString() == composed.toString();
+}
+
+bool sameRow(const data::SavedMenuRow &stored, const data::SavedMenuRow &composed)
+{
+    return stored.recipeBaseName == composed.recipeBaseName && stored.dishName == composed.dishName
+        && stored.shortName == composed.shortName && stored.fullName == composed.fullName
+        && sameNumber(stored.output, composed.output) && sameNumber(stored.markupPercent, composed.markupPercent)
+        && sameNumber(stored.cost, composed.cost) && sameNumber(stored.gross, composed.gross)
+        && sameNumber(stored.net, composed.net) && sameCode(stored.productCode, composed.productCode)
+        && (stored.dishNumber.isNull() || stored.dishNumber.toInt() == composed.dishNumber.toInt());
+}
+
+// The variant of `c` that the saved variant `name` is read into: the one spelt so, else the
+// first alike ignoring case.
+int variantNamed(const model::Composition &c, const QString &name)
+{
+    for (int m = 1; m <= c.variantCount(); ++m) {
+        if (c.variantName(m) == name)
+            return m;
+    }
+    return c.findVariant(name);
+}
+
 } // namespace
 
 QString menuDateText(const QDate &d)
@@ -73,10 +126,33 @@ shell::Result<SaveOutcome> saveVariant(data::SavedMenuRepository &menus, const m
     return SaveOutcome::Saved;
 }
 
-int saveMenu(data::SavedMenuRepository &menus, const model::Composition &c, const QDate &date, int pointOfSaleId,
-             const ReplaceQuestion &askReplace, const NoticeSink &report)
+shell::Status checkVariantNames(const model::Composition &c)
 {
-    int saved = 0;
+    QStringList names;
+    for (int m = 1; m <= c.variantCount(); ++m) {
+        const QString name = c.variantName(m);
+        if (name.trimmed().isEmpty())
+            return shell::Error(u"У варианта меню "_s + QString::number(m) + u" нет названия."_s + u'\n'
+                                + u"Меню не сохранено."_s);
+        names.append(name);
+    }
+    const QList<QStringList> duplicates = shell::duplicateVariantNames(names);
+    if (!duplicates.isEmpty())
+        return shell::Error(u"Названия вариантов меню повторяются (без учета регистра букв и пробелов по краям): "_s
+                            + shell::duplicateVariantNamesText(duplicates) + u'.' + u'\n' + u"Меню не сохранено."_s);
+    return {};
+}
+
+SaveReport saveMenuVariants(data::SavedMenuRepository &menus, const model::Composition &c, const QDate &date,
+                            int pointOfSaleId, const ReplaceQuestion &askReplace, const NoticeSink &report)
+{
+    SaveReport result;
+    if (auto names = checkVariantNames(c); !names) {
+        result.refused = true;
+        if (report)
+            report({u"Меню"_s, names.error().text, platform::Icon::Error});
+        return result;
+    }
     for (int m = 1; m <= c.variantCount(); ++m) {
         if (c.dishes(m).isEmpty()) {
             if (report)
@@ -86,13 +162,66 @@ int saveMenu(data::SavedMenuRepository &menus, const model::Composition &c, cons
         }
         auto outcome = saveVariant(menus, c, date, pointOfSaleId, m, askReplace);
         if (!outcome) {
+            ++result.failedVariants;
             if (report)
                 report(dataNotice(outcome.error()));
         } else if (*outcome == SaveOutcome::Saved) {
-            ++saved;
+            ++result.savedVariants;
+            result.savedDishes += int(c.dishes(m).size());
+        } else {
+            ++result.declinedVariants;
         }
     }
-    return saved;
+    return result;
+}
+
+int saveMenu(data::SavedMenuRepository &menus, const model::Composition &c, const QDate &date, int pointOfSaleId,
+             const ReplaceQuestion &askReplace, const NoticeSink &report)
+{
+    return saveMenuVariants(menus, c, date, pointOfSaleId, askReplace, report).savedVariants;
+}
+
+QString saveStatusText(const SaveReport &report)
+{
+    if (report.savedVariants == 0)
+        return u"Меню не сохранено"_s;
+    return u"Сохранено: "_s + variantsText(report.savedVariants) + u", "_s + dishesText(report.savedDishes);
+}
+
+QString loadStatusText(const model::Composition &c, const QDate &date, const QString &pointOfSaleName)
+{
+    QString where = menuDateText(date);
+    if (!pointOfSaleName.isEmpty())
+        where += u", "_s + pointOfSaleName;
+    return u"Загружено меню на "_s + where + u": "_s + variantsText(c.variantCount()) + u", "_s
+        + dishesText(c.dishCount());
+}
+
+QString nothingSavedText(const QDate &date, const QString &pointOfSaleName)
+{
+    if (pointOfSaleName.isEmpty())
+        return u"На "_s + menuDateText(date) + u" меню не сохранено"_s;
+    return u"На "_s + menuDateText(date) + u" для «"_s + pointOfSaleName + u"» меню не сохранено"_s;
+}
+
+shell::Result<bool> differsFromSaved(data::SavedMenuRepository &menus, const model::Composition &c,
+                                     const QDate &date, int pointOfSaleId)
+{
+    for (int m = 1; m <= c.variantCount(); ++m) {
+        if (c.dishes(m).isEmpty())
+            continue;
+        auto stored = menus.rows({date, pointOfSaleId, c.variantName(m)});
+        if (!stored)
+            return readFailure(stored.error());
+        const QList<data::SavedMenuRow> composed = rowsOf(c, m);
+        if (stored->size() != composed.size())
+            return true;
+        for (qsizetype i = 0; i < composed.size(); ++i) {
+            if (!sameRow(stored->at(i), composed.at(i)))
+                return true;
+        }
+    }
+    return false;
 }
 
 shell::Result<QStringList> savedVariantNames(data::SavedMenuRepository &menus, const QDate &date, int pointOfSaleId)
@@ -108,8 +237,13 @@ shell::Result<QStringList> savedVariantNames(data::SavedMenuRepository &menus, c
 shell::Status loadVariant(data::SavedMenuRepository &menus, model::Composition &c, const QDate &date,
                           int pointOfSaleId, const QString &name, Notices &warnings)
 {
-    const int m = c.findVariant(name);
-    if (m < 1)
+    return loadVariantInto(menus, c, date, pointOfSaleId, name, variantNamed(c, name), warnings);
+}
+
+shell::Status loadVariantInto(data::SavedMenuRepository &menus, model::Composition &c, const QDate &date,
+                              int pointOfSaleId, const QString &name, int m, Notices &warnings)
+{
+    if (!c.hasVariant(m))
         return {};
     auto rows = menus.rows({date, pointOfSaleId, name});
     if (!rows)
@@ -194,8 +328,8 @@ shell::Result<LoadedMenu> loadMenu(data::SavedMenuRepository &menus, model::Comp
     // price rule.
     model::Composition loaded = c;
     loaded.reset(*names);
-    for (const QString &name : std::as_const(*names)) {
-        if (auto s = loadVariant(menus, loaded, date, pointOfSaleId, name, result.warnings); !s)
+    for (int m = 1; m <= int(names->size()); ++m) {
+        if (auto s = loadVariantInto(menus, loaded, date, pointOfSaleId, names->at(m - 1), m, result.warnings); !s)
             return s.error();
     }
     c = std::move(loaded);
@@ -205,15 +339,33 @@ shell::Result<LoadedMenu> loadMenu(data::SavedMenuRepository &menus, model::Comp
 
 shell::Result<QStringList> savedMenuDates(data::SavedMenuRepository &menus)
 {
+    auto entries = savedMenuEntries(menus);
+    if (!entries)
+        return entries.error();
+    QStringList texts;
+    texts.reserve(entries->size());
+    for (const SavedMenuEntry &e : std::as_const(*entries))
+        texts.append(e.dateText);
+    return texts;
+}
+
+shell::Result<QList<SavedMenuEntry>> savedMenuEntries(data::SavedMenuRepository &menus)
+{
     auto dates = menus.dates();
     if (!dates)
         return shell::Error(u"Не удалось прочитать список сохраненных меню."_s + u'\n' + dates.error().text,
                             dates.error().subject);
-    QStringList texts;
-    texts.reserve(dates->size());
-    for (const data::SavedMenuDate &d : std::as_const(*dates))
-        texts.append(d.date);
-    return texts;
+    QList<SavedMenuEntry> entries;
+    entries.reserve(dates->size());
+    for (const data::SavedMenuDate &d : std::as_const(*dates)) {
+        SavedMenuEntry e;
+        e.dateText = d.date;
+        e.date = QDate::fromString(d.date, u"dd.MM.yyyy"_s);
+        e.hasPointOfSale = !d.pointOfSaleId.isNull();
+        e.pointOfSaleId = d.pointOfSaleId.toInt();
+        entries.append(e);
+    }
+    return entries;
 }
 
 } // namespace menu

@@ -68,10 +68,4 @@ QTreeWidgetItem *MenuTree::lastSlotDishNode() const
     return m_lastSlotKey.isEmpty() ? nullptr : m_nodes.nodeByKey(m_lastSlotKey);
 }
 
-bool MenuTree::firstVariantHasDishes() const
-{
-    const QTreeWidgetItem *first = m_nodes.node(1);
-    return first && first->childCount() > 0;
-}
-
 } // namespace menu

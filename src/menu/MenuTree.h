@@ -32,8 +32,6 @@ public:
     QList<TreeNode> nodeList() const;
     bool isExpanded(const QString &key) const { return m_expand.isExpanded(key); }
     QTreeWidgetItem *lastSlotDishNode() const;
-    // True when the first node (variant 1) has children: cboReal is then locked.
-    bool firstVariantHasDishes() const;
 
 private:
     void apply(const MenuTreeLayout &layout);

@@ -1,6 +1,7 @@
 #include "menu/MenuWindow.h"
 
 #include "data/DataStore.h"
+#include "data/PointOfSaleRepository.h"
 #include "menu/AddDish.h"
 #include "menu/MenuCommands.h"
 #include "menu/MenuStore.h"
@@ -13,14 +14,20 @@
 #include "platform/Dialogs.h"
 #include "shell/ProgramTitle.h"
 #include "shell/SettingsStore.h"
+#include "shell/widgets/CommandIcons.h"
+#include "shell/widgets/EscapeClose.h"
+#include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 #include "shell/widgets/RecipeTextQuestion.h"
+#include "shell/widgets/StatusMessage.h"
 #include "shell/widgets/WaitCursor.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,6 +36,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +56,12 @@ constexpr int px(int twips)
     return twips / shell::kTwipsPerPixel;
 }
 
+// What an entry of the saved-menu list stands for.
+constexpr int kEntryDateRole = Qt::UserRole;
+constexpr int kEntryPointRole = Qt::UserRole + 1; // the point of sale's ID; none for a Null one
+
+const QString kDateFormat = u"dd.MM.yyyy"_s;
+
 } // namespace
 
 MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, QWidget *parent)
@@ -56,9 +71,11 @@ MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, Q
 {
     setObjectName(u"frmMenu"_s);
     setWindowTitle(u"Меню"_s);
+    setWindowIcon(widgets::commandIcon(widgets::CommandIcon::Menu));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     m_dateEdit->setDate(QDate::currentDate());
+    widgets::EscapeClose::install(this);
     m_store.recipes().setBadTextHandler(&widgets::askToGoOnAfterBadRecipeText);
 
     m_recipeTree = new RecipeTree(m_store.recipes(), m_recipeTreeWidget, m_searchLabel, this);
@@ -73,6 +90,8 @@ MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, Q
     });
     connect(m_recipeTree, &RecipeTree::enterPressed, this, [this] { m_outputEdit->setFocus(); });
     connect(m_menuTreeWidget, &QTreeWidget::itemDoubleClicked, this, [this] { emit correctPriceRequested(); });
+    connect(m_dateEdit, &QDateEdit::dateChanged, this, &MenuWindow::updateTitle);
+    connect(m_pointOfSaleCombo, &QComboBox::currentIndexChanged, this, &MenuWindow::updateTitle);
     m_menuTreeWidget->installEventFilter(this);
     m_menuTreeWidget->viewport()->installEventFilter(this);
 
@@ -84,6 +103,7 @@ MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, Q
     m_recipeTree->prepare();
     clearMenu(false);
     m_menuTree->prepare(m_composition);
+    updateTitle();
 }
 
 MenuWindow::~MenuWindow()
@@ -143,11 +163,15 @@ void MenuWindow::buildControls()
     named(m_menuTreeWidget, "trvMenu", u"структура меню"_s);
     m_menuTreeWidget->setHeaderHidden(true);
     m_menuTreeWidget->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Long node texts scroll sideways instead of being cut. Both trees show a usable stretch of
-    // their nodes however small a size the window restores; the space beyond goes to them.
+    // The nodes take the tree's width. A node too long for it loses the middle of its name, never
+    // the price and output in brackets at its end (the whole text is its tooltip). Both trees
+    // show a usable stretch of their nodes however small a size the window restores; the space
+    // beyond goes to them.
     for (QTreeWidget *t : {m_recipeTreeWidget, m_menuTreeWidget}) {
-        t->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        t->header()->setStretchLastSection(false);
+        t->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        t->header()->setStretchLastSection(true);
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        t->setItemDelegate(new widgets::NameElidingDelegate(t));
         t->setMinimumSize(t->fontMetrics().averageCharWidth() * 48, t->fontMetrics().height() * 16);
         t->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
@@ -237,6 +261,26 @@ int MenuWindow::pointOfSaleId()
     return *id;
 }
 
+int MenuWindow::chosenPointOfSaleId() const
+{
+    const auto id = pointOfSaleIdAt(m_store.pointsOfSale(), m_pointOfSaleCombo->currentIndex() + 1);
+    return id ? *id : kNoPointOfSale;
+}
+
+bool MenuWindow::choosePointOfSale(int id)
+{
+    const auto all = m_store.pointsOfSale().all();
+    if (!all)
+        return false;
+    for (int p = 0; p < int(all->size()) && p < m_pointOfSaleCombo->count(); ++p) {
+        if (all->at(p).id == id) {
+            m_pointOfSaleCombo->setCurrentIndex(p);
+            return true;
+        }
+    }
+    return false;
+}
+
 QString MenuWindow::pointOfSaleName() const
 {
     return m_pointOfSaleCombo->currentText();
@@ -289,6 +333,17 @@ void MenuWindow::buildPopup()
     m_popup->addItem(pdf, u"в PDF"_s, ExportAllCardsPdfItem, ExportAllCardsItem);
     m_popup->addItem(u"-"_s, QString(), 13);
     m_popup->addItem(u"Корректировка цены"_s, QString(), CorrectPriceItem, 0, -1, false, false, u"CorPrice"_s);
+    // Every item shows its keys; they work anywhere in the window (Enter on the menu tree for the
+    // price correction).
+    m_popup->setItemShortcut(SaveItem, QKeySequence::Save, this);
+    m_popup->setItemShortcut(ExportMenuExcelItem, QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    m_popup->setItemShortcut(ExportMenuPdfItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
+    m_popup->setItemShortcut(ClearItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), this);
+    m_popup->setItemShortcut(ExportCardExcelItem, QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    m_popup->setItemShortcut(ExportCardPdfItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), this);
+    m_popup->setItemShortcut(ExportAllCardsExcelItem, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K), this);
+    m_popup->setItemShortcut(ExportAllCardsPdfItem, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_K), this);
+    m_popup->setItemShortcut(CorrectPriceItem, QKeySequence(Qt::Key_Enter));
     const shell::PopupLook look = m_settings.windowPopupLook(kSection);
     m_popup->setOfficeXpStyle(look.officeXpStyle);
     m_popup->setGradientHighlight(look.gradientHighlight);
@@ -297,15 +352,30 @@ void MenuWindow::buildPopup()
 
 void MenuWindow::fillSavedDates()
 {
-    const auto dates = savedMenuDates(m_store.savedMenus());
-    if (!dates) {
-        showNotice(dataNotice(dates.error()));
+    const auto entries = savedMenuEntries(m_store.savedMenus());
+    if (!entries) {
+        showNotice(dataNotice(entries.error()));
         return;
     }
-    if (dates->isEmpty())
+    if (entries->isEmpty())
         return;
+    // Each date with the point of sale its menu is for.
+    QHash<int, QString> pointNames;
+    if (const auto all = m_store.pointsOfSale().all()) {
+        for (const data::PointOfSale &p : *all)
+            pointNames.insert(p.id, p.name);
+    }
     m_savedDatesCombo->clear();
-    m_savedDatesCombo->addItems(*dates);
+    for (const SavedMenuEntry &e : std::as_const(*entries)) {
+        QString text = e.dateText;
+        if (e.hasPointOfSale && pointNames.contains(e.pointOfSaleId))
+            text += u", "_s + pointNames.value(e.pointOfSaleId);
+        m_savedDatesCombo->addItem(text);
+        const int at = m_savedDatesCombo->count() - 1;
+        m_savedDatesCombo->setItemData(at, e.date, kEntryDateRole);
+        if (e.hasPointOfSale)
+            m_savedDatesCombo->setItemData(at, e.pointOfSaleId, kEntryPointRole);
+    }
     m_savedDatesCombo->setCurrentIndex(-1);
 }
 
@@ -326,7 +396,30 @@ void MenuWindow::focusMenuTree()
 
 void MenuWindow::updatePointOfSaleBox()
 {
-    m_pointOfSaleCombo->setEnabled(!m_menuTree->firstVariantHasDishes());
+    m_pointOfSaleCombo->setEnabled(m_composition.isEmpty());
+}
+
+void MenuWindow::showStatusMessage(const QString &text)
+{
+    widgets::showStatusMessage(this, text);
+}
+
+void MenuWindow::updateTitle()
+{
+    QString title = u"Меню — "_s + m_dateEdit->date().toString(kDateFormat);
+    if (!pointOfSaleName().isEmpty())
+        title += u", "_s + pointOfSaleName();
+    setWindowTitle(title);
+}
+
+void MenuWindow::showMenuNode(QTreeWidgetItem *item)
+{
+    m_menuTree->nodes().select(item);
+    if (!item)
+        return;
+    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    m_menuTreeWidget->scrollToItem(item);
 }
 
 void MenuWindow::addSelectedRecipe()
@@ -382,32 +475,60 @@ void MenuWindow::addSelectedRecipe()
         = addDish(m_composition, dishSources(m_store.recipes(), m_store.products(), m_prices), request);
     showNotices(added.notices);
     rebuildMenuTree();
-    menuNodes.select(m_menuTree->lastSlotDishNode());
-    m_pointOfSaleCombo->setEnabled(false);
+    // The dish just added (or, after a refusal, the one in the last slot) in sight.
+    showMenuNode(m_menuTree->lastSlotDishNode());
+    updatePointOfSaleBox();
 }
 
 void MenuWindow::removeSelectedDish()
 {
     QTreeWidgetItem *node = m_menuTree->nodes().selected();
-    QString variantName;
-    if (node && node->parent() && node->parent()->parent())
-        variantName = node->parent()->parent()->text(0);
-    if (auto removed = removeDish(m_composition, KeyedTree::keyOf(node), variantName); removed)
+    const QString key = KeyedTree::keyOf(node);
+    // The dish to select afterwards: the next one of the variant in the tree, else the one before.
+    QString nextKey;
+    if (isDishKey(key) && node->parent() && node->parent()->parent()) {
+        QList<QTreeWidgetItem *> dishes;
+        for (QTreeWidgetItem *group : KeyedTree::childrenOf(node->parent()->parent()))
+            dishes += KeyedTree::childrenOf(group);
+        const qsizetype at = dishes.indexOf(node);
+        QTreeWidgetItem *next = at + 1 < dishes.size() ? dishes[at + 1] : at > 0 ? dishes[at - 1] : nullptr;
+        if (next) {
+            // Its slot moves down by one when it came after the removed dish's.
+            const int slot = lastGroupOfKey(KeyedTree::keyOf(next));
+            nextKey = dishKey(firstGroupOfKey(key), slot > lastGroupOfKey(key) ? slot - 1 : slot);
+        } else {
+            nextKey = variantKey(firstGroupOfKey(key));
+        }
+    }
+    if (auto removed = removeDish(m_composition, key); removed) {
         rebuildMenuTree();
-    else
+        showMenuNode(m_menuTree->nodes().nodeByKey(nextKey));
+    } else {
         platform::showMessage(u"Меню"_s, removed.error().text, platform::Icon::Error);
+    }
     updatePointOfSaleBox();
 }
 
 void MenuWindow::loadChosenMenu()
 {
-    const int index = m_savedDatesCombo->currentIndex();
-    const QString text = m_savedDatesCombo->currentText();
-    if (text.isEmpty() || index < 0 || m_savedDatesCombo->itemText(index) != text)
+    const QString text = m_savedDatesCombo->currentText().trimmed();
+    if (text.isEmpty())
         return;
-    const QDate date = QDate::fromString(text, u"dd.MM.yyyy"_s);
+    // A saved menu chosen in the list brings its point of sale; a date typed in is read for the
+    // point of sale chosen in cboReal.
+    const int index = m_savedDatesCombo->currentIndex();
+    const bool chosen = index >= 0 && m_savedDatesCombo->itemText(index).trimmed() == text;
+    const QDate date = chosen ? m_savedDatesCombo->itemData(index, kEntryDateRole).toDate()
+                              : QDate::fromString(text, kDateFormat);
+    const QVariant entryPoint = chosen ? m_savedDatesCombo->itemData(index, kEntryPointRole) : QVariant();
     if (!date.isValid())
         return;
+    // (A save here refills the list.)
+    if (!settleUnsavedMenu())
+        return;
+    const int previousPoint = m_pointOfSaleCombo->currentIndex();
+    if (entryPoint.isValid())
+        choosePointOfSale(entryPoint.toInt());
     const int point = pointOfSaleId();
     const auto loaded = loadMenu(m_store.savedMenus(), m_composition, date, point);
     if (!loaded) {
@@ -419,28 +540,64 @@ void MenuWindow::loadChosenMenu()
             rebuildMenuTree();
             m_menuTree->nodes().select(m_menuTree->nodes().node(1));
             m_dateEdit->setDate(date);
+            showStatusMessage(loadStatusText(m_composition, date, pointOfSaleName()));
+        } else {
+            platform::showMessage(u"Меню"_s, nothingSavedText(date, pointOfSaleName()), platform::Icon::Information);
         }
     }
+    if (!loaded || !*loaded)
+        m_pointOfSaleCombo->setCurrentIndex(previousPoint);
     updatePointOfSaleBox();
 }
 
 void MenuWindow::saveMenu()
 {
+    saveComposition();
+}
+
+SaveReport MenuWindow::saveComposition()
+{
+    SaveReport report;
     {
         widgets::WaitCursor wait;
         const auto askReplace = [](const QString &question) {
-            return platform::askYesNo(u"Удаление меню"_s, question);
+            return platform::askYesNoDefaultNo(u"Удаление меню"_s, question);
         };
-        menu::saveMenu(m_store.savedMenus(), m_composition, menuDate(), pointOfSaleId(), askReplace, &showNotice);
+        report = saveMenuVariants(m_store.savedMenus(), m_composition, menuDate(), pointOfSaleId(), askReplace,
+                                  &showNotice);
     }
+    if (report.savedVariants > 0)
+        fillSavedDates();
+    showStatusMessage(saveStatusText(report));
     updatePointOfSaleBox();
+    return report;
+}
+
+bool MenuWindow::settleUnsavedMenu()
+{
+    if (m_composition.isEmpty())
+        return true;
+    const auto differs = differsFromSaved(m_store.savedMenus(), m_composition, menuDate(), chosenPointOfSaleId());
+    if (differs && !*differs)
+        return true;
+    switch (platform::dialogs().message(u"Меню"_s, u"Сохранить меню?"_s, platform::Icon::Question,
+                                        platform::Buttons::YesNoCancel)) {
+    case platform::Answer::Yes: {
+        const SaveReport report = saveComposition();
+        return !report.refused && report.failedVariants == 0;
+    }
+    case platform::Answer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void MenuWindow::clearMenu(bool ask)
 {
     if (ask
-        && !platform::askYesNo(u"Разработка меню"_s, u"Активное меню удалится,"_s + u'\n' + u"продолжить?"_s,
-                               platform::Icon::Information))
+        && !platform::askYesNoDefaultNo(u"Разработка меню"_s, u"Активное меню удалится,"_s + u'\n' + u"продолжить?"_s,
+                                        platform::Icon::Information))
         return;
     menu::clearMenu(m_composition, m_settings.menuVariantNames());
     m_savedVariantNames = QStringList{QString()};
@@ -523,9 +680,23 @@ void MenuWindow::showEvent(QShowEvent *event)
     if (!m_placed) {
         m_placed = true;
         QWidget *frame = widgets::WindowPlacementKeeper::frameOf(this);
-        m_placement.restore(frame);
+        m_placement.restore(frame, comfortableSize() + (frame->size() - size()));
         m_placement.save(frame);
     }
+}
+
+QSize MenuWindow::comfortableSize() const
+{
+    // A tree as wide as a long dish name with its price and output, its indentation and picture;
+    // as high as three variants of a dozen dishes each.
+    const QFontMetrics metrics(font());
+    const int longDish = metrics.horizontalAdvance(QString(66, u'н')); // sixty-six letters of middle width
+    const int treeWidth = longDish + m_menuTreeWidget->indentation() * 3 + m_menuTreeWidget->iconSize().width() + 24;
+    const int width = 2 * treeWidth + m_addButton->width() + 2 * px(50) + 2 * px(50);
+    const int row = std::max(metrics.lineSpacing(), m_menuTreeWidget->iconSize().height()) + 2;
+    const int height = row * 36 + m_dateEdit->sizeHint().height() + m_outputEdit->sizeHint().height()
+        + px(50) * 6 + px(300);
+    return QSize(width, height);
 }
 
 void MenuWindow::resizeEvent(QResizeEvent *event)
@@ -537,6 +708,10 @@ void MenuWindow::resizeEvent(QResizeEvent *event)
 
 void MenuWindow::closeEvent(QCloseEvent *event)
 {
+    if (!settleUnsavedMenu()) {
+        event->ignore();
+        return;
+    }
     if (m_placed)
         m_placement.save(widgets::WindowPlacementKeeper::frameOf(this));
     QWidget::closeEvent(event);

@@ -4,10 +4,15 @@
 // output box and the popup of the menu tree.
 //
 // The costing attaches to the signals below (the export items of the popup, the «Экспорт в PDF»
-// items, "Корректировка цены", Enter and a double click on the menu tree) and works on composition(), the plain view
-// of the menu tree (menuTreeNodes(), selectedMenuKey()), menuDate() and pointOfSaleName().
+// items, "Корректировка цены", Enter and a double click on the menu tree) and works on
+// composition(), the plain view of the menu tree (menuTreeNodes(), selectedMenuKey()),
+// menuDate() and pointOfSaleName(); it tells what an export did with showStatusMessage().
+//
+// Closing the window (Esc too) with a composed menu that differs from what is saved asks
+// «Сохранить меню?» first; so does loading another menu over it.
 
 #include "catalogue/UnitPriceLookup.h"
+#include "menu/MenuStore.h"
 #include "menu/TreeNode.h"
 #include "model/Composition.h"
 #include "shell/widgets/WindowPlacementKeeper.h"
@@ -22,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace data {
 class DataStore;
@@ -92,14 +98,20 @@ public:
     // Selects the menu-tree node of `key` (none when the key is not in the tree).
     void selectMenuNode(const QString &key);
     void focusMenuTree();
-    // cboReal is enabled exactly while variant 1 holds no dish.
+    // cboReal is enabled exactly while no variant holds a dish: every line was priced for the
+    // point of sale chosen.
     void updatePointOfSaleBox();
+    // Tells in the main window's status bar what a command did.
+    void showStatusMessage(const QString &text);
+    // When the composed menu differs from what is saved, asks «Сохранить меню?»: Да saves it,
+    // Нет lets it go. False when it is to be kept: Отмена, or a save that did not get through.
+    bool settleUnsavedMenu();
 
     // Commands.
     void addSelectedRecipe();           // cmdAdd, Enter in txtOut
     void removeSelectedDish();          // cmdDel
     void loadChosenMenu();              // cmdReadMenu
-    void saveMenu();                    // popup "&Сохранить"
+    void saveMenu();                    // popup "&Сохранить", Ctrl+S
     void clearMenu(bool ask);           // popup "&Очистить" (asks), and when the window opens
     void runPopupItem(int item);
     // Enables "Корректировка цены" by the selection and shows the popup at `globalPos`.
@@ -125,6 +137,17 @@ private:
     void buildPopup();
     void fillSavedDates();
     void fillPointsOfSale();
+    void updateTitle();
+    // The save command's work; what it did.
+    SaveReport saveComposition();
+    // The ID of the point of sale chosen in cboReal without a message; kNoPointOfSale for none.
+    int chosenPointOfSaleId() const;
+    // Chooses the point of sale of that ID in cboReal; false when the list has none such.
+    bool choosePointOfSale(int id);
+    // Makes `item` of the menu tree the selected node, its parents expanded and it in sight.
+    void showMenuNode(QTreeWidgetItem *item);
+    // The size that shows both trees with a long dish, its price and output whole.
+    QSize comfortableSize() const;
 
     data::DataStore &m_store;
     shell::SettingsStore &m_settings;

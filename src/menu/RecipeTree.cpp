@@ -190,6 +190,9 @@ bool RecipeTree::eventFilter(QObject *watched, QEvent *event)
         typeAhead(QChar(8));
         return true;
     case Qt::Key_Escape:
+        // Without a search text Esc is the window's: it closes it.
+        if (m_searchText.isEmpty())
+            return false;
         typeAhead(QChar(27));
         return true;
     default:

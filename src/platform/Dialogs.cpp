@@ -36,7 +36,7 @@ Dialogs *setDialogs(Dialogs *d)
 
 Answer RecordingDialogs::message(const QString &title, const QString &text, Icon icon, Buttons buttons)
 {
-    messages.append({title, text, icon, buttons});
+    messages.append({title, text, icon, buttons, std::nullopt});
     if (!answers.isEmpty())
         return answers.takeFirst();
     switch (buttons) {
@@ -46,6 +46,14 @@ Answer RecordingDialogs::message(const QString &title, const QString &text, Icon
     default:
         return Answer::Yes;
     }
+}
+
+Answer RecordingDialogs::question(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                                  Answer defaultButton)
+{
+    const Answer answer = message(title, text, icon, buttons);
+    messages.last().defaultButton = defaultButton;
+    return answer;
 }
 
 std::optional<QString> RecordingDialogs::input(const QString &title, const QString &prompt,

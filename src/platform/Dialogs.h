@@ -17,6 +17,14 @@ class Dialogs
 public:
     virtual ~Dialogs() = default;
     virtual Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons) = 0;
+    // The same box with `defaultButton` as the button Enter presses (a question whose "Yes"
+    // deletes something defaults to "No"). Dialogs that cannot choose it show the plain box.
+    virtual Answer question(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                            Answer defaultButton)
+    {
+        Q_UNUSED(defaultButton);
+        return message(title, text, icon, buttons);
+    }
     // Returns nothing when the user cancels.
     virtual std::optional<QString> input(const QString &title, const QString &prompt,
                                          const QString &proposed) = 0;
@@ -36,6 +44,11 @@ inline bool askYesNo(const QString &title, const QString &text, Icon icon = Icon
 {
     return dialogs().message(title, text, icon, Buttons::YesNo) == Answer::Yes;
 }
+// A Yes/No question whose Yes deletes or replaces something: Enter answers No.
+inline bool askYesNoDefaultNo(const QString &title, const QString &text, Icon icon = Icon::Question)
+{
+    return dialogs().question(title, text, icon, Buttons::YesNo, Answer::No) == Answer::Yes;
+}
 
 // Records every message and answers from a script; for tests and batch runs.
 class RecordingDialogs : public Dialogs
@@ -47,6 +60,7 @@ public:
         QString text;
         Icon icon;
         Buttons buttons;
+        std::optional<Answer> defaultButton = std::nullopt; // nothing: the platform's own
     };
     struct Input
     {
@@ -56,6 +70,8 @@ public:
     };
 
     Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    Answer question(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                    Answer defaultButton) override;
     std::optional<QString> input(const QString &title, const QString &prompt,
                                  const QString &proposed) override;
 

@@ -336,6 +336,11 @@ WindowPlacement SettingsStore::placement(const QString &section, const WindowPla
             integer(section, u"Top"_s, fallback.top), integer(section, u"Left"_s, fallback.left)};
 }
 
+bool SettingsStore::hasPlacement(const QString &section) const
+{
+    return contains(section, u"Width"_s) && contains(section, u"Height"_s);
+}
+
 void SettingsStore::setPlacement(const QString &section, const WindowPlacement &p)
 {
     setText(section, u"Height"_s, QString::number(p.height));

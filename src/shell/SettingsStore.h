@@ -152,6 +152,8 @@ public:
     // --- Windows: the section named like the window's caption.
     WindowPlacement placement(const QString &section, const WindowPlacement &fallback) const;
     void setPlacement(const QString &section, const WindowPlacement &p);
+    // True once a size was stored for the window (it was shown before).
+    bool hasPlacement(const QString &section) const;
     int windowState(const QString &section) const;           // "0" normal, "1" minimised, "2" maximised
     void setWindowState(const QString &section, int state);
     int columnWidth(const QString &section, const QString &key, int fallback) const;

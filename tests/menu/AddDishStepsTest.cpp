@@ -110,7 +110,8 @@ TEST(SeasonalYield, TheMonthsYieldGivesTheGrossMassOfASeasonalProduct)
 
 TEST(SeasonalYield, ASeasonalProductWithoutTheMonthsYieldKeepsItsGrossAfterAWarning)
 {
-    for (const data::ProductLosses &l : {seasonal({{7, 40}}), seasonal({{6, 0}})}) {
+    for (const data::ProductLosses &l : {seasonal({{7, 40}}), seasonal({{6, 0}}), seasonal({{6, -20}})}) {
+        const bool negative = l.values[5].value_or(0) < 0;
         auto losses = [&](int) -> shell::Result<std::optional<data::ProductLosses>> {
             return std::optional<data::ProductLosses>(l);
         };
@@ -120,7 +121,8 @@ TEST(SeasonalYield, ASeasonalProductWithoutTheMonthsYieldKeepsItsGrossAfterAWarn
         EXPECT_DOUBLE_EQ(r.lines[0].gross, 100);
         ASSERT_EQ(notices.size(), 2); // one per line
         EXPECT_EQ(notices[0].text,
-                  shell::errorBoxText(QStringLiteral("Для продукта: Картофель свежий\nИмеется нулевое значение выхода"),
+                  shell::errorBoxText(negative ? QStringLiteral("Для продукта: Картофель свежий\nИмеется отрицательное значение выхода")
+                                               : QStringLiteral("Для продукта: Картофель свежий\nИмеется нулевое значение выхода"),
                                       QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0));
         EXPECT_EQ(notices[0].icon, platform::Icon::Error);
     }

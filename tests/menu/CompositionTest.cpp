@@ -212,3 +212,15 @@ TEST(ExpandState, RemembersTheLastFlagPerKey)
     EXPECT_TRUE(e.isExpanded(QStringLiteral("mmn0002")));
     EXPECT_EQ(e.size(), 2);
 }
+
+TEST(MenuCommands, RemovingByTheKeyAloneTellsVariantsNamedAlikeApart)
+{
+    Composition c({QStringLiteral("Меню"), QStringLiteral("МЕНЮ")});
+    addDish(c, 1, QStringLiteral("Суп"), QStringLiteral("База"), {1});
+    addDish(c, 2, QStringLiteral("Каша"), QStringLiteral("База"), {1});
+    ASSERT_TRUE(removeDish(c, dishKey(2, 2)).ok());
+    EXPECT_EQ(c.dishes(1).size(), 1);
+    EXPECT_TRUE(c.dishes(2).isEmpty());
+    EXPECT_EQ(removeDish(c, groupKey(1, 1)).error().text, QStringLiteral("Удалить можно только блюдо"));
+    EXPECT_EQ(removeDish(c, dishKey(2, 1)).error().text, QStringLiteral("Не удалось идентифицировать рецептуру"));
+}

@@ -353,3 +353,132 @@ TEST_F(MenuStoreTest, ALoadedMenuKeepsTheCompositionsPriceRule)
     ASSERT_TRUE(l.ok() && *l);
     EXPECT_DOUBLE_EQ(c.dishPrice(c.dishes(1).first()), 300.0);
 }
+
+TEST_F(MenuStoreTest, VariantNamesAlikeOrBlankAreRefusedBeforeAnythingIsWritten)
+{
+    const struct
+    {
+        QStringList names;
+        const char16_t *refusal;
+    } cases[] = {
+        {{kMain, kDiet, QStringLiteral(" основное МЕНЮ ")},
+         u"Названия вариантов меню повторяются (без учета регистра букв и пробелов по краям): «Основное меню» и "
+         u"« основное МЕНЮ ».\nМеню не сохранено."},
+        {{kMain, QStringLiteral("  ")}, u"У варианта меню 2 нет названия.\nМеню не сохранено."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.names.join(u'|').toStdString());
+        Composition named(c.names);
+        for (int m = 1; m <= named.variantCount(); ++m)
+            addDish(named, m, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
+        EXPECT_EQ(checkVariantNames(named).error().text, QString::fromUtf16(c.refusal));
+        notices.clear();
+        const SaveReport report = saveMenuVariants(menus(), named, day, 1, [](const QString &) { return true; },
+                                                   [&](const Notice &n) { notices << n; });
+        EXPECT_TRUE(report.refused);
+        EXPECT_EQ(report.savedVariants, 0);
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_EQ(notices[0].title, QStringLiteral("Меню"));
+        EXPECT_EQ(notices[0].text, QString::fromUtf16(c.refusal));
+        EXPECT_EQ(notices[0].icon, platform::Icon::Error);
+        EXPECT_EQ(saveAll(named, day, 1), 0);
+        EXPECT_EQ(rows(), 0);
+    }
+    EXPECT_TRUE(checkVariantNames(comp).ok());
+}
+
+TEST_F(MenuStoreTest, SavedVariantsNamedAlikeIgnoringCaseLoadApart)
+{
+    // Saved by hand-edited settings or an older program: two names that differ in case only.
+    const QString upper = kMain.toUpper();
+    Composition first({kMain});
+    addDish(first, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
+    Composition second({upper});
+    addDish(second, 1, QStringLiteral("Каша"), menutest::kHotBase, {{5, 1, 1, 1}});
+    ASSERT_TRUE(saved(save(first, day, 1, 1)));
+    ASSERT_TRUE(saved(save(second, day, 1, 1)));
+
+    const Composition back = loaded(day, 1);
+    ASSERT_EQ(back.variantCount(), 2);
+    EXPECT_EQ(back.variantName(1), kMain);
+    EXPECT_EQ(back.variantName(2), upper);
+    ASSERT_EQ(back.dishes(1).size(), 1);
+    EXPECT_EQ(back.dishes(1).first().name, QStringLiteral("Суп"));
+    ASSERT_EQ(back.dishes(2).size(), 1);
+    EXPECT_EQ(back.dishes(2).first().name, QStringLiteral("Каша"));
+    // Read by name, the variant spelt so gets it.
+    Composition byName({kMain, upper});
+    Notices warnings;
+    ASSERT_TRUE(loadVariant(menus(), byName, day, 1, upper, warnings).ok());
+    EXPECT_TRUE(byName.dishes(1).isEmpty());
+    EXPECT_EQ(byName.dishes(2).size(), 1);
+    // Such a menu is seen, but not saved again until the names differ.
+    EXPECT_FALSE(checkVariantNames(back).ok());
+}
+
+TEST_F(MenuStoreTest, TheSaveReportCountsVariantsAndDishesAndSaysSo)
+{
+    addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines());
+    addDish(comp, 1, QStringLiteral("Каша"), menutest::kHotBase, threeLines());
+    addDish(comp, 3, QStringLiteral("Торт"), menutest::kHotBase, {{5, 1, 1, 1}});
+    auto saveWith = [&](bool replace) {
+        return saveMenuVariants(menus(), comp, day, 1, [replace](const QString &) { return replace; },
+                                [&](const Notice &n) { notices << n; });
+    };
+    const SaveReport first = saveWith(true);
+    EXPECT_EQ(first.savedVariants, 2);
+    EXPECT_EQ(first.savedDishes, 3);
+    EXPECT_EQ(saveStatusText(first), QStringLiteral("Сохранено: 2 варианта, 3 блюда"));
+    const SaveReport kept = saveWith(false);
+    EXPECT_EQ(kept.savedVariants, 0);
+    EXPECT_EQ(kept.declinedVariants, 2);
+    EXPECT_EQ(saveStatusText(kept), QStringLiteral("Меню не сохранено"));
+
+    const Composition back = loaded(day, 1);
+    EXPECT_EQ(loadStatusText(back, day, QStringLiteral("Столовая № 1")),
+              QStringLiteral("Загружено меню на 05.03.2024, Столовая № 1: 2 варианта, 3 блюда"));
+    EXPECT_EQ(nothingSavedText(day, QStringLiteral("Кафе")), QStringLiteral("На 05.03.2024 для «Кафе» меню не сохранено"));
+}
+
+TEST_F(MenuStoreTest, AMenuDiffersFromWhatIsSavedUntilSavingWouldChangeNothing)
+{
+    auto differs = [&](const Composition &c, const QDate &date, int real) {
+        const auto d = differsFromSaved(menus(), c, date, real);
+        EXPECT_TRUE(d.ok());
+        return d.valueOr(true);
+    };
+    EXPECT_FALSE(differs(comp, day, 1)) << "an empty menu has nothing to save";
+    addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, threeLines(0.125));
+    addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, {{7, 1.0 / 3, 1, 0.1}});
+    EXPECT_TRUE(differs(comp, day, 1));
+    ASSERT_EQ(saveAll(comp, day, 1), 1);
+    EXPECT_FALSE(differs(comp, day, 1));
+    EXPECT_FALSE(differs(loaded(day, 1), day, 1)) << "what a load gives is what is saved";
+    EXPECT_TRUE(differs(comp, day.addDays(1), 1)) << "another date";
+    EXPECT_TRUE(differs(comp, day, 2)) << "another point of sale";
+
+    Composition changed = comp;
+    changed.setMarkupPercent(1, 2, 15);
+    EXPECT_TRUE(differs(changed, day, 1));
+    changed = comp;
+    ASSERT_TRUE(changed.removeDish(1, 2));
+    EXPECT_TRUE(differs(changed, day, 1));
+    changed = comp;
+    addDish(changed, 2, QStringLiteral("Каша"), menutest::kHotBase, threeLines());
+    EXPECT_TRUE(differs(changed, day, 1)) << "a variant never saved";
+}
+
+TEST_F(MenuStoreTest, SavedMenuEntriesCarryTheirPointOfSale)
+{
+    addDish(comp, 1, QStringLiteral("Суп"), menutest::kSoupBase, {{1, 1, 1, 1}});
+    ASSERT_TRUE(saved(save(comp, QDate(2024, 1, 5), 3, 1)));
+    ASSERT_TRUE(saved(save(comp, QDate(2024, 1, 5), 1, 1)));
+    ASSERT_TRUE(saved(save(comp, QDate(2023, 12, 31), 2, 1)));
+    const auto entries = savedMenuEntries(menus());
+    ASSERT_TRUE(entries.ok());
+    QStringList seen;
+    for (const SavedMenuEntry &e : *entries)
+        seen << e.date.toString(u"yyyy-MM-dd") + u'/' + QString::number(e.pointOfSaleId);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("2023-12-31/2"), QStringLiteral("2024-01-05/1"),
+                                 QStringLiteral("2024-01-05/3")}));
+}

@@ -1,5 +1,6 @@
 // The menu window driven as the user drives it: by its controls' objectNames.
 #include "menu/KeyedTree.h"
+#include "menu/MenuStore.h"
 #include "menu/MenuTree.h"
 #include "menu/MenuWindow.h"
 #include "menu/RecipeTree.h"
@@ -8,6 +9,9 @@
 #include "fixtures/Today.h"
 #include "platform/Dialogs.h"
 #include "shell/Helpers.h"
+#include "shell/StatusMessages.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QComboBox>
@@ -19,10 +23,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace menu;
@@ -41,18 +50,43 @@ void typeText(QWidget *w, const QString &text)
     }
 }
 
+// Stands in for the main window: keeps what the window tells in the status bar.
+class StatusHost : public QWidget, public shell::StatusMessages
+{
+public:
+    StatusHost() { new QVBoxLayout(this); }
+    void showStatusMessage(const QString &text) override { shown << text; }
+    QStringList shown;
+};
+
 class MenuWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override { open(); }
-    void TearDown() override { delete window; }
+    void TearDown() override { delete window.data(); }
 
+    // A new window in the host (the one open before goes without a question).
     void open()
     {
-        delete window;
-        window = new MenuWindow(*data.store, *data.settings);
+        delete window.data();
+        window = new MenuWindow(*data.store, *data.settings, &host);
+        host.layout()->addWidget(window);
+        host.show();
+        host.activateWindow();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+    // Closes the window as its close button does; true when it went.
+    bool closeWindow()
+    {
+        const bool closed = window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(closed, window.isNull());
+        return closed;
+    }
+    QStringList savedVariants(const QDate &date, int pointOfSaleId)
+    {
+        return savedVariantNames(data.store->savedMenus(), date, pointOfSaleId).valueOr({});
     }
 
     template<typename T>
@@ -80,11 +114,11 @@ protected:
         ASSERT_NE(item, nullptr) << key.toStdString();
         trvMenu()->setCurrentItem(item);
     }
-    // Adds recipe `r` of base 1 to the menu-tree node `target` with the typed output.
-    void addRecipe(int r, const QString &target, const QString &out = QString())
+    // Adds recipe `r` of base `b` to the menu-tree node `target` with the typed output.
+    void addRecipe(int r, const QString &target, const QString &out = QString(), int b = 1)
     {
-        selectBl(baseKey(1));
-        selectBl(recipeKey(1, r));
+        selectBl(baseKey(b));
+        selectBl(recipeKey(b, r));
         selectMenu(target);
         control<QLineEdit>("txtOut")->setText(out);
         QTest::mouseClick(control<QPushButton>("cmdAdd"), Qt::LeftButton);
@@ -93,14 +127,17 @@ protected:
     const testenv::Today today; // taken before the window opens
     MenuData data;
     platform::ScopedRecordingDialogs dialogs;
-    MenuWindow *window = nullptr;
+    StatusHost host;
+    QPointer<MenuWindow> window;
 };
 
 } // namespace
 
 TEST_F(MenuWindowTest, ControlsCarryTheirCaptionsAndTooltips)
 {
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Меню"));
+    // The title names what the window shows: the date and the point of sale of the menu.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Меню — ") + QDate::currentDate().toString(u"dd.MM.yyyy")
+                                         + QStringLiteral(", Буфет"));
     EXPECT_EQ(control<QLabel>("lblDate")->text(), QStringLiteral("&Дата"));
     EXPECT_EQ(control<QLabel>("lblReal")->text(), QStringLiteral("д&ля"));
     EXPECT_EQ(control<QLabel>("lblBl")->text(), QStringLiteral("&Блюда"));
@@ -130,6 +167,8 @@ TEST_F(MenuWindowTest, ControlsCarryTheirCaptionsAndTooltips)
     EXPECT_EQ(real->currentIndex(), 0);
     real->setCurrentIndex(1);
     EXPECT_EQ(window->pointOfSaleId(), 2);
+    control<QDateEdit>("dtpDate")->setDate(QDate(2026, 3, 5));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Меню — 05.03.2026, Столовая"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -306,10 +345,17 @@ TEST_F(MenuWindowTest, AddNeedsAPlaceInTheMenuAndARecipe)
     selectMenu(groupKey(2, 1));
     QTest::mouseClick(control<QPushButton>("cmdAdd"), Qt::LeftButton);
     EXPECT_EQ(window->composition().dishes(2).size(), 2);
-    // cboReal stays enabled: variant 1 has no dish (after the next Button).
+    // cboReal is locked while any variant holds a dish, not only variant 1: every line was
+    // priced for the point of sale chosen.
     dialogs.clear();
     trvMenu()->clearSelection();
     QTest::mouseClick(control<QPushButton>("cmdDel"), Qt::LeftButton);
+    EXPECT_FALSE(control<QComboBox>("cboReal")->isEnabled());
+    for (int i = 0; i < 2; ++i) {
+        selectMenu(dishKey(2, 1));
+        QTest::mouseClick(control<QPushButton>("cmdDel"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(window->composition().isEmpty());
     EXPECT_TRUE(control<QComboBox>("cboReal")->isEnabled());
 }
 
@@ -347,16 +393,14 @@ TEST_F(MenuWindowTest, ExpandedStatesSurviveRebuilds)
 {
     addRecipe(2, variantKey(1));
     addRecipe(2, variantKey(2));
-    // Nothing expanded by the user yet: every node comes back collapsed.
-    EXPECT_FALSE(menuNodes().nodeByKey(variantKey(1))->isExpanded());
-    menuNodes().nodeByKey(variantKey(1))->setExpanded(true);
-    menuNodes().nodeByKey(groupKey(1, 1))->setExpanded(true);
-    menuNodes().nodeByKey(variantKey(2))->setExpanded(true);
+    // The dish just added is shown (its parents opened); the user collapses what he likes.
+    EXPECT_TRUE(menuNodes().nodeByKey(variantKey(1))->isExpanded());
+    menuNodes().nodeByKey(groupKey(1, 1))->setExpanded(false);
     menuNodes().nodeByKey(variantKey(2))->setExpanded(false);
 
-    addRecipe(1, variantKey(2));
+    addRecipe(1, variantKey(1));
     EXPECT_TRUE(menuNodes().nodeByKey(variantKey(1))->isExpanded());
-    EXPECT_TRUE(menuNodes().nodeByKey(groupKey(1, 1))->isExpanded());
+    EXPECT_TRUE(menuNodes().nodeByKey(groupKey(1, 1))->isExpanded()) << "opened again to show the new dish";
     EXPECT_FALSE(menuNodes().nodeByKey(variantKey(2))->isExpanded());
     EXPECT_TRUE(window->menuTree().isExpanded(variantKey(1)));
     EXPECT_FALSE(window->menuTree().isExpanded(variantKey(2)));
@@ -435,7 +479,7 @@ TEST_F(MenuWindowTest, ClearAsksAndBringsBackTheVariantNames)
     EXPECT_TRUE(control<QComboBox>("cboReal")->isEnabled());
 }
 
-TEST_F(MenuWindowTest, SavedMenuIsLoadedBackThroughTheDateList)
+TEST_F(MenuWindowTest, ASaveRefreshesTheDateListAndAnEntryLoadsTheMenuOfItsPointOfSale)
 {
     control<QComboBox>("cboReal")->setCurrentIndex(2);
     control<QDateEdit>("dtpDate")->setDate(QDate(2024, 2, 3));
@@ -444,23 +488,38 @@ TEST_F(MenuWindowTest, SavedMenuIsLoadedBackThroughTheDateList)
     window->popup()->choose(MenuWindow::SaveItem);
     ASSERT_EQ(dialogs.messages.size(), 1); // the empty variant 2
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("В меню: Диетическое меню")));
+    EXPECT_EQ(host.shown.value(0), QStringLiteral("Сохранено: 2 варианта, 2 блюда"));
+    // The list has the new date at once, with the point of sale its menu is for.
+    QComboBox *dates = control<QComboBox>("cboMenu");
+    ASSERT_EQ(dates->count(), 1);
+    EXPECT_EQ(dates->itemText(0), QStringLiteral("03.02.2024, Кафе"));
 
     dialogs.clear();
     open();
-    QComboBox *dates = control<QComboBox>("cboMenu");
+    dates = control<QComboBox>("cboMenu");
     ASSERT_EQ(dates->count(), 1);
-    EXPECT_EQ(dates->itemText(0), QStringLiteral("03.02.2024"));
+    EXPECT_EQ(dates->itemText(0), QStringLiteral("03.02.2024, Кафе"));
 
-    // Nothing chosen: nothing happens. Chosen, but for another point of sale: nothing either.
+    // Nothing chosen: nothing happens. A date typed in for a point of sale without a menu on it:
+    // the load says so.
     QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
     EXPECT_TRUE(window->composition().isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    dates->setEditText(QStringLiteral("03.02.2024"));
+    QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
+    EXPECT_TRUE(window->composition().isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Меню"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("На 03.02.2024 для «Буфет» меню не сохранено"));
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Information);
+    EXPECT_EQ(control<QComboBox>("cboReal")->currentIndex(), 0);
+
+    // The entry brings its point of sale.
+    dialogs.clear();
     dates->setCurrentIndex(0);
     QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
-    EXPECT_TRUE(window->composition().isEmpty());
-
-    control<QComboBox>("cboReal")->setCurrentIndex(2);
-    QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_EQ(control<QComboBox>("cboReal")->currentText(), QStringLiteral("Кафе"));
     ASSERT_EQ(window->composition().variantCount(), 2);
     EXPECT_EQ(menuNodes().node(1)->text(0), QStringLiteral("Основное меню"));
     EXPECT_EQ(KeyedTree::keyOf(menuNodes().nodeByKey(variantKey(2))), variantKey(2));
@@ -471,11 +530,216 @@ TEST_F(MenuWindowTest, SavedMenuIsLoadedBackThroughTheDateList)
     EXPECT_EQ(control<QDateEdit>("dtpDate")->date(), QDate(2024, 2, 3));
     EXPECT_FALSE(control<QComboBox>("cboReal")->isEnabled());
     EXPECT_EQ(window->savedVariantNames(), (QStringList{QStringLiteral("Основное меню"), QStringLiteral("Банкетное меню")}));
+    EXPECT_EQ(host.shown.last(), QStringLiteral("Загружено меню на 03.02.2024, Кафе: 2 варианта, 2 блюда"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Меню — 03.02.2024, Кафе"));
 
     // Clearing forgets what the load found.
     dialogs.answers = {platform::Answer::Yes};
     window->popup()->choose(MenuWindow::ClearItem);
     EXPECT_EQ(window->savedVariantNames(), QStringList{QString()});
+}
+
+TEST_F(MenuWindowTest, ClosingOrLoadingOverAMenuNotSavedAsksToSaveItFirst)
+{
+    // Nothing composed: the window closes without a word.
+    EXPECT_TRUE(closeWindow());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    open();
+    const QDate day(2024, 2, 3);
+    control<QDateEdit>("dtpDate")->setDate(day);
+    addRecipe(2, variantKey(1));
+    dialogs.clear();
+    // Отмена keeps the window with its menu.
+    dialogs.answers = {platform::Answer::Cancel};
+    EXPECT_FALSE(closeWindow());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Меню"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Сохранить меню?"));
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Question);
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::YesNoCancel);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->composition().dishCount(), 1);
+    // Да saves it, then the window closes.
+    dialogs.answers = {platform::Answer::Yes};
+    EXPECT_TRUE(closeWindow());
+    EXPECT_EQ(savedVariants(day, 1), QStringList{QStringLiteral("Основное меню")});
+
+    // A menu as it was saved closes without a question; one changed since asks, and Нет lets
+    // the change go.
+    open();
+    QComboBox *dates = control<QComboBox>("cboMenu");
+    dates->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
+    ASSERT_EQ(window->composition().dishCount(), 1);
+    dialogs.clear();
+    addRecipe(1, variantKey(1));
+    // Loading over it asks as well: Отмена keeps the menu composed.
+    dialogs.answers = {platform::Answer::Cancel};
+    dates->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Сохранить меню?"));
+    EXPECT_EQ(window->composition().dishCount(), 2);
+    // Да saves it over the one saved before, then loads what is now saved.
+    dialogs.answers = {platform::Answer::Yes, platform::Answer::Yes};
+    dates->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
+    EXPECT_EQ(window->composition().dishCount(), 2);
+    EXPECT_EQ(dialogs.messages.last().title, QStringLiteral("Удаление меню")) << dialogs.lastText().toStdString();
+
+    dialogs.clear();
+    addRecipe(1, variantKey(1));
+    dialogs.answers = {platform::Answer::No};
+    EXPECT_TRUE(closeWindow());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Сохранить меню?"));
+    model::Composition saved;
+    ASSERT_TRUE(loadMenu(data.store->savedMenus(), saved, day, 1).ok());
+    EXPECT_EQ(saved.dishCount(), 2) << "Нет saved nothing";
+}
+
+TEST_F(MenuWindowTest, VariantsNamedAlikeAreRefusedOnSavingAndTheWindowStaysOpen)
+{
+    // Settings edited by hand: two variants that differ in case and blanks.
+    data.settings->setMenuVariantNames({QStringLiteral("Основное меню"), QStringLiteral(" ОСНОВНОЕ меню")});
+    open();
+    addRecipe(2, variantKey(1));
+    addRecipe(1, variantKey(2));
+    dialogs.clear();
+    window->popup()->choose(MenuWindow::SaveItem);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Меню"));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("«Основное меню» и « ОСНОВНОЕ меню»")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
+    EXPECT_TRUE(savedMenuDates(data.store->savedMenus()).valueOr({QStringLiteral("?")}).isEmpty());
+    EXPECT_EQ(host.shown.last(), QStringLiteral("Меню не сохранено"));
+
+    // Да to «Сохранить меню?» cannot save it: the window stays open with the menu.
+    dialogs.clear();
+    dialogs.answers = {platform::Answer::Yes};
+    EXPECT_FALSE(closeWindow());
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(window->composition().dishCount(), 2);
+    // Each of the two variants keeps its own dishes when one is removed.
+    selectMenu(dishKey(2, 2));
+    QTest::mouseClick(control<QPushButton>("cmdDel"), Qt::LeftButton);
+    EXPECT_EQ(window->composition().dishes(1).size(), 1);
+    EXPECT_TRUE(window->composition().dishes(2).isEmpty());
+}
+
+TEST_F(MenuWindowTest, KeysCtrlSSavesEscClosesAndEveryPopupItemShowsItsKeys)
+{
+    const QDate day(2024, 2, 3);
+    control<QDateEdit>("dtpDate")->setDate(day);
+    addRecipe(2, variantKey(1));
+    dialogs.clear();
+    trvBl()->setFocus();
+    QTest::keyClick(trvBl(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(savedVariants(day, 1), QStringList{QStringLiteral("Основное меню")});
+    EXPECT_EQ(host.shown.last(), QStringLiteral("Сохранено: 1 вариант, 1 блюдо"));
+
+    for (int item : {MenuWindow::SaveItem, MenuWindow::ExportMenuExcelItem, MenuWindow::ExportMenuPdfItem,
+                     MenuWindow::ClearItem, MenuWindow::ExportCardExcelItem, MenuWindow::ExportCardPdfItem,
+                     MenuWindow::ExportAllCardsExcelItem, MenuWindow::ExportAllCardsPdfItem, MenuWindow::CorrectPriceItem})
+        EXPECT_FALSE(window->popup()->itemShortcut(item).isEmpty()) << item;
+    EXPECT_EQ(window->popup()->itemShortcut(MenuWindow::SaveItem), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(window->popup()->itemShortcut(MenuWindow::CorrectPriceItem), QKeySequence(Qt::Key_Enter));
+
+    // Questions whose Yes throws a menu away default to No.
+    dialogs.clear();
+    dialogs.answers = {platform::Answer::No};
+    window->popup()->choose(MenuWindow::ClearItem);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].defaultButton, platform::Answer::No);
+    dialogs.answers = {platform::Answer::No};
+    window->popup()->choose(MenuWindow::SaveItem);
+    ASSERT_EQ(dialogs.messages.size(), 4); // the replace question, then the two empty variants
+    EXPECT_EQ(dialogs.messages[1].title, QStringLiteral("Удаление меню"));
+    EXPECT_EQ(dialogs.messages[1].defaultButton, platform::Answer::No);
+
+    // Esc first empties a search text, then closes the window (the menu is saved: no question).
+    dialogs.clear();
+    trvBl()->setFocus();
+    typeText(trvBl(), QStringLiteral("Б"));
+    QTest::keyClick(trvBl(), Qt::Key_Escape);
+    EXPECT_EQ(control<QLabel>("LblBuff")->text(), QString());
+    ASSERT_TRUE(window);
+    QTest::keyClick(trvBl(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+}
+
+TEST_F(MenuWindowTest, TheDishAddedIsInSightAndARemoveSelectsTheNextDish)
+{
+    // Enough dishes in variant 3 for the tree to scroll, by turns from the two bases.
+    for (int i = 0; i < 40; ++i)
+        addRecipe(i % 2 == 0 ? 2 : 1, variantKey(3), QString(), 1 + i % 2);
+    QTreeWidgetItem *added = menuNodes().selected();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(KeyedTree::keyOf(added), dishKey(3, 40));
+    ASSERT_GT(trvMenu()->verticalScrollBar()->maximum(), 0) << "the tree must scroll for this test";
+    for (QTreeWidgetItem *p = added->parent(); p; p = p->parent())
+        EXPECT_TRUE(p->isExpanded());
+    EXPECT_TRUE(trvMenu()->viewport()->rect().contains(trvMenu()->visualItemRect(added)));
+
+    // Group 1 (the soups) holds the odd slots, group 2 the even ones: the next dish in the tree
+    // after slot 37 is slot 39; after the last of a variant, the one before it.
+    selectMenu(dishKey(3, 37));
+    QTest::mouseClick(control<QPushButton>("cmdDel"), Qt::LeftButton);
+    EXPECT_EQ(menuNodes().selectedKey(), dishKey(3, 38)) << "slot 39 moved down to 38";
+    selectMenu(dishKey(3, 39));
+    QTest::mouseClick(control<QPushButton>("cmdDel"), Qt::LeftButton);
+    EXPECT_EQ(menuNodes().selectedKey(), dishKey(3, 37));
+    EXPECT_TRUE(trvMenu()->viewport()->rect().contains(trvMenu()->visualItemRect(menuNodes().selected())));
+    // «<» goes on working on the selection.
+    QTest::mouseClick(control<QPushButton>("cmdDel"), Qt::LeftButton);
+    EXPECT_EQ(window->composition().dishes(3).size(), 37);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+
+    // The only dish of a variant gone: the variant node is selected, «>» adds to it again.
+    addRecipe(2, variantKey(2));
+    selectMenu(dishKey(2, 38));
+    QTest::mouseClick(control<QPushButton>("cmdDel"), Qt::LeftButton);
+    EXPECT_EQ(menuNodes().selectedKey(), variantKey(2));
+}
+
+TEST_F(MenuWindowTest, ALongDishNameGivesWayToItsPriceAndShowsWholeAsItsTooltip)
+{
+    const QString longName = QStringLiteral("Суп-пюре из свежих овощей с гренками, зеленью, сметаной и сыром по-домашнему");
+    data.addRecipe(menutest::kSoupTable, longName, QStringLiteral("250"),
+                   {{QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("80"), QStringLiteral("Картофель")}});
+    open();
+    host.resize(640, 480);
+    QCoreApplication::processEvents();
+    addRecipe(3, variantKey(1));
+    QTreeWidgetItem *node = menuNodes().nodeByKey(dishKey(1, 1));
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->text(0).startsWith(longName));
+    const QString tail = QStringLiteral(" [5,00] [250]");
+    ASSERT_TRUE(node->text(0).endsWith(tail)) << node->text(0).toStdString();
+
+    QStyleOptionViewItem option;
+    option.initFrom(trvMenu());
+    option.rect = trvMenu()->visualItemRect(node);
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = trvMenu()->iconSize().isValid() ? trvMenu()->iconSize() : QSize(16, 16);
+    option.icon = node->icon(0);
+    option.text = node->text(0);
+    option.widget = trvMenu();
+    const int width = widgets::NameElidingDelegate::textWidth(option);
+    const QString drawn = widgets::NameElidingDelegate::fittedText(node->text(0), trvMenu()->fontMetrics(), width);
+    ASSERT_NE(drawn, node->text(0)) << "the name must be too long for this test";
+    EXPECT_TRUE(drawn.endsWith(tail)) << drawn.toStdString();
+    EXPECT_TRUE(drawn.contains(QChar(0x2026)));
+    EXPECT_LE(trvMenu()->fontMetrics().horizontalAdvance(drawn), width);
+
+    const QPoint at = option.rect.center();
+    QHelpEvent help(QEvent::ToolTip, at, trvMenu()->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(trvMenu()->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), node->text(0));
+    QToolTip::hideText();
 }
 
 TEST(MenuWindowPlacement, MaximisedAndNormalPlacementsAreRestoredAndWritten)
@@ -531,4 +795,35 @@ TEST(MenuWindowNoPointOfSale, OpensWithAnEmptyListAfterItsMessage)
     dialogs.clear();
     EXPECT_EQ(w.pointOfSaleId(), -1);
     EXPECT_EQ(dialogs.lastText(), QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
+}
+
+TEST(MenuWindowInTheProgram, ClosingTheProgramOverAMenuNotSavedAsksAndOtmenaKeepsItRunning)
+{
+    MenuData data;
+    platform::ScopedRecordingDialogs dialogs;
+    auto *main = new shell::MainWindow;
+    main->registerWindow(QStringLiteral("menu"), [&data] { return new MenuWindow(*data.store, *data.settings); });
+    main->show();
+    auto *window = static_cast<MenuWindow *>(main->openWindow(QStringLiteral("menu")));
+    ASSERT_NE(window, nullptr);
+    model::DishLine line;
+    line.productCode = QStringLiteral("1");
+    line.gross = line.net = 10;
+    line.cost = 1;
+    line.recipeBaseName = menutest::kSoupBase;
+    ASSERT_TRUE(window->composition().addDish(1, {menutest::kSoup, QStringLiteral("100"), 0, 0}, {line}));
+    window->rebuildMenuTree();
+
+    dialogs.answers = {platform::Answer::Cancel};
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("Сохранить меню?"));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->openedWindow(QStringLiteral("menu")), window);
+
+    // The window tells the main window's status bar what it did.
+    dialogs.answers = {platform::Answer::Yes, platform::Answer::Ok, platform::Answer::Ok};
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral("Сохранено: 1 вариант")))
+        << main->statusBar()->currentMessage().toStdString();
+    delete main;
 }

@@ -4,8 +4,11 @@
 #include "shell/ui/AboutDialog.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MenuVariantsWindow.h"
+#include "shell/widgets/CommandIcons.h"
+#include "shell/widgets/StatusMessage.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -70,7 +73,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindowTest, FrameHasItsCaptionAreaAndThinBottomPanel)
+TEST_F(MainWindowTest, FrameHasItsCaptionAreaAndTheStatusBarAChildWindowTellsWhatItDid)
 {
     MainWindow w;
     EXPECT_EQ(w.objectName(), u"mdiMain");
@@ -78,7 +81,29 @@ TEST_F(MainWindowTest, FrameHasItsCaptionAreaAndThinBottomPanel)
     EXPECT_FALSE(w.windowIcon().isNull());
     EXPECT_EQ(w.centralWidget(), w.mdiArea());
     ASSERT_NE(w.statusBar(), nullptr);
-    EXPECT_LE(w.statusBar()->height(), 10);
+    EXPECT_EQ(w.statusBar()->objectName(), u"picBottom");
+
+    registerAll(w);
+    w.resize(900, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_GE(w.statusBar()->height(), w.statusBar()->fontMetrics().height()) << "a line of text fits";
+    auto *inner = new QLabel(w.openWindow(u"menu"_s)); // any control deep in a child window
+    EXPECT_TRUE(widgets::showStatusMessage(inner, u"Сохранено: 3 варианта, 42 блюда"_s));
+    EXPECT_EQ(w.statusBar()->currentMessage(), u"Сохранено: 3 варианта, 42 блюда");
+    QWidget alone;
+    EXPECT_FALSE(widgets::showStatusMessage(&alone, u"никому"_s));
+}
+
+TEST_F(MainWindowTest, EveryCommandOfTheMenuHasItsPicture)
+{
+    MainWindow w;
+    registerAll(w);
+    for (const QString &name : kWindowItems + QStringList{u"about"_s})
+        EXPECT_FALSE(w.menuItem(name)->icon().isNull()) << name.toStdString();
+    // The program's own picture stands in where the desktop's theme has none.
+    EXPECT_FALSE(widgets::ownCommandIcon(widgets::CommandIcon::Menu).pixmap(16, 16).isNull());
+    EXPECT_EQ(widgets::themeIconName(widgets::CommandIcon::About), u"help-about");
 }
 
 TEST_F(MainWindowTest, MenuHasEveryCaptionShortcutAndHiddenItem)
@@ -265,6 +290,34 @@ TEST_F(MainWindowTest, ClosingTheMainWindowClosesTheChildren)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
+    delete w;
+}
+
+TEST_F(MainWindowTest, AChildWindowThatKeepsItselfOpenKeepsTheProgramRunning)
+{
+    // A child that refuses to close (its user chose «Отмена» to an unsaved menu) until told.
+    class Keeper : public QWidget
+    {
+    public:
+        bool keep = true;
+
+    protected:
+        void closeEvent(QCloseEvent *event) override
+        {
+            if (keep)
+                event->ignore();
+        }
+    };
+    auto *w = new MainWindow;
+    w->registerWindow(u"menu"_s, [] { return new Keeper; });
+    w->show();
+    auto *keeper = static_cast<Keeper *>(w->openWindow(u"menu"_s));
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(w->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(w->mdiArea()->subWindowList().first()->isVisible());
+    keeper->keep = false;
+    EXPECT_TRUE(w->close());
     delete w;
 }
 

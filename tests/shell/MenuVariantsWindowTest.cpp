@@ -7,6 +7,7 @@
 #include "shell/ui/MenuVariantsWindow.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -104,12 +105,14 @@ TEST_F(MenuVariants, InsertKeyAppendsSelectsAndRewritesTheKeysInOrder)
     EXPECT_EQ(m_saved, (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     EXPECT_EQ(m_savings, 1);
 
-    // An empty answer or a cancel changes nothing.
+    // A cancel changes nothing; an empty answer is refused and asked again.
     dialogs.inputAnswers = {QString(), std::nullopt};
     key(w, Qt::Key_Insert);
     w.findChild<QPushButton *>(u"cmdAdd"_s)->click();
-    EXPECT_EQ(dialogs.inputs.size(), 3);
+    EXPECT_EQ(dialogs.inputs.size(), 4);
+    EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(w.names().size(), 3);
+    EXPECT_EQ(m_savings, 1);
 }
 
 TEST_F(MenuVariants, AnyChangeRewritesGappedKeysWithoutGaps)
@@ -217,4 +220,63 @@ TEST_F(MenuVariants, AHundredAndFirstNameIsStoredButNotReadBack)
     EXPECT_EQ(w.names().size(), 101);
     EXPECT_EQ(storedVariants().last(), u"Menu101=V101");
     EXPECT_EQ(m_saved.size(), 100);
+}
+
+TEST_F(MenuVariants, ABlankOrTakenNameIsRefusedWithAMessageAndAskedAgain)
+{
+    storeAB();
+    auto window = this->window();
+    MenuVariantsWindow &w = *window;
+    platform::ScopedRecordingDialogs dialogs;
+
+    // Added: blank, then another's name in other letters and blanks, then a new one (stored
+    // without its surrounding blanks).
+    dialogs.inputAnswers = {u"   "_s, u" a "_s, u"  C "_s};
+    key(w, Qt::Key_Insert);
+    ASSERT_EQ(dialogs.inputs.size(), 3);
+    EXPECT_EQ(dialogs.inputs[1].proposed, u"(наименование меню)") << "a blank answer is not proposed again";
+    EXPECT_EQ(dialogs.inputs[2].proposed, u" a ") << "the refused name is proposed for correction";
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0].title, u"Варианты меню");
+    EXPECT_EQ(dialogs.messages[0].text, u"Название варианта меню не может быть пустым.");
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith(u"Вариант меню «A» уже есть.")) << dialogs.messages[1].text.toStdString();
+    EXPECT_EQ(w.names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    EXPECT_EQ(storedVariants(), (QStringList{u"Menu1=A"_s, u"Menu2=B"_s, u"Menu3=C"_s}));
+
+    // Renamed: to another's name it is refused and nothing is stored; to its own name in other
+    // letters it is taken.
+    dialogs.clear();
+    w.list()->setCurrentRow(1);
+    dialogs.inputAnswers = {u"c"_s, std::nullopt};
+    w.renameSelected();
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(w.names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    EXPECT_EQ(m_savings, 1);
+    dialogs.inputAnswers = {u"b "_s};
+    w.renameSelected();
+    EXPECT_EQ(w.names(), (QStringList{u"A"_s, u"b"_s, u"C"_s}));
+    EXPECT_EQ(m_savings, 2);
+}
+
+TEST_F(MenuVariants, TheDeleteQuestionDefaultsToNo)
+{
+    storeAB();
+    auto window = this->window();
+    platform::ScopedRecordingDialogs dialogs;
+    dialogs.answers = {platform::Answer::No};
+    key(*window, Qt::Key_Delete);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].defaultButton, platform::Answer::No);
+}
+
+TEST_F(MenuVariants, EscClosesTheWindow)
+{
+    auto *w = new MenuVariantsWindow(m_settings);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MenuVariantsWindow> alive(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::keyClick(w->list(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }

@@ -3,9 +3,13 @@
 #include "QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
+#include "platform/ui/QtDialogs.h"
 #include "shell/EndProgram.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/ErrorBox.h"
+#include "shell/widgets/EscapeClose.h"
+#include "shell/widgets/NameElidingDelegate.h"
+#include "shell/widgets/PopupMenu.h"
 #include "shell/widgets/RecipeTextQuestion.h"
 #include "shell/widgets/TextBoxHelpers.h"
 #include "shell/widgets/TreeIcons.h"
@@ -14,10 +18,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -183,4 +191,129 @@ TEST_F(Placement, AWindowThatKeepsItsStateOpensMaximisedAndThenWritesOnlyTheStat
     EXPECT_EQ(m_settings->windowState(u"Меню"_s), 0);
     const shell::WindowPlacement p = m_settings->placement(u"Меню"_s, {});
     EXPECT_EQ(QRect(p.left, p.top, p.width, p.height), QRect(225, 450, 6750, 4500));
+}
+
+TEST_F(Placement, AWindowNeverPlacedOpensAtItsFirstSizeAsFarAsTheAreaAllows)
+{
+    using Keeper = widgets::WindowPlacementKeeper;
+    Keeper keeper(*m_settings, u"Меню"_s, {4755, 5655, 0, 0}, Keeper::KeepsState::Yes);
+    QWidget *f = frame();
+    saveOnEveryChange(f, keeper);
+    keeper.restore(f, QSize(1000, 2000));
+    const QSize area = f->parentWidget()->size();
+    EXPECT_EQ(f->geometry(), QRect(QPoint(0, 0), QSize(1000, 2000).boundedTo(area)));
+    EXPECT_FALSE(m_settings->hasPlacement(u"Меню"_s)) << "placing it writes nothing";
+
+    // Once placed, the stored placement wins over the first size.
+    m_settings->setPlacement(u"Меню"_s, {3000, 4500, 15, 30});
+    QWidget *again = frame();
+    keeper.restore(again, QSize(1000, 700));
+    EXPECT_EQ(again->geometry(), QRect(2, 1, 300, 200));
+}
+
+namespace {
+
+// A window with a text box and the popup of its list.
+struct PopupWindow : QWidget
+{
+    PopupWindow() : edit(new QLineEdit(this)), popup(this)
+    {
+        popup.addItem(u"&Сохранить"_s, QString(), 1);
+        popup.addItem(u"Корректировка цены"_s, QString(), 2);
+        QObject::connect(&popup, &widgets::PopupMenu::clicked, this, [this](int n) { chosen << n; });
+    }
+    QLineEdit *edit;
+    widgets::PopupMenu popup;
+    QList<int> chosen;
+};
+
+} // namespace
+
+TEST(ShellWidgets, PopupKeysAreShownAndWorkOnlyWhereTheyAreMadeToWork)
+{
+    PopupWindow w;
+    w.popup.setItemShortcut(1, QKeySequence::Save, &w);
+    w.popup.setItemShortcut(2, QKeySequence(Qt::Key_F4)); // shown only: another key does it
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.popup.itemShortcut(1), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(w.popup.itemShortcut(2), QKeySequence(Qt::Key_F4));
+    w.edit->setFocus();
+    QTest::keyClick(w.edit, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(w.edit, Qt::Key_F4);
+    EXPECT_EQ(w.chosen, QList<int>{1});
+
+    // Not from another window.
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.chosen, QList<int>{1});
+}
+
+TEST(ShellWidgets, EscClosesAWindowOnlyWithoutAnEditInProgress)
+{
+    bool editing = true;
+    auto *w = new PopupWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> alive(w);
+    widgets::EscapeClose::install(w, [&editing] { return editing; });
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->edit->setFocus();
+    QTest::keyClick(w->edit, Qt::Key_Escape);
+    QTest::keyClick(w->edit, Qt::Key_Escape, Qt::ShiftModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(alive.isNull());
+    editing = false;
+    QTest::keyClick(w->edit, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST(ShellWidgets, ALongNodeTextGivesUpTheMiddleOfItsNameBeforeItsBracketedValues)
+{
+    const QFontMetrics fm(QApplication::font());
+    using D = widgets::NameElidingDelegate;
+    EXPECT_EQ(D::valuesStart(u"Борщ [12,50] [250]"_s), 4);
+    EXPECT_EQ(D::valuesStart(u"Борщ     [250/10]"_s), 4);
+    EXPECT_EQ(D::valuesStart(u"Салат «Витаминный»"_s), 18);
+    EXPECT_EQ(D::valuesStart(u"[1] [2]"_s), 0);
+
+    const QString dish = u"Борщ из свежей капусты с картофелем и сметаной [12,50] [250]"_s;
+    EXPECT_EQ(D::fittedText(dish, fm, fm.horizontalAdvance(dish)), dish) << "a text that fits stays whole";
+    const int narrow = fm.horizontalAdvance(u"Борщ из свежей [12,50] [250]"_s);
+    const QString fitted = D::fittedText(dish, fm, narrow);
+    EXPECT_TRUE(fitted.startsWith(u"Бор"_s)) << fitted.toStdString();
+    EXPECT_TRUE(fitted.endsWith(u" [12,50] [250]"_s)) << fitted.toStdString();
+    EXPECT_TRUE(fitted.contains(QChar(0x2026))) << fitted.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(fitted), narrow);
+    // The gap before a recipe's output shrinks before the name gives way.
+    const QString recipe = u"Каша гречневая рассыпчатая с луком и морковью     [150]"_s;
+    const QString cut = D::fittedText(recipe, fm, fm.horizontalAdvance(recipe) - 5);
+    EXPECT_TRUE(cut.endsWith(u" [150]"_s) && !cut.endsWith(u"  [150]"_s)) << cut.toStdString();
+    // Too narrow even for the values: the whole text is shortened.
+    EXPECT_LE(fm.horizontalAdvance(D::fittedText(dish, fm, 30)), 30);
+}
+
+TEST(ShellWidgets, TheDesktopsQuestionBoxPressesItsDefaultButtonOnEnter)
+{
+    platform::QtDialogs dialogs;
+    for (const platform::Answer defaultButton : {platform::Answer::No, platform::Answer::Yes}) {
+        QString defaultText;
+        QTimer::singleShot(0, [&defaultText] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const platform::Answer answer =
+            dialogs.question(u"Себестой"_s, u"Удалить - 'A' ?"_s, platform::Icon::Question, platform::Buttons::YesNo,
+                             defaultButton);
+        EXPECT_EQ(answer, defaultButton);
+        EXPECT_FALSE(defaultText.isEmpty());
+    }
 }

@@ -10,6 +10,8 @@ class QtDialogs final : public Dialogs
 {
 public:
     Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    Answer question(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                    Answer defaultButton) override;
     std::optional<QString> input(const QString &title, const QString &prompt,
                                  const QString &proposed) override;
 };

@@ -1,6 +1,7 @@
 #include "shell/ui/MainWindow.h"
 
 #include "shell/ui/AboutDialog.h"
+#include "shell/widgets/CommandIcons.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -67,10 +68,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_mdi->setObjectName(u"mdiArea"_s);
     setCentralWidget(m_mdi);
 
+    // The panel along the bottom edge is the status bar the windows tell what they did in.
     auto *bottom = new QStatusBar(this);
     bottom->setObjectName(u"picBottom"_s);
     bottom->setSizeGripEnabled(false);
-    bottom->setFixedHeight(6);
     setStatusBar(bottom);
 
     QMenu *bases = menuBar()->addMenu(u"&Базы"_s);
@@ -107,8 +108,20 @@ MainWindow::~MainWindow() = default;
 QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &caption,
                              const QKeySequence &shortcut)
 {
+    static const QHash<QString, widgets::CommandIcon> icons = {
+        {u"base_prod"_s, widgets::CommandIcon::Products},
+        {u"Поставщики"_s, widgets::CommandIcon::Suppliers},
+        {u"ИмпортПрайса"_s, widgets::CommandIcon::PriceListImport},
+        {u"menu"_s, widgets::CommandIcon::Menu},
+        {u"Feat_Sys"_s, widgets::CommandIcon::Settings},
+        {u"Rename_Menu"_s, widgets::CommandIcon::MenuVariants},
+        {u"real"_s, widgets::CommandIcon::PointsOfSale},
+        {u"about"_s, widgets::CommandIcon::About},
+    };
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
+    if (const auto icon = icons.constFind(name); icon != icons.constEnd())
+        action->setIcon(widgets::commandIcon(*icon));
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
     action->setVisible(false); // until its window is registered
@@ -253,10 +266,22 @@ void MainWindow::fillScreenIfNotMaximised()
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void MainWindow::showStatusMessage(const QString &text)
+{
+    statusBar()->showMessage(text, kStatusMessageMs);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Child windows go with the main window; nothing is asked and nothing is saved here.
-    m_mdi->closeAllSubWindows();
+    // Child windows go with the main window. One that holds unsaved work asks first; when the
+    // user keeps it open, the program goes on running.
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    for (QMdiSubWindow *child : children) {
+        if (!child->close()) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
 }
 

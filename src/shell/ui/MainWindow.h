@@ -1,7 +1,10 @@
 #pragma once
 // The main window mdiMain: a frame for the child windows with the program's menu. The menu
 // items open their windows through factories that the subsystems register; an item without a
-// factory is left out of the menu.
+// factory is left out of the menu. Its status bar tells what the child windows' commands did
+// (shell::StatusMessages, reached through widgets::showStatusMessage).
+
+#include "shell/StatusMessages.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -18,7 +21,7 @@ namespace shell {
 
 using WindowFactory = std::function<QWidget *()>;
 
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public StatusMessages
 {
     Q_OBJECT
 
@@ -48,6 +51,10 @@ public:
 
     // The about box, modal.
     void showAbout();
+
+    // Shows `text` in the status bar for a while (until the next message or a menu's hint).
+    void showStatusMessage(const QString &text) override;
+    static constexpr int kStatusMessageMs = 15000;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,9 @@
 
 #include "platform/Dialogs.h"
 #include "shell/ProgramTitle.h"
+#include "shell/VariantNames.h"
+#include "shell/widgets/CommandIcons.h"
+#include "shell/widgets/EscapeClose.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +21,8 @@ MenuVariantsWindow::MenuVariantsWindow(SettingsStore &settings, NamesSaved names
 {
     setObjectName(u"frmRenameMenu"_s);
     setWindowTitle(u"Варианты меню"_s);
+    setWindowIcon(widgets::commandIcon(widgets::CommandIcon::MenuVariants));
+    widgets::EscapeClose::install(this); // every change is saved at once: nothing is in progress
 
     m_addButton = new QPushButton(u"+"_s, this);
     m_addButton->setObjectName(u"cmdAdd"_s);
@@ -74,11 +79,29 @@ void MenuVariantsWindow::save()
         m_namesSaved(saved);
 }
 
+std::optional<QString> MenuVariantsWindow::askName(const QString &prompt, const QString &proposed, int row) const
+{
+    QStringList others = names();
+    if (row >= 0)
+        others.removeAt(row);
+    QString text = proposed;
+    for (;;) {
+        const std::optional<QString> name = platform::dialogs().input(u"Меню"_s, prompt, text);
+        if (!name)
+            return std::nullopt;
+        const std::optional<QString> refusal = variantNameRefusal(*name, others);
+        if (!refusal)
+            return name->trimmed();
+        platform::showMessage(u"Варианты меню"_s, *refusal, platform::Icon::Warning);
+        if (!name->trimmed().isEmpty())
+            text = *name;
+    }
+}
+
 void MenuVariantsWindow::addVariant()
 {
-    const std::optional<QString> name =
-        platform::dialogs().input(u"Меню"_s, u"Введите наименование:"_s, u"(наименование меню)"_s);
-    if (!name || name->isEmpty())
+    const std::optional<QString> name = askName(u"Введите наименование:"_s, u"(наименование меню)"_s, -1);
+    if (!name)
         return;
     m_list->addItem(*name);
     m_list->setCurrentRow(m_list->count() - 1);
@@ -90,7 +113,7 @@ void MenuVariantsWindow::deleteSelected()
     QListWidgetItem *item = m_list->currentItem();
     if (!item || !item->isSelected())
         return;
-    if (!platform::askYesNo(programTitle(), u"Удалить - '"_s + item->text() + u"' ?"_s))
+    if (!platform::askYesNoDefaultNo(programTitle(), u"Удалить - '"_s + item->text() + u"' ?"_s))
         return;
     const int row = m_list->row(item);
     delete m_list->takeItem(row);
@@ -104,9 +127,8 @@ void MenuVariantsWindow::renameSelected()
     QListWidgetItem *item = m_list->currentItem();
     if (!item)
         return;
-    const std::optional<QString> name =
-        platform::dialogs().input(u"Меню"_s, u"Введите новое название:"_s, item->text());
-    if (!name || name->isEmpty())
+    const std::optional<QString> name = askName(u"Введите новое название:"_s, item->text(), m_list->row(item));
+    if (!name)
         return;
     item->setText(*name);
     save();

@@ -1,7 +1,8 @@
 #pragma once
 // The menu variants window "Варианты меню": the ordered list of variant names, with add, rename
 // and delete. Every change is saved at once (keys Menu1.. of section Calc) and the names read
-// back are handed to whoever keeps the program's list.
+// back are handed to whoever keeps the program's list. A new or changed name must differ from
+// every other (ignoring case and surrounding blanks), since saved menus are found by it.
 
 #include "shell/SettingsStore.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QListWidget;
 class QPushButton;
@@ -38,6 +40,10 @@ protected:
 
 private:
     void save();
+    // Asks for a variant name until it is neither blank nor another variant's name (ignoring
+    // case and surrounding blanks), each refusal with its message; the name without those
+    // blanks, or nothing when the user cancels. `row`: the line being renamed, -1 for a new one.
+    std::optional<QString> askName(const QString &prompt, const QString &proposed, int row) const;
 
     SettingsStore &m_settings;
     NamesSaved m_namesSaved;

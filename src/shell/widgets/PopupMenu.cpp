@@ -131,6 +131,25 @@ QString PopupMenu::itemCaption(int number) const
     return it && it->action ? it->action->text() : QString();
 }
 
+void PopupMenu::setItemShortcut(int number, const QKeySequence &keys, QWidget *activeIn)
+{
+    Item *it = find(number);
+    if (!it || !it->action || it->action->isSeparator())
+        return;
+    // An action that only a popup holds never fires by its keys: they are shown, nothing more.
+    it->action->setShortcut(keys);
+    if (activeIn) {
+        it->action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        activeIn->addAction(it->action);
+    }
+}
+
+QKeySequence PopupMenu::itemShortcut(int number) const
+{
+    const Item *it = find(number);
+    return it && it->action ? it->action->shortcut() : QKeySequence();
+}
+
 void PopupMenu::showAt(const QPoint &globalPos)
 {
     if (m_menu)

@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QPointer>
 
-class QAction;
+#include <QKeySequence>
 #include <QMenu>
+
+class QAction;
 class QWidget;
 
 namespace widgets {
@@ -35,6 +37,11 @@ public:
     void setItemChecked(int number, bool on);
     bool hasItem(int number) const;
     QString itemCaption(int number) const;
+    // Shows `keys` beside the item. With `activeIn`, the keys also choose the item (as a click
+    // would) while the focus is in that widget or one of its children; without, they only tell
+    // the key that does the same elsewhere (Enter on a tree, say).
+    void setItemShortcut(int number, const QKeySequence &keys, QWidget *activeIn = nullptr);
+    QKeySequence itemShortcut(int number) const;
 
     // Look options (kept; drawn by the platform style).
     void setOfficeXpStyle(bool on) { m_officeXp = on; }

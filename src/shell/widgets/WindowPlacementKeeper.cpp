@@ -1,6 +1,7 @@
 #include "shell/widgets/WindowPlacementKeeper.h"
 
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 namespace widgets {
@@ -38,6 +39,26 @@ void WindowPlacementKeeper::restore(QWidget *frame)
             frame->resize(p.width / px, p.height / px);
         frame->move(p.left / px, p.top / px);
     }
+    m_restoring = false;
+}
+
+void WindowPlacementKeeper::restore(QWidget *frame, const QSize &firstSize)
+{
+    const bool placedBefore = m_settings.hasPlacement(m_section)
+        || (m_keepsState == KeepsState::Yes && m_settings.windowState(m_section) != kNormal);
+    if (placedBefore || !firstSize.isValid()) {
+        restore(frame);
+        return;
+    }
+    constexpr int px = shell::kTwipsPerPixel;
+    QSize room;
+    if (const QWidget *area = frame->parentWidget())
+        room = area->size();
+    else if (const QScreen *screen = frame->screen())
+        room = screen->availableSize();
+    m_restoring = true;
+    frame->resize(room.isValid() ? firstSize.boundedTo(room) : firstSize);
+    frame->move(m_defaults.left / px, m_defaults.top / px);
     m_restoring = false;
 }
 

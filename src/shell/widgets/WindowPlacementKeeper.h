@@ -6,6 +6,7 @@
 
 #include "shell/SettingsStore.h"
 
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -27,6 +28,10 @@ public:
     // (the four size keys are then not read), else the stored size (when it is not empty) and
     // position.
     void restore(QWidget *frame);
+    // The same; but a window never placed before (no size stored) opens at `firstSize` (a frame
+    // size that shows its contents whole), as far as the area it opens in allows, at the default
+    // position.
+    void restore(QWidget *frame, const QSize &firstSize);
     // Writes the frame's placement, unless restore() is under way: its state first, when the
     // window keeps it, and its size and position when it is neither maximised nor minimised.
     void save(const QWidget *frame);
