@@ -10,7 +10,7 @@ StreamDialogs::StreamDialogs(QTextStream &err, platform::Answer questionAnswer)
 }
 
 platform::Answer StreamDialogs::message(const QString &title, const QString &text, platform::Icon icon,
-                                        platform::Buttons buttons)
+                                        platform::Buttons buttons, std::optional<platform::Answer>)
 {
     ++m_count;
     QString kind;

@@ -15,7 +15,8 @@ public:
     explicit StreamDialogs(QTextStream &err, platform::Answer questionAnswer = platform::Answer::No);
 
     platform::Answer message(const QString &title, const QString &text, platform::Icon icon,
-                             platform::Buttons buttons) override;
+                             platform::Buttons buttons,
+                             std::optional<platform::Answer> defaultButton = std::nullopt) override;
     std::optional<QString> input(const QString &title, const QString &prompt, const QString &proposed) override;
 
     int messageCount() const { return m_count; }

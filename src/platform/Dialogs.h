@@ -16,7 +16,10 @@ class Dialogs
 {
 public:
     virtual ~Dialogs() = default;
-    virtual Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons) = 0;
+    // `defaultButton`: the button Enter presses; nothing leaves it to the platform (the first
+    // affirmative one). A question that deletes something makes «Нет» the default.
+    virtual Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                           std::optional<Answer> defaultButton = std::nullopt) = 0;
     // Returns nothing when the user cancels.
     virtual std::optional<QString> input(const QString &title, const QString &prompt,
                                          const QString &proposed) = 0;
@@ -36,6 +39,12 @@ inline bool askYesNo(const QString &title, const QString &text, Icon icon = Icon
 {
     return dialogs().message(title, text, icon, Buttons::YesNo) == Answer::Yes;
 }
+// A question before something is deleted: «Нет» is the default button, so that an Enter pressed
+// out of habit keeps what is there.
+inline bool askToDelete(const QString &title, const QString &text)
+{
+    return dialogs().message(title, text, Icon::Question, Buttons::YesNo, Answer::No) == Answer::Yes;
+}
 
 // Records every message and answers from a script; for tests and batch runs.
 class RecordingDialogs : public Dialogs
@@ -47,6 +56,7 @@ public:
         QString text;
         Icon icon;
         Buttons buttons;
+        std::optional<Answer> defaultButton = std::nullopt;
     };
     struct Input
     {
@@ -55,7 +65,8 @@ public:
         QString proposed;
     };
 
-    Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
+    Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                   std::optional<Answer> defaultButton = std::nullopt) override;
     std::optional<QString> input(const QString &title, const QString &prompt,
                                  const QString &proposed) override;
 

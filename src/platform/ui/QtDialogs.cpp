@@ -31,12 +31,26 @@ QMessageBox::StandardButtons toQt(Buttons buttons)
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton toQt(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::NoButton;
+}
+
 } // namespace
 
-Answer QtDialogs::message(const QString &title, const QString &text, Icon icon, Buttons buttons)
+Answer QtDialogs::message(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                          std::optional<Answer> defaultButton)
 {
     QMessageBox box(toQt(icon), title, text, toQt(buttons), QApplication::activeWindow());
     box.setObjectName(QStringLiteral("msgBox"));
+    if (defaultButton)
+        box.setDefaultButton(toQt(*defaultButton));
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
