@@ -131,6 +131,29 @@ QString PopupMenu::itemCaption(int number) const
     return it && it->action ? it->action->text() : QString();
 }
 
+void PopupMenu::setItemShortcut(int number, const QKeySequence &keys, ShortcutScope scope)
+{
+    Item *it = find(number);
+    if (!it || !it->action || it->action->isSeparator())
+        return;
+    it->action->setShortcut(keys);
+    auto *owner = qobject_cast<QWidget *>(parent());
+    if (scope == ShortcutScope::ShownOnly || !owner) {
+        // An action only in a menu that is not shown has no shortcut in force.
+        if (owner)
+            owner->removeAction(it->action);
+        return;
+    }
+    it->action->setShortcutContext(scope == ShortcutScope::Owner ? Qt::WidgetShortcut : Qt::WidgetWithChildrenShortcut);
+    owner->addAction(it->action);
+}
+
+QKeySequence PopupMenu::itemShortcut(int number) const
+{
+    const Item *it = find(number);
+    return it && it->action ? it->action->shortcut() : QKeySequence();
+}
+
 void PopupMenu::showAt(const QPoint &globalPos)
 {
     if (m_menu)

@@ -4,6 +4,7 @@
 // raises nothing.
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,6 +19,13 @@ class PopupMenu : public QObject
 {
     Q_OBJECT
 public:
+    // Where the keys of an item choose it besides the shown menu.
+    enum class ShortcutScope {
+        ShownOnly,        // nowhere: the owner answers the keys itself
+        Owner,            // while the owner has the focus
+        OwnerAndChildren, // while the owner or a widget inside it has the focus
+    };
+
     explicit PopupMenu(QWidget *owner, const QString &objectName = QString());
     ~PopupMenu() override;
 
@@ -35,6 +43,10 @@ public:
     void setItemChecked(int number, bool on);
     bool hasItem(int number) const;
     QString itemCaption(int number) const;
+    // Shows `keys` beside item `number`; within `scope` the keys choose the item as a click does
+    // (an item that is disabled does nothing).
+    void setItemShortcut(int number, const QKeySequence &keys, ShortcutScope scope = ShortcutScope::OwnerAndChildren);
+    QKeySequence itemShortcut(int number) const;
 
     // Look options (kept; drawn by the platform style).
     void setOfficeXpStyle(bool on) { m_officeXp = on; }
