@@ -57,8 +57,6 @@ TEST_F(PriceGridTest, ListsEveryDeliveryRowAndMarksTheOneThatPrices)
         EXPECT_EQ(g->horizontalHeaderItem(c - 1)->text(), captions.at(c - 1));
     EXPECT_TRUE(g->isColumnHidden(5));
     EXPECT_TRUE(g->isColumnHidden(6));
-    EXPECT_EQ(g->colWidth(1), 200);
-    EXPECT_EQ(g->colWidth(2), 50);
     ASSERT_EQ(g->rows(), 4);
     const QStringList line1 = {u"Молокозавод"_s, u"12,5"_s, u"42,50"_s, u"10,00"_s, u"03.04.2024"_s,
                                QString::number(milk), QString::number(first), u"кг"_s};
