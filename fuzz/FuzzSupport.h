@@ -28,7 +28,8 @@ class AnsweringDialogs : public platform::Dialogs
 {
 public:
     explicit AnsweringDialogs(platform::Answer answer = platform::Answer::Yes) : m_answer(answer) {}
-    platform::Answer message(const QString &, const QString &, platform::Icon, platform::Buttons buttons) override
+    platform::Answer message(const QString &, const QString &, platform::Icon, platform::Buttons buttons,
+                             std::optional<platform::Answer>) override
     {
         ++count;
         return buttons == platform::Buttons::Ok ? platform::Answer::Ok : m_answer;

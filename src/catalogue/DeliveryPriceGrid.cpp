@@ -1,6 +1,7 @@
 #include "catalogue/DeliveryPriceGrid.h"
 
 #include "catalogue/DeliveryRows.h"
+#include "catalogue/GridFitting.h"
 #include "catalogue/NewDeliveryDialog.h"
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
@@ -24,6 +25,8 @@ namespace {
 
 enum Col { ColSupplier = 1, ColQuantity, ColPrice, ColMarkup, ColDate, ColSupplierId, ColRowId, ColUnit };
 
+enum PopupItem { ItemAdd = 1, ItemDelete = 2 };
+
 constexpr auto kCardGrid = shell::SettingsStore::CardGrid::Deliveries;
 
 // A price or mark-up cell keeps the stored value in full beside its two-decimal text, so that an
@@ -41,9 +44,10 @@ data::DeliveryValue cellValue(int col)
 
 DeliveryPriceGrid::DeliveryPriceGrid(QWidget *host, data::DeliveryRepository &deliveries,
                                      data::SupplierRepository &suppliers, data::UnitRepository &units,
-                                     shell::SettingsStore &settings, std::function<int()> productCode)
+                                     shell::SettingsStore &settings, std::function<int()> productCode,
+                                     std::function<QString()> productName)
     : QObject(host), m_deliveries(deliveries), m_suppliers(suppliers), m_units(units), m_settings(settings),
-      m_productCode(std::move(productCode)), m_grid(new widgets::EditGrid(host))
+      m_productCode(std::move(productCode)), m_productName(std::move(productName)), m_grid(new widgets::EditGrid(host))
 {
     m_grid->setObjectName(u"sgrPrice"_s);
     m_grid->setEditable(true);
@@ -60,8 +64,10 @@ DeliveryPriceGrid::DeliveryPriceGrid(QWidget *host, data::DeliveryRepository &de
 
     m_popup = new widgets::PopupMenu(m_grid, u"cPPrice"_s);
     applyPopupLook(*m_popup, m_settings.windowPopupLook(productsSection()));
-    m_popup->addItem(u"&Добавить"_s, u"Добавление строки поставки"_s, 1);
-    m_popup->addItem(u"&Удалить"_s, u"Удаление строки поставки"_s, 2);
+    m_popup->addItem(u"&Добавить"_s, u"Добавление строки поставки"_s, ItemAdd);
+    m_popup->addItem(u"&Удалить"_s, u"Удаление строки поставки"_s, ItemDelete);
+    m_popup->setItemShortcut(ItemAdd, QKeySequence(Qt::Key_Insert), widgets::PopupMenu::ShortcutScope::Owner);
+    m_popup->setItemShortcut(ItemDelete, QKeySequence(Qt::Key_Delete), widgets::PopupMenu::ShortcutScope::Owner);
 
     connect(m_grid, &widgets::EditGrid::editRequested, this, &DeliveryPriceGrid::onEditRequested);
     connect(m_grid, &widgets::EditGrid::editEnding, this, &DeliveryPriceGrid::onEditEnding);
@@ -72,6 +78,7 @@ DeliveryPriceGrid::DeliveryPriceGrid(QWidget *host, data::DeliveryRepository &de
     connect(m_grid, &widgets::EditGrid::columnWidthChanged, this,
             [this](int col, int width) { m_settings.setCardColumnWidth(kCardGrid, col, width); });
     connect(m_grid, &widgets::EditGrid::selectionMoved, this, [this] {
+        updatePopupItems();
         const int row = m_grid->selRow();
         if (row != m_lastRow) {
             m_lastRow = row;
@@ -103,11 +110,22 @@ void DeliveryPriceGrid::setUpGrid()
     };
     m_grid->setColumnCount(0);
     int n = 0;
+    QList<int> stored;
     for (const ColumnDef &c : columns) {
         ++n;
-        m_grid->addColumn(QString::fromUtf16(c.key), QString::fromUtf16(c.caption),
-                          m_settings.cardColumnWidth(kCardGrid, n, c.width), c.visible);
+        const int width = m_settings.cardColumnWidth(kCardGrid, n, 0);
+        if (width > 0)
+            stored.append(n);
+        m_grid->addColumn(QString::fromUtf16(c.key), QString::fromUtf16(c.caption), width > 0 ? width : c.width,
+                          c.visible);
     }
+    // Room for a few deliveries; the supplier's name takes the free width.
+    delete m_fitting;
+    m_fitting = new ColumnFitting(m_grid, 5);
+    m_fitting->stretch(ColSupplier, 28);
+    for (int col : std::as_const(stored))
+        m_fitting->keep(col);
+    updatePopupItems();
 }
 
 void DeliveryPriceGrid::clear()
@@ -119,6 +137,7 @@ void DeliveryPriceGrid::clear()
     m_grid->clearRows();
     m_numberEditor->hide();
     m_unitEditor->hide();
+    updatePopupItems();
 }
 
 void DeliveryPriceGrid::showDeliveries(int productCode)
@@ -126,10 +145,16 @@ void DeliveryPriceGrid::showDeliveries(int productCode)
     auto lines = deliveryLines(m_deliveries, m_suppliers, m_units, productCode);
     {
         const QSignalBlocker block(m_grid);
-        clear();
+        // The rows are refilled in place: a cell whose text stays is not repainted.
+        m_lastRow = 0;
+        m_pricingRow = 0;
+        m_numberEditor->hide();
+        m_unitEditor->hide();
+        m_grid->resizeRows(lines ? int(lines->size()) : 0);
         if (lines) {
+            int row = 0;
             for (const DeliveryLine &line : std::as_const(*lines)) {
-                const int row = m_grid->addRow();
+                ++row;
                 m_grid->setCellText(row, ColSupplier, line.supplierName);
                 m_grid->setCellText(row, ColQuantity, line.quantity);
                 m_grid->setCellText(row, ColPrice, line.price);
@@ -140,8 +165,7 @@ void DeliveryPriceGrid::showDeliveries(int productCode)
                 m_grid->setCellText(row, ColUnit, line.unit);
                 m_grid->item(row - 1, ColPrice - 1)->setData(kExactRole, line.exactPrice);
                 m_grid->item(row - 1, ColMarkup - 1)->setData(kExactRole, line.exactMarkup);
-                if (line.prices)
-                    markPricingRow(row);
+                markPricingRow(row, line.prices);
             }
         }
         if (m_grid->rows() > 0) {
@@ -149,6 +173,8 @@ void DeliveryPriceGrid::showDeliveries(int productCode)
             m_lastRow = 1;
         }
     }
+    m_fitting->fit();
+    updatePopupItems();
     if (!succeeded(lines) || m_grid->rows() == 0)
         emit noRows();
     else
@@ -163,18 +189,26 @@ int DeliveryPriceGrid::selectedSupplier() const
     return m_grid->cellText(row, ColSupplierId).toInt();
 }
 
-void DeliveryPriceGrid::markPricingRow(int row)
+void DeliveryPriceGrid::markPricingRow(int row, bool prices)
 {
-    m_pricingRow = row;
-    const QString tip = u"Эта поставка определяет цену"_s;
+    if (prices)
+        m_pricingRow = row;
+    const QString tip = prices ? u"Эта поставка определяет цену"_s : QString();
     for (int col = 1; col <= m_grid->cols(); ++col) {
         QTableWidgetItem *item = m_grid->item(row - 1, col - 1);
         QFont font = item->font();
-        font.setBold(true);
+        font.setBold(prices);
         item->setFont(font);
         item->setToolTip(tip);
     }
-    m_grid->item(row - 1, ColSupplier - 1)->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
+    m_grid->item(row - 1, ColSupplier - 1)
+        ->setIcon(prices ? QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton) : QIcon());
+}
+
+void DeliveryPriceGrid::updatePopupItems()
+{
+    // The keys of the items follow them, so they are kept up to date with the selection.
+    m_popup->setItemEnabled(ItemDelete, m_grid->rows() > 0 && m_grid->selRow() > 0);
 }
 
 void DeliveryPriceGrid::onEditRequested(int row, int col, bool *cancel)
@@ -208,9 +242,13 @@ void DeliveryPriceGrid::onEditEnding(int row, int col)
         const QString text = m_numberEditor->text();
         if (text == item->data(kExactRole).toString())
             return; // nothing changed: the stored value stays exact
+        const QString shown = item->text();
         m_grid->setCellText(row, col, text);
-        if (storeCell(row, col, text))
+        const auto stored = storeCell(row, col, text);
+        if (stored == DeliveryStored::Stored)
             item->setData(kExactRole, text);
+        else if (stored == DeliveryStored::BadNumber)
+            m_grid->setCellText(row, col, shown); // after the message, the value as it is stored
     } else if (col == ColUnit) {
         const QString text = m_unitEditor->currentIndex() >= 0 ? m_unitEditor->currentText() : QString();
         m_grid->setCellText(row, col, text);
@@ -221,15 +259,15 @@ void DeliveryPriceGrid::onEditEnding(int row, int col)
     emit baseChanged();
 }
 
-bool DeliveryPriceGrid::storeCell(int row, int col, const QString &text)
+std::optional<DeliveryStored> DeliveryPriceGrid::storeCell(int row, int col, const QString &text)
 {
     const int rowId = m_grid->cellText(row, ColRowId).toInt();
     const auto stored = storeDeliveryCell(m_deliveries, m_units, rowId, cellValue(col), text);
     if (!succeeded(stored))
-        return false;
+        return std::nullopt;
     switch (*stored) {
     case DeliveryStored::Stored:
-        return true;
+        break;
     case DeliveryStored::UnitKeyNotFound:
         widgets::showErrorBox(u"Ошибка поиска ключа системы коэффициентов"_s, u"frmProdNew"_s, u"Rec_Postav"_s, 0);
         break;
@@ -240,24 +278,24 @@ bool DeliveryPriceGrid::storeCell(int row, int col, const QString &text)
         platform::showMessage(programTitle(), u"Введено неверное число"_s, platform::Icon::Warning);
         break;
     }
-    return false;
+    return *stored;
 }
 
 void DeliveryPriceGrid::onPopup(const QPoint &pos, bool)
 {
     if (!m_grid->isEnabled() || m_productCode() < 0)
         return;
-    m_popup->setItemEnabled(2, m_grid->rows() > 0 && m_grid->selRow() > 0);
+    updatePopupItems();
     m_popup->showAt(pos);
 }
 
 void DeliveryPriceGrid::onPopupClicked(int number)
 {
     switch (number) {
-    case 1:
+    case ItemAdd:
         addDelivery();
         break;
-    case 2:
+    case ItemDelete:
         deleteDelivery();
         break;
     default:
@@ -290,7 +328,7 @@ void DeliveryPriceGrid::addDelivery()
     const auto lastUnit = lastDeliveryUnit(m_deliveries, m_suppliers, m_units, code);
     if (!succeeded(lastUnit))
         return;
-    m_deliveryDialog = new NewDeliveryDialog(*suppliers, *units, *lastUnit, m_grid->window());
+    m_deliveryDialog = new NewDeliveryDialog(*suppliers, *units, *lastUnit, m_productName(), m_grid->window());
     connect(m_deliveryDialog, &QObject::destroyed, this, [this] { m_deliveryDialog = nullptr; });
     connect(m_deliveryDialog, &NewDeliveryDialog::delivered, this, [this, code](const data::NewDelivery &entered) {
         data::NewDelivery delivery = entered;
@@ -317,7 +355,7 @@ void DeliveryPriceGrid::deleteDelivery()
         return;
     const QString text = u"Удалить поставку - '"_s + m_grid->cellText(row, ColSupplier) + u"' от "_s
                          + m_grid->cellText(row, ColDate) + u" ?"_s;
-    if (!platform::askYesNo(programTitle(), text))
+    if (!platform::askToDelete(programTitle(), text))
         return;
     const auto removed = m_deliveries.remove(m_grid->cellText(row, ColRowId).toInt());
     if (succeeded(removed) && *removed)

@@ -3,9 +3,12 @@
 // the one that prices the product marked, their price, mark-up and unit edited in place and stored
 // at once, one cell at a time, and delivery rows added and deleted through the grid's popup.
 
+#include "catalogue/DeliveryRows.h"
+
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -28,15 +31,17 @@ class PopupMenu;
 
 namespace catalogue {
 
+class ColumnFitting;
 class NewDeliveryDialog;
 
 class DeliveryPriceGrid : public QObject
 {
     Q_OBJECT
 public:
-    // `productCode` gives the card's current product (-1 when none).
+    // `productCode` gives the card's current product (-1 when none), `productName` its name.
     DeliveryPriceGrid(QWidget *host, data::DeliveryRepository &deliveries, data::SupplierRepository &suppliers,
-                      data::UnitRepository &units, shell::SettingsStore &settings, std::function<int()> productCode);
+                      data::UnitRepository &units, shell::SettingsStore &settings, std::function<int()> productCode,
+                      std::function<QString()> productName);
 
     widgets::EditGrid *grid() const { return m_grid; }
     widgets::PopupMenu *popup() const { return m_popup; }
@@ -66,9 +71,12 @@ signals:
 private:
     void onEditRequested(int row, int col, bool *cancel);
     void onEditEnding(int row, int col);
-    // Stores the cell of line `row`, column `col` into its delivery row; true when stored.
-    bool storeCell(int row, int col, const QString &text);
-    void markPricingRow(int row);
+    // Stores the cell of line `row`, column `col` into its delivery row and shows a failure;
+    // nothing when the data layer failed.
+    std::optional<DeliveryStored> storeCell(int row, int col, const QString &text);
+    // Bold with a tick and a tooltip for the row that prices the product, plain for the others.
+    void markPricingRow(int row, bool prices);
+    void updatePopupItems();
     void onPopup(const QPoint &pos, bool byKey);
     void onPopupClicked(int number);
 
@@ -77,11 +85,13 @@ private:
     data::UnitRepository &m_units;
     shell::SettingsStore &m_settings;
     std::function<int()> m_productCode;
+    std::function<QString()> m_productName;
     widgets::EditGrid *m_grid = nullptr;
     widgets::PopupMenu *m_popup = nullptr;
     QLineEdit *m_numberEditor = nullptr;
     QComboBox *m_unitEditor = nullptr;
     NewDeliveryDialog *m_deliveryDialog = nullptr;
+    ColumnFitting *m_fitting = nullptr;
     int m_lastRow = 0;
     int m_pricingRow = 0;
 };

@@ -5,9 +5,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionHeader>
 #include <QTableWidgetItem>
 #include <QToolTip>
 
@@ -16,28 +15,6 @@
 namespace catalogue {
 
 namespace {
-
-// Header captions too long for their column end in "..." instead of being cut at both sides.
-class ElidingHeaderStyle final : public QProxyStyle
-{
-public:
-    explicit ElidingHeaderStyle(QObject *owner) : QProxyStyle(nullptr) { setParent(owner); }
-
-    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                     const QWidget *widget) const override
-    {
-        if (element == CE_HeaderLabel) {
-            if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option)) {
-                QStyleOptionHeader elided = *header;
-                const int room = header->rect.width() - 4;
-                elided.text = header->fontMetrics.elidedText(header->text, Qt::ElideRight, room);
-                QProxyStyle::drawControl(element, &elided, painter, widget);
-                return;
-            }
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-};
 
 // The whole text of a grid cell or column caption that its column is too narrow for comes up as
 // its tooltip.
@@ -56,20 +33,24 @@ protected:
         if (event->type() != QEvent::ToolTip)
             return QObject::eventFilter(watched, event);
         const auto *help = static_cast<QHelpEvent *>(event);
-        QString text;
-        int room = 0;
         QHeaderView *header = m_grid->horizontalHeader();
+        QString text;
+        bool cut = false;
         if (watched == header->viewport()) {
             const int col = header->logicalIndexAt(help->pos());
             if (const QTableWidgetItem *caption = col >= 0 ? m_grid->horizontalHeaderItem(col) : nullptr) {
                 text = caption->text();
-                room = header->sectionSize(col) - 4;
+                cut = header->sectionSize(col) < header->sectionSizeHint(col);
             }
         } else if (const QTableWidgetItem *cell = m_grid->itemAt(help->pos())) {
+            // A cell's own tooltip (the delivery that prices the product) comes first.
+            if (!cell->toolTip().isEmpty())
+                return QObject::eventFilter(watched, event);
             text = cell->text();
-            room = m_grid->visualItemRect(cell).width() - 6;
+            const QModelIndex index = m_grid->indexFromItem(cell);
+            cut = m_grid->columnWidth(index.column()) < m_grid->sizeHintForIndex(index).width();
         }
-        if (!text.isEmpty() && m_grid->fontMetrics().horizontalAdvance(text) > room)
+        if (!text.isEmpty() && cut)
             QToolTip::showText(help->globalPos(), text, static_cast<QWidget *>(watched));
         else
             QToolTip::hideText();
@@ -82,23 +63,137 @@ private:
 
 } // namespace
 
-void fitGridToColumns(widgets::EditGrid *grid, int rows)
+ColumnFitting::ColumnFitting(widgets::EditGrid *grid, int rows) : QObject(grid), m_grid(grid), m_rows(rows)
 {
-    constexpr int maxColumnsWidth = 600;
-    QHeaderView *header = grid->horizontalHeader();
-    header->setStyle(new ElidingHeaderStyle(header));
     new FullTextTips(grid);
-    int columns = 0;
-    for (int c = 1; c <= grid->cols(); ++c) {
-        if (!grid->isColumnHidden(c - 1))
-            columns += grid->colWidth(c);
-    }
-    const int frame = 2 * grid->frameWidth();
-    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-    grid->setMinimumWidth(std::min(columns, maxColumnsWidth) + frame + scrollBar);
-    grid->setMinimumHeight(header->sizeHint().height() + rows * grid->verticalHeader()->defaultSectionSize()
-                           + frame + scrollBar);
+    grid->viewport()->installEventFilter(this);
     grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Small enough for a small window; the rows scroll.
+    const int frame = 2 * grid->frameWidth();
+    grid->setMinimumSize(120, grid->horizontalHeader()->sizeHint().height() + 2 * grid->verticalHeader()->defaultSectionSize()
+                                  + frame);
+    connect(grid, &widgets::EditGrid::columnWidthChanged, this, [this](int col, int) {
+        keep(col);
+        fit();
+    });
+    updatePreferredSize();
+}
+
+void ColumnFitting::stretch(int col, int letters)
+{
+    // Measured in letters of the grid's font, so that a larger font asks for a wider column.
+    m_stretching.append({col, letters * m_grid->fontMetrics().horizontalAdvance(u'о')});
+    updatePreferredSize();
+}
+
+void ColumnFitting::keep(int col)
+{
+    if (m_kept.contains(col))
+        return;
+    m_kept.append(col);
+    updatePreferredSize();
+}
+
+void ColumnFitting::setRows(int rows)
+{
+    m_rows = rows;
+    updatePreferredSize();
+}
+
+int ColumnFitting::captionWidth(int col) const
+{
+    // Two pixels besides the style's margins, against rounding in the text's measure.
+    return m_grid->horizontalHeader()->sectionSizeHint(col - 1) + 2;
+}
+
+int ColumnFitting::wantedWidth(int col, bool *stretches) const
+{
+    const int caption = captionWidth(col);
+    *stretches = false;
+    if (keeps(col))
+        return std::max(caption, m_grid->colWidth(col));
+    // A name is not measured: it takes its share of the width, and a longer one is elided with
+    // its tooltip rather than pushing the numbers out of sight.
+    for (const auto &[stretching, least] : std::as_const(m_stretching)) {
+        if (stretching == col) {
+            *stretches = true;
+            return std::max(caption, least);
+        }
+    }
+    // Numbers and dates are never cut: the cells' own measure (public on the view; the table
+    // keeps its override protected).
+    const QAbstractItemView *view = m_grid;
+    return std::max(caption, view->sizeHintForColumn(col - 1));
+}
+
+void ColumnFitting::updatePreferredSize()
+{
+    int width = 0;
+    for (int c = 1; c <= m_grid->cols(); ++c) {
+        bool stretches = false;
+        if (!m_grid->isColumnHidden(c - 1))
+            width += wantedWidth(c, &stretches);
+    }
+    const int frame = 2 * m_grid->frameWidth();
+    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    const int height = m_grid->horizontalHeader()->sizeHint().height()
+                       + m_rows * m_grid->verticalHeader()->defaultSectionSize() + frame;
+    // Room for a vertical scroll bar, so that a grid with more rows than that still shows every
+    // column whole.
+    m_grid->setPreferredSize(QSize(width + frame + scrollBar, height));
+}
+
+void ColumnFitting::fit()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    struct Want
+    {
+        int col;
+        int width;
+        bool stretches;
+    };
+    QList<Want> wants;
+    int used = 0;
+    int shared = 0;
+    for (int c = 1; c <= m_grid->cols(); ++c) {
+        if (m_grid->isColumnHidden(c - 1))
+            continue;
+        Want want{c, 0, false};
+        want.width = wantedWidth(c, &want.stretches);
+        used += want.width;
+        if (want.stretches)
+            shared += want.width;
+        wants.append(want);
+    }
+    // The free width goes to the stretching columns in proportion to their widths.
+    int free = m_grid->viewport()->width() - used;
+    if (free > 0 && shared > 0) {
+        int left = free;
+        Want *last = nullptr;
+        for (Want &w : wants) {
+            if (!w.stretches)
+                continue;
+            const int extra = int(qint64(free) * w.width / shared);
+            w.width += extra;
+            left -= extra;
+            last = &w;
+        }
+        last->width += left;
+    }
+    for (const Want &w : std::as_const(wants)) {
+        if (m_grid->colWidth(w.col) != w.width)
+            m_grid->setColWidth(w.col, w.width);
+    }
+    m_fitting = false;
+}
+
+bool ColumnFitting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        fit();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace catalogue

@@ -94,6 +94,12 @@ void setDefaultLossVariant(data::ProductLosses &losses, int line)
     losses.standard = lines.at(line - 1).value;
 }
 
+bool isDefaultLossVariant(const data::ProductLosses &losses, const LossLine &line)
+{
+    // The standard is a copy of the chosen variant's value, so the two compare exactly.
+    return !losses.seasonal && line.slot > 0 && line.value && losses.standard && *line.value == *losses.standard;
+}
+
 QString lossDisplayText(const std::optional<double> &v, bool yieldMode)
 {
     if (!v)

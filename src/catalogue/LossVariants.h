@@ -35,6 +35,8 @@ LossChange addLossVariant(data::ProductLosses &losses);
 LossChange deleteLossVariant(data::ProductLosses &losses, int line, int *selectLine = nullptr);
 // The standard takes the value of grid line `line`.
 void setDefaultLossVariant(data::ProductLosses &losses, int line);
+// Whether `line` is a named variant the standard was taken from (its value is the standard's).
+bool isDefaultLossVariant(const data::ProductLosses &losses, const LossLine &line);
 
 // Display of a percentage v: itself, or 10000 / v in the yield mode ("Выход, г"); a stored 0 has
 // no yield and shows empty, as does an empty value.

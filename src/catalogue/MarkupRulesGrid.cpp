@@ -1,5 +1,6 @@
 #include "catalogue/MarkupRulesGrid.h"
 
+#include "catalogue/GridFitting.h"
 #include "catalogue/MarkupPrices.h"
 #include "catalogue/MarkupRules.h"
 #include "catalogue/UnitPriceLookup.h"
@@ -16,6 +17,8 @@
 #include <QDate>
 #include <QLineEdit>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace catalogue {
@@ -23,6 +26,8 @@ namespace catalogue {
 namespace {
 
 enum Col { ColPointOfSale = 1, ColMarkup, ColPrice };
+
+enum PopupItem { ItemAdd = 1, ItemDelete = 2 };
 
 constexpr auto kCardGrid = shell::SettingsStore::CardGrid::MarkupRules;
 
@@ -47,13 +52,17 @@ MarkupRulesGrid::MarkupRulesGrid(QWidget *host, MarkupRules &rules, UnitPriceLoo
     // A mark-up, or a selling price below the base, may be negative.
     widgets::makeDecimalInput(m_markupEditor, widgets::NumberSign::Any);
     // Enter with no entry of the list chosen does nothing.
-    m_grid->attachEditor(m_pointOfSaleEditor, [this] { return m_pointOfSaleEditor->currentIndex() >= 0; });
+    m_grid->attachEditor(m_pointOfSaleEditor,
+                         [this](widgets::EditEnd) { return m_pointOfSaleEditor->currentIndex() >= 0; });
     m_grid->attachEditor(m_markupEditor);
 
     m_popup = new widgets::PopupMenu(m_grid, u"cPNac"_s);
     applyPopupLook(*m_popup, m_settings.windowPopupLook(productsSection()));
-    m_popup->addItem(u"&Добавить"_s, QString(), 1);
-    m_popup->addItem(u"&Удалить"_s, QString(), 2);
+    m_popup->addItem(u"&Добавить"_s, QString(), ItemAdd);
+    m_popup->addItem(u"&Удалить"_s, QString(), ItemDelete);
+    m_popup->setItemShortcut(ItemAdd, QKeySequence(Qt::Key_Insert), widgets::PopupMenu::ShortcutScope::Owner);
+    // The grid deletes on Delete (and Backspace) itself, without the popup's question.
+    m_popup->setItemShortcut(ItemDelete, QKeySequence(Qt::Key_Delete), widgets::PopupMenu::ShortcutScope::ShownOnly);
 
     connect(m_grid, &widgets::EditGrid::editRequested, this, &MarkupRulesGrid::onEditRequested);
     connect(m_grid, &widgets::EditGrid::editEnding, this, &MarkupRulesGrid::onEditEnding);
@@ -69,6 +78,7 @@ MarkupRulesGrid::MarkupRulesGrid(QWidget *host, MarkupRules &rules, UnitPriceLoo
             positions.append(m_grid->colPosition(c));
         m_settings.setMarkupRulesColumnOrder(positions);
     });
+    connect(m_grid, &widgets::EditGrid::selectionMoved, this, &MarkupRulesGrid::updatePopupItems);
     connect(m_grid, &widgets::EditGrid::gotFocus, this, [this] {
         if (m_grid->rows() > 0 && m_grid->selRow() == 0)
             m_grid->selectCell(1, 1);
@@ -84,9 +94,31 @@ MarkupRulesGrid::MarkupRulesGrid(QWidget *host, MarkupRules &rules, UnitPriceLoo
 void MarkupRulesGrid::setUpGrid()
 {
     m_grid->setColumnCount(0);
-    m_grid->addColumn(u"nam01"_s, u"Место реализации"_s, m_settings.cardColumnWidth(kCardGrid, 1, 150));
-    m_grid->addColumn(u"nac01"_s, u"Наценка, %"_s, m_settings.cardColumnWidth(kCardGrid, 2, 50));
-    m_grid->addColumn(u"prc01"_s, u"Цена"_s, m_settings.cardColumnWidth(kCardGrid, 3, 50));
+    const std::pair<const char16_t *, int> defaults[] = {{u"Место реализации", 150}, {u"Наценка, %", 50}, {u"Цена", 50}};
+    const QString keys[] = {u"nam01"_s, u"nac01"_s, u"prc01"_s};
+    QList<int> stored;
+    for (int col = ColPointOfSale; col <= ColPrice; ++col) {
+        const int width = m_settings.cardColumnWidth(kCardGrid, col, 0);
+        if (width > 0)
+            stored.append(col);
+        m_grid->addColumn(keys[col - 1], QString::fromUtf16(defaults[col - 1].first),
+                          width > 0 ? width : defaults[col - 1].second);
+    }
+    // A product has at most one rule per point of sale: room for all of them (and a new line),
+    // within reason.
+    const auto points = m_rules.pointOfSaleCount();
+    const int rows = std::clamp((points ? *points : 0) + 1, 3, 8);
+    delete m_fitting;
+    m_fitting = new ColumnFitting(m_grid, rows);
+    m_fitting->stretch(ColPointOfSale, 22);
+    for (int col : std::as_const(stored))
+        m_fitting->keep(col);
+    updatePopupItems();
+}
+
+void MarkupRulesGrid::updatePopupItems()
+{
+    m_popup->setItemEnabled(ItemDelete, m_grid->rows() > 0 && m_grid->selRow() > 0);
 }
 
 void MarkupRulesGrid::clear()
@@ -94,6 +126,7 @@ void MarkupRulesGrid::clear()
     m_grid->clearRows();
     m_pointOfSaleEditor->hide();
     m_markupEditor->hide();
+    updatePopupItems();
 }
 
 double MarkupRulesGrid::basePrice(int productCode)
@@ -108,18 +141,25 @@ void MarkupRulesGrid::showMarkupRules(int productCode)
     const int selectedRow = m_grid->selRow();
     const int selectedCol = m_grid->selCol();
     const auto rules = m_rules.ofProduct(productCode);
-    clear();
-    if (!succeeded(rules) || rules->isEmpty())
-        return;
-    for (const data::MarkupRule &r : std::as_const(*rules)) {
-        const std::optional<double> markup = data::storedNumber(r.markup);
-        const int row = m_grid->addRow();
-        m_grid->setCellText(row, ColPointOfSale, r.pointOfSaleName);
-        m_grid->setCellText(row, ColMarkup, markup ? shell::formatAmount(*markup) : QString());
-        m_grid->setCellText(row, ColPrice, shell::formatAmount(sellingPrice(base, markup)));
+    // The rows are refilled in place: a cell whose text stays is not repainted.
+    m_pointOfSaleEditor->hide();
+    m_markupEditor->hide();
+    const bool any = succeeded(rules) && !rules->isEmpty();
+    m_grid->resizeRows(any ? int(rules->size()) : 0);
+    if (any) {
+        int row = 0;
+        for (const data::MarkupRule &r : std::as_const(*rules)) {
+            const std::optional<double> markup = data::storedNumber(r.markup);
+            ++row;
+            m_grid->setCellText(row, ColPointOfSale, r.pointOfSaleName);
+            m_grid->setCellText(row, ColMarkup, markup ? shell::formatAmount(*markup) : QString());
+            m_grid->setCellText(row, ColPrice, shell::formatAmount(sellingPrice(base, markup)));
+        }
+        if (selectedRow > 0 && selectedCol > 0 && m_grid->rows() >= selectedRow)
+            m_grid->selectCell(selectedRow, selectedCol);
     }
-    if (selectedRow > 0 && selectedCol > 0 && m_grid->rows() >= selectedRow)
-        m_grid->selectCell(selectedRow, selectedCol);
+    m_fitting->fit();
+    updatePopupItems();
 }
 
 void MarkupRulesGrid::addMarkupRule()
@@ -135,6 +175,7 @@ void MarkupRulesGrid::addMarkupRule()
     }
     const int row = m_grid->addRow();
     m_grid->selectCell(row, ColPointOfSale);
+    updatePopupItems();
 }
 
 void MarkupRulesGrid::deleteMarkupRule()
@@ -237,22 +278,22 @@ void MarkupRulesGrid::onPopup(const QPoint &pos, bool)
 {
     if (!m_grid->isEnabled() || m_productCode() < 0)
         return;
-    m_popup->setItemEnabled(2, m_grid->rows() > 0 && m_grid->selRow() > 0);
+    updatePopupItems();
     m_popup->showAt(pos);
 }
 
 void MarkupRulesGrid::onPopupClicked(int number)
 {
     switch (number) {
-    case 1:
+    case ItemAdd:
         addMarkupRule();
         break;
-    case 2: {
+    case ItemDelete: {
         const int row = m_grid->selRow();
         if (row == 0)
             return;
         const QString text = u"Удалить правило реализации для '"_s + m_grid->cellText(row, ColPointOfSale) + u"' ?"_s;
-        if (platform::askYesNo(programTitle(), text))
+        if (platform::askToDelete(programTitle(), text))
             deleteMarkupRule();
         break;
     }

@@ -24,6 +24,7 @@ class PopupMenu;
 
 namespace catalogue {
 
+class ColumnFitting;
 class MarkupRules;
 class UnitPriceLookup;
 
@@ -60,6 +61,7 @@ private:
     void storeMarkupRule(std::optional<int> newPointId, double markup);
     // The base price of the selling prices; 0 (and the failure shown) when it cannot be read.
     double basePrice(int productCode);
+    void updatePopupItems();
 
     MarkupRules &m_rules;
     UnitPriceLookup &m_prices;
@@ -70,6 +72,7 @@ private:
     widgets::PopupMenu *m_popup = nullptr;
     QComboBox *m_pointOfSaleEditor = nullptr;
     QLineEdit *m_markupEditor = nullptr;
+    ColumnFitting *m_fitting = nullptr;
     // The edited line's point of sale (-1: none) and the IDs behind the list's entries.
     int m_currentPointOfSale = -1;
     QList<int> m_listedPointIds;

@@ -30,11 +30,12 @@ QLineEdit *numberBox(QWidget *parent, const QString &name)
 } // namespace
 
 NewDeliveryDialog::NewDeliveryDialog(const QList<data::Supplier> &suppliers, const QList<data::Unit> &units,
-                                     std::optional<int> unitId, QWidget *parent)
+                                     std::optional<int> unitId, const QString &productName, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"frmPostavka"_s);
-    setWindowTitle(u"Новая поставка"_s);
+    const QString product = productName.trimmed();
+    setWindowTitle(product.isEmpty() ? u"Новая поставка"_s : u"Новая поставка — "_s + product);
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_supplierCombo = new QComboBox(this);

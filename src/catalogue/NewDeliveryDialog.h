@@ -23,8 +23,9 @@ class NewDeliveryDialog : public QDialog
     Q_OBJECT
 public:
     // `unitId`: the unit chosen to begin with (the product's last delivery unit); none when empty.
+    // `productName` names the product in the title.
     NewDeliveryDialog(const QList<data::Supplier> &suppliers, const QList<data::Unit> &units,
-                      std::optional<int> unitId, QWidget *parent = nullptr);
+                      std::optional<int> unitId, const QString &productName = QString(), QWidget *parent = nullptr);
 
 signals:
     // Everything but the product code, which the grid adds.

@@ -3,12 +3,16 @@
 #include "catalogue/PointOfSalePositions.h"
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
+#include "shell/widgets/CloseOnEscape.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +33,9 @@ PointsOfSaleWindow::PointsOfSaleWindow(data::PointOfSaleRepository &pointsOfSale
     setObjectName(u"fReal"_s);
     setWindowTitle(u"Точки реализации"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(300, 320);
 
-    m_addButton = squareButton(this, u"cmdAdd"_s, u"+"_s, u"Добавить новую позицию"_s);
-    m_deleteButton = squareButton(this, u"cmdDel"_s, u"-"_s, u"Удалить выделенное"_s);
+    m_addButton = squareButton(this, u"cmdAdd"_s, u"+"_s, u"Добавить новую позицию"_s, u"list-add"_s);
+    m_deleteButton = squareButton(this, u"cmdDel"_s, u"-"_s, u"Удалить выделенное"_s, u"list-remove"_s);
     m_list = new QListWidget(this);
     m_list->setObjectName(u"lstReal"_s);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -58,6 +61,21 @@ PointsOfSaleWindow::PointsOfSaleWindow(data::PointOfSaleRepository &pointsOfSale
         m_list->addItems(*entries);
     if (m_list->count() > 0)
         m_list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    widgets::closeOnEscape(this);
+
+    // Opens wide enough for the longest name and high enough for every point of sale (within
+    // reason), with room for a few more.
+    int widest = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        widest = std::max(widest, m_list->sizeHintForIndex(m_list->model()->index(i, 0)).width());
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    const int rowHeight = std::max(m_list->sizeHintForRow(0), m_list->fontMetrics().height() + 4);
+    const int rows = std::clamp(m_list->count() + 3, 8, 16);
+    m_list->setMinimumSize(160, 3 * rowHeight);
+    const int frame = 2 * m_list->frameWidth();
+    resize(std::max(260, widest + frame + scrollBar + 2 * layout->contentsMargins().left() + 8),
+           layout->contentsMargins().top() + m_addButton->height() + layout->spacing() + rows * rowHeight + frame
+               + layout->contentsMargins().bottom());
 }
 
 int PointsOfSaleWindow::selectedEntry() const
@@ -120,7 +138,7 @@ void PointsOfSaleWindow::deleteSelected()
     if (i < 0)
         return;
     const QString text = u"Удалить - '"_s + m_list->item(i)->text() + u"' ?"_s;
-    if (!platform::askYesNo(programTitle(), text))
+    if (!platform::askToDelete(programTitle(), text))
         return;
     const auto removed = removePointOfSaleAt(m_pointsOfSale, i + 1);
     if (succeeded(removed) && *removed)

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
+#include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/WaitCursor.h"
 
 #include <QCheckBox>
@@ -27,6 +28,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -156,9 +159,10 @@ PriceListImportWindow::PriceListImportWindow(data::DataStore &store, shell::Sett
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setHighlightSections(false);
+    // Widths for the texts a price list usually has, never narrower than the caption.
     const int widths[] = {52, 56, 226, 40, 76, 246, 60, 84, 104, 200};
     for (int c = 0; c < PriceListPreviewModel::ColumnCount; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
+        m_grid->setColumnWidth(c, std::max(widths[c], m_grid->horizontalHeader()->sectionSizeHint(c) + 2));
     m_delegate = new ProductChoiceDelegate(this);
     m_grid->setItemDelegateForColumn(PriceListPreviewModel::Product, m_delegate);
     m_problemsOnly = new QCheckBox(u"Только строки, требующие внимания (без продукта, без единицы, резкое изменение цены)"_s,
@@ -229,6 +233,9 @@ PriceListImportWindow::PriceListImportWindow(data::DataStore &store, shell::Sett
     connect(m_report, &QPushButton::clicked, this, &PriceListImportWindow::showReport);
     connect(m_apply, &QPushButton::clicked, this, &PriceListImportWindow::apply);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+
+    // Esc closes the window; a product being chosen in the grid takes Esc itself.
+    widgets::closeOnEscape(this);
 
     fillColumnBoxes();
     loadSuppliers();

@@ -1,5 +1,6 @@
 #include "catalogue/ProcessingLossGrid.h"
 
+#include "catalogue/GridFitting.h"
 #include "catalogue/WindowSupport.h"
 #include "platform/Dialogs.h"
 #include "shell/Numbers.h"
@@ -8,7 +9,9 @@
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableWidgetItem>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +21,8 @@ namespace catalogue {
 namespace {
 
 enum Col { ColName = 1, ColValue };
+
+enum PopupItem { ItemAdd = 1, ItemDelete = 2, ItemDefault = 3 };
 
 constexpr auto kCardGrid = shell::SettingsStore::CardGrid::ProcessingLosses;
 
@@ -51,9 +56,14 @@ ProcessingLossGrid::ProcessingLossGrid(QWidget *host, data::ProductRepository &p
 
     m_popup = new widgets::PopupMenu(m_grid, u"cPMeh"_s);
     applyPopupLook(*m_popup, m_settings.windowPopupLook(productsSection()));
-    m_popup->addItem(u"&Добавить"_s, u"Добавление механической обработки"_s, 1);
-    m_popup->addItem(u"&Удалить"_s, u"Удаление механической обработки"_s, 2);
-    m_popup->addItem(u"&По-умолчанию"_s, u"Установка механической обработки по-умолчанию"_s, 3);
+    m_popup->addItem(u"&Добавить"_s, u"Добавление механической обработки"_s, ItemAdd);
+    m_popup->addItem(u"&Удалить"_s, u"Удаление механической обработки"_s, ItemDelete);
+    m_popup->addItem(u"&По-умолчанию"_s, u"Установка механической обработки по-умолчанию"_s, ItemDefault);
+    using Scope = widgets::PopupMenu::ShortcutScope;
+    m_popup->setItemShortcut(ItemAdd, QKeySequence(Qt::Key_Insert), Scope::Owner);
+    // The grid deletes on Delete (and Backspace) itself.
+    m_popup->setItemShortcut(ItemDelete, QKeySequence(Qt::Key_Delete), Scope::ShownOnly);
+    m_popup->setItemShortcut(ItemDefault, QKeySequence(Qt::CTRL | Qt::Key_D), Scope::Owner);
 
     connect(m_grid, &widgets::EditGrid::editRequested, this, &ProcessingLossGrid::onEditRequested);
     connect(m_grid, &widgets::EditGrid::editEnding, this, &ProcessingLossGrid::onEditEnding);
@@ -80,8 +90,46 @@ bool ProcessingLossGrid::yieldMode() const
 void ProcessingLossGrid::setUpGrid()
 {
     m_grid->setColumnCount(0);
-    m_grid->addColumn(u"nam01"_s, u"Обработка"_s, m_settings.cardColumnWidth(kCardGrid, 1, 150));
-    m_grid->addColumn(u"pot01"_s, valueCaption(yieldMode()), m_settings.cardColumnWidth(kCardGrid, 2, 50));
+    const int nameWidth = m_settings.cardColumnWidth(kCardGrid, ColName, 0);
+    const int valueWidth = m_settings.cardColumnWidth(kCardGrid, ColValue, 0);
+    m_grid->addColumn(u"nam01"_s, u"Обработка"_s, nameWidth > 0 ? nameWidth : 150);
+    m_grid->addColumn(u"pot01"_s, valueCaption(yieldMode()), valueWidth > 0 ? valueWidth : 50);
+    // Room for the twelve months of a seasonal product (or twelve variants).
+    delete m_fitting;
+    m_fitting = new ColumnFitting(m_grid, products::kLossSlots);
+    m_fitting->stretch(ColName, 34);
+    if (nameWidth > 0)
+        m_fitting->keep(ColName);
+    if (valueWidth > 0)
+        m_fitting->keep(ColValue);
+    updatePopupItems();
+}
+
+void ProcessingLossGrid::updatePopupItems()
+{
+    const data::ProductLosses *losses = m_losses();
+    const bool variants = losses && !losses->seasonal && !showsOnlyStandard(*losses);
+    m_popup->setItemEnabled(ItemAdd, losses && !losses->seasonal);
+    m_popup->setItemEnabled(ItemDelete, variants);
+    m_popup->setItemEnabled(ItemDefault, variants);
+}
+
+void ProcessingLossGrid::markDefaultVariants()
+{
+    const data::ProductLosses *losses = m_losses();
+    const QString tip = u"Вариант по умолчанию"_s;
+    for (int row = 1; row <= m_lines.size() && row <= m_grid->rows(); ++row) {
+        const bool isDefault = losses && isDefaultLossVariant(*losses, m_lines.at(row - 1));
+        for (int col = ColName; col <= ColValue; ++col) {
+            QTableWidgetItem *item = m_grid->item(row - 1, col - 1);
+            QFont font = item->font();
+            font.setBold(isDefault);
+            item->setFont(font);
+            item->setToolTip(isDefault ? tip : QString());
+        }
+        m_grid->item(row - 1, ColName - 1)
+            ->setIcon(isDefault ? QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton) : QIcon());
+    }
 }
 
 bool ProcessingLossGrid::seasonal() const
@@ -95,23 +143,32 @@ void ProcessingLossGrid::clear()
     m_grid->clearRows();
     m_lines.clear();
     m_editor->hide();
+    updatePopupItems();
 }
 
 void ProcessingLossGrid::showProcessingLosses()
 {
-    clear();
     const data::ProductLosses *losses = m_losses();
-    if (!losses)
+    m_editor->hide();
+    if (!losses) {
+        clear();
         return;
+    }
     const bool yield = yieldMode();
     if (QTableWidgetItem *header = m_grid->horizontalHeaderItem(ColValue - 1))
         header->setText(valueCaption(yield));
     m_lines = lossLines(*losses);
+    // The rows are refilled in place: a cell whose text stays is not repainted.
+    m_grid->resizeRows(int(m_lines.size()));
+    int row = 0;
     for (const LossLine &line : std::as_const(m_lines)) {
-        const int row = m_grid->addRow();
+        ++row;
         m_grid->setCellText(row, ColName, line.name);
         m_grid->setCellText(row, ColValue, lossDisplayText(line.value, yield));
     }
+    markDefaultVariants();
+    m_fitting->fit();
+    updatePopupItems();
 }
 
 bool ProcessingLossGrid::store()
@@ -180,6 +237,7 @@ void ProcessingLossGrid::setDefaultProcessingLoss()
     setDefaultLossVariant(*losses, line);
     if (!store())
         *losses = before;
+    markDefaultVariants();
     m_grid->setFocus();
 }
 
@@ -244,6 +302,7 @@ void ProcessingLossGrid::onEditEnding(int row, int col)
         return;
     }
     m_grid->setCellText(row, col, text);
+    markDefaultVariants();
 }
 
 void ProcessingLossGrid::onPopup(const QPoint &pos, bool)
@@ -251,23 +310,21 @@ void ProcessingLossGrid::onPopup(const QPoint &pos, bool)
     const data::ProductLosses *losses = m_losses();
     if (!losses || losses->seasonal || !m_grid->isEnabled())
         return;
-    const bool onlyStandard = showsOnlyStandard(*losses);
-    m_popup->setItemEnabled(2, !onlyStandard);
-    m_popup->setItemEnabled(3, !onlyStandard);
+    updatePopupItems();
     m_popup->showAt(pos);
 }
 
 void ProcessingLossGrid::onPopupClicked(int number)
 {
     switch (number) {
-    case 1:
+    case ItemAdd:
         addProcessingLoss();
         break;
-    case 2:
+    case ItemDelete:
         deleteProcessingLoss();
         m_grid->setFocus();
         break;
-    case 3:
+    case ItemDefault:
         setDefaultProcessingLoss();
         m_grid->setFocus();
         break;

@@ -25,6 +25,8 @@ class PopupMenu;
 
 namespace catalogue {
 
+class ColumnFitting;
+
 class ProcessingLossGrid : public QObject
 {
     Q_OBJECT
@@ -56,6 +58,9 @@ private:
     // Stores the losses of the current product; false (and the failure shown) when they could not be.
     bool store();
     bool seasonal() const;
+    // Bold with a tick and a tooltip for the variants the standard was taken from.
+    void markDefaultVariants();
+    void updatePopupItems();
 
     data::ProductRepository &m_products;
     shell::SettingsStore &m_settings;
@@ -66,6 +71,7 @@ private:
     QLineEdit *m_editor = nullptr;
     widgets::DecimalValidator *m_valueValidator = nullptr;
     QList<LossLine> m_lines;
+    ColumnFitting *m_fitting = nullptr;
 };
 
 } // namespace catalogue

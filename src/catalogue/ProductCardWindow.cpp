@@ -1,17 +1,19 @@
 #include "catalogue/ProductCardWindow.h"
 
 #include "catalogue/DeliveryPriceGrid.h"
-#include "catalogue/GridFitting.h"
 #include "catalogue/MarkupRulesGrid.h"
 #include "catalogue/ProcessingLossGrid.h"
 #include "catalogue/ProductPicker.h"
 #include "data/DataStore.h"
 #include "platform/Dialogs.h"
 #include "shell/SettingsStore.h"
+#include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,9 +45,10 @@ enum PopupItem {
 };
 
 // The card's buttons take the focus when clicked too, so that the card's keys work from them.
-QToolButton *cardButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
+QToolButton *cardButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip,
+                        const QString &icon)
 {
-    QToolButton *b = squareButton(parent, name, caption, tip);
+    QToolButton *b = squareButton(parent, name, caption, tip, icon);
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
@@ -78,14 +82,14 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     setWindowTitle(productsSection());
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_listButton = cardButton(this, u"cmdList"_s, u"..."_s, u"Поиск продуктов"_s);
-    m_firstButton = cardButton(this, u"cmdFirst"_s, u"<<"_s, u"к первому продукту базы"_s);
-    m_previousButton = cardButton(this, u"cmdPrev"_s, u"<"_s, u"к предыдущему продукту базы"_s);
-    m_nextButton = cardButton(this, u"cmdNext"_s, u">"_s, u"к следующему продукту базы"_s);
-    m_lastButton = cardButton(this, u"cmdLast"_s, u">>"_s, u"к последнему продукту базы"_s);
-    m_addButton = cardButton(this, u"cmdAdd"_s, u"+"_s, u"добавить новый продукт"_s);
-    m_deleteButton = cardButton(this, u"cmdDel"_s, u"-"_s, u"удалить выделенный продукт из базы"_s);
-    m_storeButton = cardButton(this, u"cmdSave"_s, u"#"_s, u"запомнить введенные изменения"_s);
+    m_listButton = cardButton(this, u"cmdList"_s, u"..."_s, u"Поиск продуктов"_s, u"edit-find"_s);
+    m_firstButton = cardButton(this, u"cmdFirst"_s, u"<<"_s, u"к первому продукту базы"_s, u"go-first"_s);
+    m_previousButton = cardButton(this, u"cmdPrev"_s, u"<"_s, u"к предыдущему продукту базы"_s, u"go-previous"_s);
+    m_nextButton = cardButton(this, u"cmdNext"_s, u">"_s, u"к следующему продукту базы"_s, u"go-next"_s);
+    m_lastButton = cardButton(this, u"cmdLast"_s, u">>"_s, u"к последнему продукту базы"_s, u"go-last"_s);
+    m_addButton = cardButton(this, u"cmdAdd"_s, u"+"_s, u"добавить новый продукт"_s, u"list-add"_s);
+    m_deleteButton = cardButton(this, u"cmdDel"_s, u"-"_s, u"удалить выделенный продукт из базы"_s, u"list-remove"_s);
+    m_storeButton = cardButton(this, u"cmdSave"_s, u"#"_s, u"запомнить введенные изменения"_s, u"document-save"_s);
 
     m_fullNameBox = new QLineEdit(this);
     m_fullNameBox->setObjectName(u"txtFullName"_s);
@@ -109,10 +113,18 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     m_codeLabel->setObjectName(u"lblKod"_s);
     m_codeLabel->setToolTip(u"Код текущего продукта"_s);
     m_codeLabel->hide();
+    // What the user sees of it: the code and where the product stands among all of them.
+    m_shownCodeLabel = new QLabel(this);
+    m_shownCodeLabel->setObjectName(u"lblCode"_s);
+    m_shownCodeLabel->setToolTip(u"Код текущего продукта"_s);
+    m_shownCodeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_positionLabel = new QLabel(this);
+    m_positionLabel->setObjectName(u"lblPosition"_s);
+    m_positionLabel->setToolTip(u"Место продукта в базе"_s);
 
     const auto productCode = [this] { return currentProductCode(); };
     m_deliveryGrid = new DeliveryPriceGrid(this, store.deliveries(), store.suppliers(), store.units(), settings,
-                                           productCode);
+                                           productCode, [this] { return shownName(); });
     m_markupGrid = new MarkupRulesGrid(this, m_markupRules, m_prices, settings, productCode,
                                        [this] { return m_deliveryGrid->selectedSupplier(); });
     m_lossGrid = new ProcessingLossGrid(
@@ -132,13 +144,17 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     lossLabel->setToolTip(u"список вариантов потерь при механической обработке продукта"_s);
     lossLabel->setBuddy(m_lossGrid->grid());
 
-    // Button row.
+    // Button row, and the product's code and position at its end.
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(2);
     for (QToolButton *b : {m_listButton, m_firstButton, m_previousButton, m_nextButton, m_lastButton, m_addButton,
                            m_deleteButton, m_storeButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
+    buttons->addWidget(m_shownCodeLabel);
+    buttons->addSpacing(16);
+    buttons->addWidget(m_positionLabel);
+    buttons->addSpacing(4);
 
     // Two name boxes of equal width.
     auto *names = new QGridLayout;
@@ -150,11 +166,14 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     names->setColumnStretch(0, 1);
     names->setColumnStretch(1, 1);
 
-    // Delivery and mark-up grids of equal height on the left two thirds, losses on the right third.
+    // Delivery and mark-up grids on the left, losses on the right; a wider card widens the
+    // deliveries and rules (a stretch factor would share the width regardless of what the
+    // grids ask for).
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     left->addWidget(deliveriesLabel);
     left->addWidget(m_deliveryGrid->grid(), 1);
+    left->addSpacing(4);
     left->addWidget(markupLabel);
     left->addWidget(m_markupGrid->grid(), 1);
     auto *right = new QVBoxLayout;
@@ -164,11 +183,11 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     right->addWidget(m_lossGrid->grid(), 1);
     auto *body = new QHBoxLayout;
     body->setSpacing(8);
-    body->addLayout(left, 2);
-    body->addLayout(right, 1);
+    body->addLayout(left, 1);
+    body->addLayout(right, 0);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
     layout->addLayout(buttons);
     layout->addLayout(names);
@@ -183,20 +202,24 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     connect(m_addButton, &QToolButton::clicked, this, &ProductCardWindow::startAdding);
     connect(m_deleteButton, &QToolButton::clicked, this, &ProductCardWindow::deleteCurrent);
     connect(m_storeButton, &QToolButton::clicked, this, &ProductCardWindow::storeProduct);
-    for (QLineEdit *box : {m_fullNameBox, m_shortNameBox})
+    for (QLineEdit *box : {m_fullNameBox, m_shortNameBox}) {
         connect(box, &QLineEdit::textEdited, this, [this] { setStoreEnabled(true); });
+        // Enter stores what "#" would.
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (m_storeButton->isEnabled())
+                storeProduct();
+        });
+    }
     connect(m_seasonalBox, &QCheckBox::clicked, this, &ProductCardWindow::storeSeasonal);
     connect(m_deliveryGrid, &DeliveryPriceGrid::baseChanged, this, &ProductCardWindow::refreshMarkupRules);
     connect(m_deliveryGrid, &DeliveryPriceGrid::noRows, m_markupGrid, &MarkupRulesGrid::clear);
+    widgets::closeOnEscape(this, [this] { return cancelNameEdit(); });
 
     // Opening: the grids' columns, then the first product shown.
     buildPopup();
     m_deliveryGrid->setUpGrid();
     m_markupGrid->setUpGrid();
     m_lossGrid->setUpGrid();
-    fitGridToColumns(m_deliveryGrid->grid(), 3);
-    fitGridToColumns(m_markupGrid->grid(), 3);
-    fitGridToColumns(m_lossGrid->grid(), 6);
     showFound(m_navigator.atPosition(1));
 }
 
@@ -215,16 +238,35 @@ void ProductCardWindow::buildPopup()
 {
     m_popup = new widgets::PopupMenu(this, u"cPProd"_s);
     applyPopupLook(*m_popup, m_settings.windowPopupLook(productsSection()));
-    m_popup->addItem(u"&Список"_s, u"Поиск продуктов"_s, ItemList);
-    m_popup->addItem(u"В &начало"_s, u"к первому продукту базы"_s, ItemFirst);
-    m_popup->addItem(u"&Предыдущий"_s, u"к предыдущему продукту базы"_s, ItemPrevious);
-    m_popup->addItem(u"С&ледующий"_s, u"к следующему продукту базы"_s, ItemNext);
-    m_popup->addItem(u"В &конец"_s, u"к последнему продукту базы"_s, ItemLast);
+    // The items carry their buttons' pictures.
+    QList<QIcon> icons;
+    for (QToolButton *b : {m_listButton, m_firstButton, m_previousButton, m_nextButton, m_lastButton, m_addButton,
+                           m_deleteButton, m_storeButton})
+        icons.append(b->icon());
+    m_popup->setImageList(icons);
+    m_popup->addItem(u"&Список"_s, u"Поиск продуктов"_s, ItemList, 0, 0);
+    m_popup->addItem(u"В &начало"_s, u"к первому продукту базы"_s, ItemFirst, 0, 1);
+    m_popup->addItem(u"&Предыдущий"_s, u"к предыдущему продукту базы"_s, ItemPrevious, 0, 2);
+    m_popup->addItem(u"С&ледующий"_s, u"к следующему продукту базы"_s, ItemNext, 0, 3);
+    m_popup->addItem(u"В &конец"_s, u"к последнему продукту базы"_s, ItemLast, 0, 4);
     m_popup->addItem(u"-"_s, QString(), 6);
-    m_popup->addItem(u"&Добавить..."_s, u"добавить новый продукт"_s, ItemAdd);
-    m_popup->addItem(u"&Удалить"_s, u"удалить выделенный продукт из базы"_s, ItemDelete);
+    m_popup->addItem(u"&Добавить..."_s, u"добавить новый продукт"_s, ItemAdd, 0, 5);
+    m_popup->addItem(u"&Удалить"_s, u"удалить выделенный продукт из базы"_s, ItemDelete, 0, 6);
     m_popup->addItem(u"-"_s, QString(), 9);
-    m_popup->addItem(u"&Запомнить"_s, u"запомнить введенные изменения"_s, ItemStore);
+    m_popup->addItem(u"&Запомнить"_s, u"запомнить введенные изменения"_s, ItemStore, 0, 7);
+    // The keys work anywhere in the card; the grids' own keys (Insert, Delete) are plain ones.
+    const std::pair<PopupItem, QKeySequence> keys[] = {
+        {ItemList, QKeySequence::Find},
+        {ItemFirst, QKeySequence(Qt::CTRL | Qt::Key_Home)},
+        {ItemPrevious, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        {ItemNext, QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+        {ItemLast, QKeySequence(Qt::CTRL | Qt::Key_End)},
+        {ItemAdd, QKeySequence::New},
+        {ItemDelete, QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {ItemStore, QKeySequence::Save},
+    };
+    for (const auto &[item, key] : keys)
+        m_popup->setItemShortcut(item, key);
     connect(m_popup, &widgets::PopupMenu::clicked, this, &ProductCardWindow::onPopupClicked);
 }
 
@@ -283,26 +325,45 @@ void ProductCardWindow::showFound(const ProductNavigator::Found &found)
 
 void ProductCardWindow::showCurrentProduct()
 {
-    clearGrids();
     m_adding = false;
     if (!m_current) {
+        clearGrids();
         m_codeLabel->clear();
+        m_shownCodeLabel->clear();
         platform::showMessage(programTitle(), u"Продукт не обнаружен"_s);
         m_fullNameBox->clear();
         m_shortNameBox->clear();
         m_seasonalBox->setChecked(false);
+        updateTitle();
         return;
     }
     setStoreEnabled(false);
-    m_fullNameBox->setText(m_current->fullName);
-    m_shortNameBox->setText(m_current->name);
-    // A long name is shown from its beginning.
-    m_fullNameBox->setCursorPosition(0);
-    m_shortNameBox->setCursorPosition(0);
+    // Only what changes is set, and so repainted: a move between products is quick.
+    for (const auto &[box, text] : {std::pair{m_fullNameBox, m_current->fullName}, {m_shortNameBox, m_current->name}}) {
+        if (box->text() != text)
+            box->setText(text);
+        // A long name is shown from its beginning.
+        box->setCursorPosition(0);
+    }
     m_seasonalBox->setChecked(m_current->losses.seasonal);
     m_codeLabel->setText(QString::number(m_current->code));
+    m_shownCodeLabel->setText(u"Код: %1"_s.arg(m_current->code));
     m_lossGrid->showProcessingLosses();
     m_deliveryGrid->showDeliveries(m_current->code);
+    updateTitle();
+}
+
+QString ProductCardWindow::shownName() const
+{
+    if (!m_current)
+        return QString();
+    return (m_current->name.trimmed().isEmpty() ? m_current->fullName : m_current->name).trimmed();
+}
+
+void ProductCardWindow::updateTitle()
+{
+    const QString shown = m_adding ? u"новый продукт"_s : shownName();
+    setWindowTitle(shown.isEmpty() ? productsSection() : productsSection() + u" — "_s + shown);
 }
 
 void ProductCardWindow::updateActions()
@@ -317,6 +378,19 @@ void ProductCardWindow::updateActions()
     const bool any = where.position > 0;
     const bool back = any && where.position != 1;
     const bool forward = any && where.position != where.count;
+    m_positionLabel->setText(any ? u"%1 из %2"_s.arg(where.position).arg(where.count) : QString());
+
+    // A move button about to be disabled hands the focus to its neighbour in the row (enabled
+    // first), not to the next control of the card.
+    QWidget *focus = QApplication::focusWidget();
+    const bool goesBack = focus == m_firstButton || focus == m_previousButton;
+    const bool goesForward = focus == m_nextButton || focus == m_lastButton;
+    if ((goesBack && !back) || (goesForward && !forward)) {
+        QToolButton *neighbour = goesBack ? (forward ? m_nextButton : m_listButton)
+                                          : (back ? m_previousButton : m_listButton);
+        neighbour->setEnabled(true);
+        neighbour->setFocus(Qt::OtherFocusReason);
+    }
     m_firstButton->setEnabled(back);
     m_previousButton->setEnabled(back);
     m_popup->setItemEnabled(ItemFirst, back);
@@ -357,8 +431,61 @@ void ProductCardWindow::refreshMarkupRules()
         m_markupGrid->showMarkupRules(code);
 }
 
+bool ProductCardWindow::hasUnstoredNames() const
+{
+    const QString fullName = m_fullNameBox->text();
+    const QString name = m_shortNameBox->text();
+    if (m_adding)
+        return !fullName.trimmed().isEmpty() || !name.trimmed().isEmpty();
+    return m_current && (fullName != m_current->fullName || name != m_current->name);
+}
+
+bool ProductCardWindow::leaveProduct()
+{
+    for (widgets::EditGrid *grid : {m_deliveryGrid->grid(), m_markupGrid->grid(), m_lossGrid->grid()}) {
+        if (grid->isEditing())
+            grid->endEdit();
+    }
+    if (!hasUnstoredNames())
+        return true;
+    switch (platform::dialogs().message(programTitle(), u"Сохранить изменения?"_s, platform::Icon::Question,
+                                        platform::Buttons::YesNoCancel)) {
+    case platform::Answer::Yes:
+        return storeProduct();
+    case platform::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ProductCardWindow::cancelNameEdit()
+{
+    if (m_adding) {
+        // Back to the product shown before "+" (none in an empty base).
+        m_adding = false;
+        if (m_current) {
+            showCurrentProduct();
+        } else {
+            m_fullNameBox->clear();
+            m_shortNameBox->clear();
+            updateTitle();
+        }
+        updateActions();
+        return true;
+    }
+    if (!hasUnstoredNames())
+        return false;
+    m_fullNameBox->setText(m_current->fullName);
+    m_shortNameBox->setText(m_current->name);
+    setStoreEnabled(false);
+    return true;
+}
+
 void ProductCardWindow::moveTo(ProductMove move)
 {
+    if (!leaveProduct())
+        return;
     // Moving while adding abandons the new product.
     m_adding = false;
     showFound(m_navigator.move(currentProductCode(), move));
@@ -366,12 +493,16 @@ void ProductCardWindow::moveTo(ProductMove move)
 
 void ProductCardWindow::chooseProductPosition(int p)
 {
+    if (!leaveProduct())
+        return;
     m_adding = false;
     showFound(m_navigator.atPosition(p));
 }
 
 void ProductCardWindow::startAdding()
 {
+    if (!leaveProduct())
+        return;
     m_adding = true;
     setDeleteEnabled(false);
     setStoreEnabled(true);
@@ -380,9 +511,12 @@ void ProductCardWindow::startAdding()
     clearGrids();
     setGridsEnabled(false);
     m_fullNameBox->setFocus();
+    m_positionLabel->clear();
+    m_shownCodeLabel->clear();
+    updateTitle();
 }
 
-void ProductCardWindow::storeProduct()
+bool ProductCardWindow::storeProduct()
 {
     const QString name = m_shortNameBox->text();
     const QString fullName = m_fullNameBox->text();
@@ -390,34 +524,36 @@ void ProductCardWindow::storeProduct()
     if (name.trimmed().isEmpty() && fullName.trimmed().isEmpty()) {
         platform::showMessage(programTitle(), u"Введите наименование продукта"_s, platform::Icon::Warning);
         m_fullNameBox->setFocus();
-        return;
+        return false;
     }
     if (m_adding || !m_current) {
         const auto code = m_navigator.add(name, fullName);
         if (!succeeded(code))
-            return;
+            return false;
         m_adding = false;
         setStoreEnabled(false);
         setGridsEnabled(true);
         setDeleteEnabled(true);
         showFound(m_navigator.find(*code));
-        return;
+        return true;
     }
     const auto stored = m_store.products().setNames(m_current->code, name, fullName);
     if (!succeeded(stored) || !*stored)
-        return;
+        return false;
     m_current->name = name;
     m_current->fullName = fullName;
     setStoreEnabled(false);
     setGridsEnabled(true);
     setDeleteEnabled(true);
+    updateTitle();
+    return true;
 }
 
 void ProductCardWindow::deleteCurrent()
 {
     if (!m_current || m_adding)
         return;
-    if (!platform::askYesNo(programTitle(), u"Удалить продукт - '"_s + m_fullNameBox->text() + u"' ?"_s))
+    if (!platform::askToDelete(programTitle(), u"Удалить продукт - '"_s + m_fullNameBox->text() + u"' ?"_s))
         return;
     const auto removal = m_navigator.remove(m_current->code);
     if (!succeeded(removal) || !removal->removed)
@@ -452,15 +588,39 @@ void ProductCardWindow::openPicker()
     m_picker->activateWindow();
 }
 
+QSize ProductCardWindow::defaultSize(const QWidget *frame) const
+{
+    // The frame's size for the layout's wish: every grid with its rows and whole columns.
+    QSize size = frame->sizeHint();
+    const QRect room = frame->parentWidget() ? frame->parentWidget()->rect()
+                                             : (screen() ? screen()->availableGeometry() : QRect());
+    if (room.isValid())
+        size = size.boundedTo(room.size());
+    return size;
+}
+
 void ProductCardWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!m_placed) {
         m_placed = true;
         QWidget *frame = widgets::WindowPlacementKeeper::frameOf(this);
+        // A stored placement wins; without one the card opens at the size its grids ask for.
+        constexpr int px = shell::kTwipsPerPixel;
+        const QSize size = defaultSize(frame);
+        m_placement.setDefaults({size.height() * px, size.width() * px, 0, 0});
         m_placement.restore(frame);
         m_placement.save(frame);
     }
+}
+
+void ProductCardWindow::closeEvent(QCloseEvent *event)
+{
+    if (!leaveProduct()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void ProductCardWindow::resizeEvent(QResizeEvent *event)

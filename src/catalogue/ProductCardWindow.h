@@ -1,7 +1,10 @@
 #pragma once
 // The product card (frmProdNew, "Продукты"): one product of the products table at a time with
 // its names, seasonal flag, delivery rows, mark-up rules and processing losses; moving between
-// products in stored order, adding, storing and deleting them.
+// products in stored order, adding, storing and deleting them. The card shows the product's code
+// and position and names the product in its title; it opens at a size that shows its grids
+// whole. Leaving a product (a move, the picker, "+", closing) first stores a grid edit in progress
+// and asks about names typed and not stored; Esc drops such an edit, or closes the card.
 
 #include "catalogue/MarkupRules.h"
 #include "catalogue/ProductNavigator.h"
@@ -66,11 +69,16 @@ public:
     void openPicker();
     void moveTo(ProductMove move);
     void startAdding();
-    void storeProduct();
+    // True when the names (or the new product) were stored.
+    bool storeProduct();
     void deleteCurrent();
+
+    // Names typed and not stored yet (or a new product with a name typed).
+    bool hasUnstoredNames() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -84,6 +92,17 @@ private:
     void clearGrids();
     void storeSeasonal(bool checked);
     void refreshMarkupRules();
+    // The product's short name, or its full name when it has none.
+    QString shownName() const;
+    void updateTitle();
+    // Before another product is shown or the card closes: a grid edit in progress is ended (and
+    // stored when it may be), names not stored are stored, dropped or kept after the question.
+    // False: the user chose to stay.
+    bool leaveProduct();
+    // Esc: drops the names typed or the new product; false when there was nothing to drop.
+    bool cancelNameEdit();
+    // The size that shows the grids whole, within the room the card has.
+    QSize defaultSize(const QWidget *frame) const;
     // Makes the result current (nothing when it failed: the failure is shown and the card keeps
     // its product), then shows it.
     void showFound(const ProductNavigator::Found &found);
@@ -107,6 +126,8 @@ private:
     QLineEdit *m_shortNameBox = nullptr;
     QCheckBox *m_seasonalBox = nullptr;
     QLabel *m_codeLabel = nullptr;
+    QLabel *m_shownCodeLabel = nullptr;
+    QLabel *m_positionLabel = nullptr;
     DeliveryPriceGrid *m_deliveryGrid = nullptr;
     MarkupRulesGrid *m_markupGrid = nullptr;
     ProcessingLossGrid *m_lossGrid = nullptr;

@@ -39,17 +39,18 @@ ProductPicker::ProductPicker(ProductCardWindow *card, data::ProductRepository &p
     layout->addWidget(m_searchLabel);
     resize(320, 260);
 
-    // The list in the order the card moves through the products.
     const auto names = products.fullNames();
     if (succeeded(names))
         m_entries = pickerEntries(*names);
+    m_lowerCase.reserve(m_entries.size());
+    for (const QString &e : std::as_const(m_entries))
+        m_lowerCase.append(e.toLower());
+    m_byName = nameOrder(m_entries);
     // Every line is one text of one font: one height for all, so the list never measures twenty
     // thousand entries.
     m_list->setUniformItemSizes(true);
-    m_list->addItems(m_entries);
+    showEntries(false);
     fitWidthToEntries();
-    m_list->setCurrentRow(-1);
-    m_list->clearSelection();
 
     m_list->installEventFilter(this);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { chooseSelected(); });
@@ -79,6 +80,11 @@ int ProductPicker::selectedEntry() const
     return selected.isEmpty() ? -1 : m_list->row(selected.first());
 }
 
+int ProductPicker::positionAt(int line) const
+{
+    return line >= 0 && line < m_shown.size() ? m_shown.at(line) + 1 : 0;
+}
+
 void ProductPicker::selectEntry(int i)
 {
     if (i < 0 || i >= m_list->count())
@@ -87,25 +93,34 @@ void ProductPicker::selectEntry(int i)
     m_list->scrollToItem(m_list->item(i));
 }
 
-void ProductPicker::search()
+void ProductPicker::showEntries(bool selectFirst)
 {
-    selectEntry(findEntry(m_entries, m_search, 0, +1));
-    m_searchLabel->setText(m_search);
+    m_shown = matchingEntries(m_lowerCase, m_byName, m_search);
+    QStringList lines;
+    lines.reserve(m_shown.size());
+    for (int i : std::as_const(m_shown))
+        lines.append(m_entries.at(i));
+    m_list->clear();
+    m_list->addItems(lines);
+    if (selectFirst)
+        selectEntry(0);
+    else {
+        m_list->setCurrentRow(-1);
+        m_list->clearSelection();
+    }
 }
 
-void ProductPicker::arrowSearch(int step)
+void ProductPicker::search()
 {
-    const int from = m_list->currentRow();
-    if (from < 0)
-        return;
-    selectEntry(findEntry(m_entries, m_search, from, step));
+    showEntries(true);
+    m_searchLabel->setText(m_shown.isEmpty() && !m_search.isEmpty() ? m_search + u" — не найдено"_s : m_search);
 }
 
 void ProductPicker::chooseSelected()
 {
     const int i = selectedEntry();
     if (i >= 0)
-        choose(i + 1);
+        choose(positionAt(i));
 }
 
 void ProductPicker::choose(int p)
@@ -130,8 +145,19 @@ bool ProductPicker::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_list)
         return QWidget::eventFilter(watched, event);
 
-    if (event->type() == QEvent::FocusIn) {
-        m_search.clear();
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Esc, Enter and typing are the picker's, not the card's keys.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        if (!m_search.isEmpty()) {
+            m_search.clear();
+            showEntries(false);
+        }
         m_searchLabel->clear();
     } else if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -161,9 +187,6 @@ bool ProductPicker::eventFilter(QObject *watched, QEvent *event)
                 search();
             }
             return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            return false;
         default:
             break;
         }
@@ -180,12 +203,6 @@ bool ProductPicker::eventFilter(QObject *watched, QEvent *event)
             search();
             return true;
         }
-    } else if (event->type() == QEvent::KeyRelease) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Down)
-            arrowSearch(+1);
-        else if (key->key() == Qt::Key_Up)
-            arrowSearch(-1);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -195,7 +212,7 @@ void ProductPicker::closeEvent(QCloseEvent *event)
     // Leaving the picker (a click outside it) chooses what is selected, or the first product.
     if (!m_done) {
         const int i = selectedEntry();
-        choose(i >= 0 ? i + 1 : 1);
+        choose(i >= 0 ? positionAt(i) : 1);
         return;
     }
     QWidget::closeEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
-// What the product picker lists and how it finds an entry by a part of its text.
+// What the product picker lists, in which order, and which entries a typed text keeps.
 
+#include <QList>
 #include <QStringList>
 
 namespace catalogue {
@@ -8,8 +9,12 @@ namespace catalogue {
 // One entry per product in stored order: its full name, "[без имени]" when it has none.
 QStringList pickerEntries(const QStringList &fullNames);
 
-// The first entry from `from` (0-based) in direction `step` (+1 or -1) whose text contains
-// `text` in any letter case; -1 when none.
-int findEntry(const QStringList &entries, const QString &text, int from, int step);
+// The indexes of `entries` in the order a person looks a name up in: Russian alphabetical, letter
+// case aside, numbers by value; equal names in stored order.
+QList<int> nameOrder(const QStringList &entries);
+
+// Of `order` (indexes into `lowerCaseEntries`), those whose entry contains `text` anywhere, in
+// any letter case; all of them for an empty text.
+QList<int> matchingEntries(const QStringList &lowerCaseEntries, const QList<int> &order, const QString &text);
 
 } // namespace catalogue

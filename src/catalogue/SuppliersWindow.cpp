@@ -1,15 +1,21 @@
 #include "catalogue/SuppliersWindow.h"
 
+#include "catalogue/GridFitting.h"
 #include "catalogue/SupplierRemoval.h"
 #include "catalogue/WindowSupport.h"
 #include "data/DataStore.h"
 #include "platform/Dialogs.h"
 #include "shell/SettingsStore.h"
+#include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
 
+#include <QCollator>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +24,8 @@ namespace catalogue {
 namespace {
 
 enum Col { ColName = 1, ColComment, ColId };
+
+enum PopupItem { ItemAdd = 1, ItemDelete = 2 };
 
 QString title()
 {
@@ -32,7 +40,6 @@ SuppliersWindow::SuppliersWindow(data::DataStore &store, shell::SettingsStore &s
     setObjectName(u"frmPostavshiki"_s);
     setWindowTitle(title());
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(440, 300);
 
     m_grid = new widgets::EditGrid(this);
     m_grid->setObjectName(u"sgrPostav"_s);
@@ -40,23 +47,33 @@ SuppliersWindow::SuppliersWindow(data::DataStore &store, shell::SettingsStore &s
     m_editor = new QLineEdit(m_grid->viewport());
     m_editor->setObjectName(u"txtPostav"_s);
     m_editor->hide();
-    m_grid->attachEditor(m_editor, [this] { return acceptsTyped(); });
+    m_grid->attachEditor(m_editor, [this](widgets::EditEnd how) { return acceptsTyped(how); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(7, 7, 7, 7);
     layout->addWidget(m_grid);
 
-    // Columns, and the display positions kept in the settings.
-    m_grid->addColumn(u"colName"_s, u"Название"_s, settings.supplierColumnWidth(ColName, 200));
-    m_grid->addColumn(u"colComm"_s, u"Комментарий"_s, settings.supplierColumnWidth(ColComment, 200));
+    // Columns, and the display positions kept in the settings; both texts share the free width,
+    // a width from the settings is kept.
+    const int nameWidth = settings.supplierColumnWidth(ColName, 0);
+    const int commentWidth = settings.supplierColumnWidth(ColComment, 0);
+    m_grid->addColumn(u"colName"_s, u"Название"_s, nameWidth > 0 ? nameWidth : 200);
+    m_grid->addColumn(u"colComm"_s, u"Комментарий"_s, commentWidth > 0 ? commentWidth : 200);
     m_grid->addColumn(u"colID"_s, u"ID"_s, 50, false);
     m_grid->setColPosition(ColName, settings.supplierColumnOrder(ColName));
     m_grid->setColPosition(ColComment, settings.supplierColumnOrder(ColComment));
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) { sortBy(logical + 1); });
 
     m_popup = new widgets::PopupMenu(m_grid, u"cPPostav"_s);
     applyPopupLook(*m_popup, settings.userInterfacePopupLook());
-    m_popup->addItem(u"&Добавить"_s, QString(), 1);
-    m_popup->addItem(u"&Удалить"_s, QString(), 2);
+    m_popup->addItem(u"&Добавить"_s, QString(), ItemAdd);
+    m_popup->addItem(u"&Удалить"_s, QString(), ItemDelete);
+    m_popup->setItemShortcut(ItemAdd, QKeySequence(Qt::Key_Insert), widgets::PopupMenu::ShortcutScope::Owner);
+    m_popup->setItemShortcut(ItemDelete, QKeySequence(Qt::Key_Delete), widgets::PopupMenu::ShortcutScope::Owner);
 
     connect(m_grid, &widgets::EditGrid::contextRequested, this, &SuppliersWindow::onPopup);
     connect(m_popup, &widgets::PopupMenu::clicked, this, &SuppliersWindow::onPopupClicked);
@@ -66,8 +83,63 @@ SuppliersWindow::SuppliersWindow(data::DataStore &store, shell::SettingsStore &s
         m_editor->hide();
         dropUnstoredLine();
     });
+    connect(m_grid, &widgets::EditGrid::selectionMoved, this, &SuppliersWindow::updatePopupItems);
+    widgets::closeOnEscape(this);
 
     loadSuppliers();
+    // Opens at the size that shows every supplier (within reason) with whole columns.
+    const int rows = std::clamp(m_grid->rows() + 1, 6, 16);
+    m_fitting = new ColumnFitting(m_grid, rows);
+    m_fitting->stretch(ColName, 30);
+    m_fitting->stretch(ColComment, 30);
+    if (nameWidth > 0)
+        m_fitting->keep(ColName);
+    if (commentWidth > 0)
+        m_fitting->keep(ColComment);
+    m_fitting->fit();
+    resize(sizeHint());
+    updatePopupItems();
+}
+
+void SuppliersWindow::updatePopupItems()
+{
+    // The keys of the items follow them, so they are kept up to date with the selection.
+    m_popup->setItemEnabled(ItemDelete, m_grid->selRow() > 0);
+}
+
+void SuppliersWindow::sortBy(int col)
+{
+    if (m_grid->isEditing() || m_unstoredRow > 0 || (col != ColName && col != ColComment))
+        return;
+    m_sortOrder = col == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortColumn = col;
+    struct Line
+    {
+        QString name, comment, id;
+    };
+    QList<Line> lines;
+    for (int r = 1; r <= m_grid->rows(); ++r)
+        lines.append({m_grid->cellText(r, ColName), m_grid->cellText(r, ColComment), m_grid->cellText(r, ColId)});
+    const QString selectedId = m_grid->selRow() > 0 ? m_grid->cellText(m_grid->selRow(), ColId) : QString();
+    // As a person reads Russian names: letter case aside, "ё" beside "е", numbers by value.
+    QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(lines.begin(), lines.end(), [&](const Line &a, const Line &b) {
+        const QString &x = col == ColName ? a.name : a.comment;
+        const QString &y = col == ColName ? b.name : b.comment;
+        return m_sortOrder == Qt::AscendingOrder ? collator.compare(x, y) < 0 : collator.compare(y, x) < 0;
+    });
+    int row = 0;
+    for (const Line &line : std::as_const(lines)) {
+        ++row;
+        m_grid->setCellText(row, ColName, line.name);
+        m_grid->setCellText(row, ColComment, line.comment);
+        m_grid->setCellText(row, ColId, line.id);
+        if (line.id == selectedId)
+            m_grid->selectCell(row, m_grid->selCol() > 0 ? m_grid->selCol() : ColName);
+    }
+    m_grid->horizontalHeader()->setSortIndicator(col - 1, m_sortOrder);
 }
 
 void SuppliersWindow::loadSuppliers()
@@ -82,6 +154,11 @@ void SuppliersWindow::loadSuppliers()
         m_grid->setCellText(row, ColComment, s.comment);
         m_grid->setCellText(row, ColId, QString::number(s.id));
     }
+    // Listed in stored order again.
+    m_sortColumn = 0;
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    if (m_fitting)
+        m_fitting->fit();
 }
 
 void SuppliersWindow::addSupplier()
@@ -121,7 +198,7 @@ void SuppliersWindow::deleteSupplier()
     if (deliveries->rows > 0)
         text += u"\n\nВместе с ним будут удалены его поставки: строк — %1, продуктов — %2."_s.arg(deliveries->rows)
                     .arg(deliveries->products);
-    if (!platform::askYesNo(title(), text))
+    if (!platform::askToDelete(title(), text))
         return;
     const auto removed = removeSupplierWithDeliveries(m_store, id);
     if (succeeded(removed) && *removed) {
@@ -136,15 +213,15 @@ void SuppliersWindow::onPopup(const QPoint &pos, bool byKey)
     const bool selected = m_grid->selRow() > 0;
     if (byKey && !selected)
         return;
-    m_popup->setItemEnabled(2, selected);
+    m_popup->setItemEnabled(ItemDelete, selected);
     m_popup->showAt(pos);
 }
 
 void SuppliersWindow::onPopupClicked(int number)
 {
-    if (number == 1)
+    if (number == ItemAdd)
         addSupplier();
-    else if (number == 2)
+    else if (number == ItemDelete)
         deleteSupplier();
 }
 
@@ -159,10 +236,12 @@ void SuppliersWindow::onEditRequested(int row, int col, bool *cancel)
     m_grid->placeEditor(m_editor, row, col);
 }
 
-bool SuppliersWindow::acceptsTyped()
+bool SuppliersWindow::acceptsTyped(widgets::EditEnd how)
 {
     if (m_grid->editCol() != ColName || !m_editor->text().trimmed().isEmpty())
         return true;
+    if (how == widgets::EditEnd::FocusLost)
+        return false;
     platform::showMessage(title(), u"Введите название поставщика"_s, platform::Icon::Warning);
     m_editor->setFocus();
     return false;
@@ -178,13 +257,16 @@ void SuppliersWindow::onEditEnding(int row, int col)
         m_unstoredRow = 0;
         m_grid->setCellText(row, ColId, QString::number(*id));
         m_grid->setCellText(row, ColName, text);
+        m_fitting->fit();
         return;
     }
     const int id = m_grid->cellText(row, ColId).toInt();
     data::SupplierRepository &suppliers = m_store.suppliers();
     const auto stored = col == ColComment ? suppliers.setComment(id, text) : suppliers.setName(id, text);
-    if (succeeded(stored) && *stored)
+    if (succeeded(stored) && *stored) {
         m_grid->setCellText(row, col, text);
+        m_fitting->fit();
+    }
 }
 
 } // namespace catalogue

@@ -15,7 +15,7 @@
 #include "shell/ProgramTitle.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CommandIcons.h"
-#include "shell/widgets/EscapeClose.h"
+#include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 #include "shell/widgets/RecipeTextQuestion.h"
@@ -75,7 +75,7 @@ MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, Q
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     m_dateEdit->setDate(QDate::currentDate());
-    widgets::EscapeClose::install(this);
+    widgets::closeOnEscape(this);
     m_store.recipes().setBadTextHandler(&widgets::askToGoOnAfterBadRecipeText);
 
     m_recipeTree = new RecipeTree(m_store.recipes(), m_recipeTreeWidget, m_searchLabel, this);
@@ -343,7 +343,7 @@ void MenuWindow::buildPopup()
     m_popup->setItemShortcut(ExportCardPdfItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), this);
     m_popup->setItemShortcut(ExportAllCardsExcelItem, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K), this);
     m_popup->setItemShortcut(ExportAllCardsPdfItem, QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_K), this);
-    m_popup->setItemShortcut(CorrectPriceItem, QKeySequence(Qt::Key_Enter));
+    m_popup->setItemShortcut(CorrectPriceItem, QKeySequence(Qt::Key_Enter), widgets::PopupMenu::ShortcutScope::ShownOnly);
     const shell::PopupLook look = m_settings.windowPopupLook(kSection);
     m_popup->setOfficeXpStyle(look.officeXpStyle);
     m_popup->setGradientHighlight(look.gradientHighlight);
@@ -561,7 +561,7 @@ SaveReport MenuWindow::saveComposition()
     {
         widgets::WaitCursor wait;
         const auto askReplace = [](const QString &question) {
-            return platform::askYesNoDefaultNo(u"Удаление меню"_s, question);
+            return platform::askToDelete(u"Удаление меню"_s, question);
         };
         report = saveMenuVariants(m_store.savedMenus(), m_composition, menuDate(), pointOfSaleId(), askReplace,
                                   &showNotice);
@@ -596,7 +596,7 @@ bool MenuWindow::settleUnsavedMenu()
 void MenuWindow::clearMenu(bool ask)
 {
     if (ask
-        && !platform::askYesNoDefaultNo(u"Разработка меню"_s, u"Активное меню удалится,"_s + u'\n' + u"продолжить?"_s,
+        && !platform::askToDelete(u"Разработка меню"_s, u"Активное меню удалится,"_s + u'\n' + u"продолжить?"_s,
                                         platform::Icon::Information))
         return;
     menu::clearMenu(m_composition, m_settings.menuVariantNames());

@@ -7,7 +7,7 @@ namespace {
 class SilentDialogs final : public Dialogs
 {
 public:
-    Answer message(const QString &, const QString &, Icon, Buttons buttons) override
+    Answer message(const QString &, const QString &, Icon, Buttons buttons, std::optional<Answer>) override
     {
         return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::No;
     }
@@ -34,9 +34,10 @@ Dialogs *setDialogs(Dialogs *d)
     return previous;
 }
 
-Answer RecordingDialogs::message(const QString &title, const QString &text, Icon icon, Buttons buttons)
+Answer RecordingDialogs::message(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                                 std::optional<Answer> defaultButton)
 {
-    messages.append({title, text, icon, buttons, std::nullopt});
+    messages.append({title, text, icon, buttons, defaultButton});
     if (!answers.isEmpty())
         return answers.takeFirst();
     switch (buttons) {
@@ -46,14 +47,6 @@ Answer RecordingDialogs::message(const QString &title, const QString &text, Icon
     default:
         return Answer::Yes;
     }
-}
-
-Answer RecordingDialogs::question(const QString &title, const QString &text, Icon icon, Buttons buttons,
-                                  Answer defaultButton)
-{
-    const Answer answer = message(title, text, icon, buttons);
-    messages.last().defaultButton = defaultButton;
-    return answer;
 }
 
 std::optional<QString> RecordingDialogs::input(const QString &title, const QString &prompt,

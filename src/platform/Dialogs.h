@@ -16,15 +16,10 @@ class Dialogs
 {
 public:
     virtual ~Dialogs() = default;
-    virtual Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons) = 0;
-    // The same box with `defaultButton` as the button Enter presses (a question whose "Yes"
-    // deletes something defaults to "No"). Dialogs that cannot choose it show the plain box.
-    virtual Answer question(const QString &title, const QString &text, Icon icon, Buttons buttons,
-                            Answer defaultButton)
-    {
-        Q_UNUSED(defaultButton);
-        return message(title, text, icon, buttons);
-    }
+    // `defaultButton`: the button Enter presses; nothing leaves it to the platform (the first
+    // affirmative one). A question that deletes something makes «Нет» the default.
+    virtual Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                           std::optional<Answer> defaultButton = std::nullopt) = 0;
     // Returns nothing when the user cancels.
     virtual std::optional<QString> input(const QString &title, const QString &prompt,
                                          const QString &proposed) = 0;
@@ -44,10 +39,11 @@ inline bool askYesNo(const QString &title, const QString &text, Icon icon = Icon
 {
     return dialogs().message(title, text, icon, Buttons::YesNo) == Answer::Yes;
 }
-// A Yes/No question whose Yes deletes or replaces something: Enter answers No.
-inline bool askYesNoDefaultNo(const QString &title, const QString &text, Icon icon = Icon::Question)
+// A question before something is deleted or replaced: «Нет» is the default button, so that an
+// Enter pressed out of habit keeps what is there.
+inline bool askToDelete(const QString &title, const QString &text, Icon icon = Icon::Question)
 {
-    return dialogs().question(title, text, icon, Buttons::YesNo, Answer::No) == Answer::Yes;
+    return dialogs().message(title, text, icon, Buttons::YesNo, Answer::No) == Answer::Yes;
 }
 
 // Records every message and answers from a script; for tests and batch runs.
@@ -60,7 +56,7 @@ public:
         QString text;
         Icon icon;
         Buttons buttons;
-        std::optional<Answer> defaultButton = std::nullopt; // nothing: the platform's own
+        std::optional<Answer> defaultButton = std::nullopt;
     };
     struct Input
     {
@@ -69,9 +65,8 @@ public:
         QString proposed;
     };
 
-    Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
-    Answer question(const QString &title, const QString &text, Icon icon, Buttons buttons,
-                    Answer defaultButton) override;
+    Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                   std::optional<Answer> defaultButton = std::nullopt) override;
     std::optional<QString> input(const QString &title, const QString &prompt,
                                  const QString &proposed) override;
 

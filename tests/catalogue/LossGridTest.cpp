@@ -208,3 +208,57 @@ TEST_F(LossGridTest, SeasonalProductShowsMonthsWithoutPopup)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LossGridTest, TheDefaultVariantIsMarkedAndFollowsTheChoice)
+{
+    // Out 80 is the value of "очистка"; the key chooses another default.
+    setVariants({u"потери"_s, u"очистка"_s, u"шинковка"_s}, {75, 80, 90});
+    openCard();
+    const auto marked = [this] {
+        QList<int> rows;
+        for (int r = 1; r <= losses()->rows(); ++r) {
+            const QTableWidgetItem *name = losses()->item(r - 1, 0);
+            if (name->font().bold() && !name->icon().isNull() && name->toolTip() == u"Вариант по умолчанию"_s)
+                rows.append(r);
+        }
+        return rows;
+    };
+    EXPECT_EQ(marked(), QList<int>{2});
+    losses()->setFocus();
+    losses()->selectCell(3, 1);
+    QTest::keyClick(losses(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(stored().value(u"Out"_s).toDouble(), 90);
+    EXPECT_EQ(marked(), QList<int>{3});
+    // A value typed into the default variant leaves the standard as it was: nothing is marked.
+    typeIntoCell(losses(), 3, 2, u"95"_s);
+    EXPECT_TRUE(marked().isEmpty());
+    EXPECT_DOUBLE_EQ(stored().value(u"Out"_s).toDouble(), 90);
+    // The standard line alone is no variant to mark.
+    setVariants({}, {});
+    card->chooseProductPosition(1);
+    EXPECT_TRUE(marked().isEmpty());
+}
+
+TEST_F(LossGridTest, AValueLeftForAnotherCellIsStoredAndARejectedOneShowsTheStoredValue)
+{
+    setVariants({u"потери"_s, u"очистка"_s}, {75, 80});
+    openCard();
+    QWidget *editor = startEdit(losses(), 1, 2);
+    ASSERT_NE(editor, nullptr);
+    cattest::typeText(editor, u"77"_s);
+    QTest::mouseClick(losses()->viewport(), Qt::LeftButton, {}, cellCenter(losses(), 2, 1));
+    EXPECT_FALSE(losses()->isEditing());
+    EXPECT_DOUBLE_EQ(stored().value(u"Потери1"_s).toDouble(), 77);
+    EXPECT_EQ(losses()->cellText(1, 2), u"77"_s);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    typeIntoCell(losses(), 2, 2, u"1,2,3"_s);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.lastText(), u"Введено неверное число"_s);
+    EXPECT_EQ(losses()->cellText(2, 2), u"80,00"_s);
+    EXPECT_DOUBLE_EQ(stored().value(u"Потери2"_s).toDouble(), 80);
+}
+
+} // namespace

@@ -187,6 +187,7 @@ TEST_F(NacGridTest, DeleteKeyRemovesAtOncePopupAsksFirst)
     dialogs.answers = {platform::Answer::No};
     ASSERT_TRUE(popup->choose(2));
     EXPECT_EQ(dialogs.lastText(), u"Удалить правило реализации для 'Буфет' ?"_s);
+    EXPECT_EQ(dialogs.messages.last().defaultButton, platform::Answer::No);
     EXPECT_FALSE(rule(1, buffet).isEmpty());
     ASSERT_TRUE(popup->choose(2));
     EXPECT_TRUE(rule(1, buffet).isEmpty());

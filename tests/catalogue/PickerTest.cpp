@@ -1,4 +1,5 @@
-// The product picker: type-ahead search over full names and every key that chooses or searches.
+// The product picker: full names in name order, kept by the text typed, and every key that chooses
+// or searches.
 
 #include "CardHarness.h"
 
@@ -44,31 +45,53 @@ protected:
     }
     QListWidget *list(catalogue::ProductPicker *p) const { return p->findChild<QListWidget *>(u"lstProd"_s); }
     QString label(catalogue::ProductPicker *p) const { return p->findChild<QLabel *>(u"lblSearch"_s)->text(); }
+    QStringList lines(catalogue::ProductPicker *p) const
+    {
+        QStringList texts;
+        for (int i = 0; i < list(p)->count(); ++i)
+            texts.append(list(p)->item(i)->text());
+        return texts;
+    }
     void type(catalogue::ProductPicker *p, const QString &text) { cattest::typeText(list(p), text); }
 };
 
-TEST(PickerSearchTest, FindEntryMatchesAnywhereInAnyCase)
+TEST(PickerSearchTest, EntriesInNameOrderAndKeptByAnyPartOfTheName)
 {
-    const QStringList entries = {u"Молоко"_s, u"Хлеб"_s, u"Сгущённое МОЛОКО"_s, u"[без имени]"_s};
+    const QStringList entries = {u"молоко"_s, u"Хлеб 10"_s, u"Ёрш"_s, u"Сгущённое МОЛОКО"_s, u"Хлеб 9"_s, u"Есть"_s,
+                                 u"Молоко"_s};
+    // Alphabetical as in a Russian list: case aside, "ё" beside "е", numbers by value; equal
+    // names in stored order.
+    const QList<int> order = catalogue::nameOrder(entries);
+    QStringList sorted;
+    for (int i : order)
+        sorted.append(entries.at(i));
+    EXPECT_EQ(sorted, (QStringList{u"Ёрш"_s, u"Есть"_s, u"молоко"_s, u"Молоко"_s, u"Сгущённое МОЛОКО"_s, u"Хлеб 9"_s,
+                                   u"Хлеб 10"_s}));
+
+    QStringList lower;
+    for (const QString &e : entries)
+        lower.append(e.toLower());
     struct Case
     {
         const char16_t *text;
-        int from, step, expected;
+        QList<int> kept;
     };
     const Case cases[] = {
-        {u"оло", 0, 1, 0},  {u"оло", 1, 1, 2},   {u"МОЛ", 0, 1, 0}, {u"лок", 3, -1, 2},
-        {u"без", 0, 1, 3},  {u"сыр", 0, 1, -1},  {u"", 1, 1, 1},    {u"хлеб", 2, 1, -1},
+        {u"", order},        {u"оло", {0, 6, 3}}, {u"МОЛ", {0, 6, 3}},
+        {u"хлеб 1", {1}},    {u"сыр", {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(catalogue::findEntry(entries, QString::fromUtf16(c.text), c.from, c.step), c.expected)
-            << QString::fromUtf16(c.text).toStdString() << " from " << c.from;
+        EXPECT_EQ(catalogue::matchingEntries(lower, order, QString::fromUtf16(c.text)), c.kept)
+            << QString::fromUtf16(c.text).toStdString();
 }
 
-TEST_F(PickerTest, ListsEveryProductWithNoEntrySelected)
+TEST_F(PickerTest, ListsEveryProductByNameWithNoEntrySelected)
 {
     catalogue::ProductPicker *p = openPicker();
-    ASSERT_EQ(list(p)->count(), 5);
-    EXPECT_EQ(list(p)->item(2)->text(), u"[без имени]"_s);
+    EXPECT_EQ(lines(p), (QStringList{u"[без имени]"_s, u"Молоко пастеризованное"_s, u"Молоко сгущённое"_s,
+                                     u"Сметана"_s, u"Хлеб ржаной"_s}));
+    EXPECT_EQ(p->positionAt(0), 3);
+    EXPECT_EQ(p->positionAt(2), 5);
     EXPECT_EQ(list(p)->toolTip(), u"Список продуктов, имеющихся в системе"_s);
     EXPECT_EQ(p->selectedEntry(), -1);
     EXPECT_TRUE(p->searchText().isEmpty());
@@ -77,35 +100,40 @@ TEST_F(PickerTest, ListsEveryProductWithNoEntrySelected)
     EXPECT_EQ(card->picker(), p);
 }
 
-TEST_F(PickerTest, TypingSearchesFromTheTopAndKeepsTheSelectionWithoutMatch)
+TEST_F(PickerTest, TypingKeepsTheEntriesThatContainTheTextAndSelectsTheFirst)
 {
     catalogue::ProductPicker *p = openPicker();
     struct Step
     {
         const char16_t *typed; // nullptr: Backspace
         const char16_t *search;
-        int selected;
+        int lines;             // entries left in the list
+        const char16_t *label;
     };
     const Step steps[] = {
-        {u"с", u"С", 0},          // first letter upper-cased; "пастеризованное" holds it
-        {u"г", u"Сг", 4},         // "сгущённое"
-        {u"ю", u"Сгю", 4},        // nothing holds it: the selection stays
-        {nullptr, u"Сг", 4},
-        {nullptr, u"С", 0},
-        {u"м", u"См", 3},         // "Сметана"
+        {u"с", u"С", 3, u"С"},   // first letter upper-cased; "пастеризованное" holds it
+        {u"г", u"Сг", 1, u"Сг"}, // "сгущённое"
+        {u"ю", u"Сгю", 0, u"Сгю — не найдено"},
+        {nullptr, u"Сг", 1, u"Сг"},
+        {nullptr, u"С", 3, u"С"},
+        {u"м", u"См", 1, u"См"}, // "Сметана"
     };
     for (const Step &s : steps) {
+        SCOPED_TRACE(QString::fromUtf16(s.search).toStdString());
         if (s.typed)
             type(p, QString::fromUtf16(s.typed));
         else
             QTest::keyClick(list(p), Qt::Key_Backspace);
         EXPECT_EQ(p->searchText(), QString::fromUtf16(s.search));
-        EXPECT_EQ(label(p), QString::fromUtf16(s.search));
-        EXPECT_EQ(p->selectedEntry(), s.selected) << QString::fromUtf16(s.search).toStdString();
+        EXPECT_EQ(label(p), QString::fromUtf16(s.label));
+        EXPECT_EQ(list(p)->count(), s.lines);
+        EXPECT_EQ(p->selectedEntry(), s.lines > 0 ? 0 : -1);
     }
-    // Esc with a search text clears it and selects the first entry.
+    EXPECT_EQ(lines(p), QStringList{u"Сметана"_s});
+    // Esc with a search text clears it: every entry again, the first one selected.
     QTest::keyClick(list(p), Qt::Key_Escape);
     EXPECT_TRUE(p->searchText().isEmpty());
+    EXPECT_EQ(list(p)->count(), 5);
     EXPECT_EQ(p->selectedEntry(), 0);
     EXPECT_EQ(card->picker(), p);
 }
@@ -114,7 +142,7 @@ TEST_F(PickerTest, UnnamedProductIsFoundByItsPlaceholder)
 {
     catalogue::ProductPicker *p = openPicker();
     type(p, u"без"_s);
-    EXPECT_EQ(p->selectedEntry(), 2);
+    EXPECT_EQ(lines(p), QStringList{u"[без имени]"_s});
     QTest::keyClick(list(p), Qt::Key_Return);
     EXPECT_EQ(card->currentProductCode(), 3);
     EXPECT_TRUE(fullName().isEmpty());
@@ -124,21 +152,22 @@ TEST_F(PickerTest, DeleteCharacterClearsTheSearch)
 {
     catalogue::ProductPicker *p = openPicker();
     type(p, u"хл"_s);
-    EXPECT_EQ(p->selectedEntry(), 1);
+    EXPECT_EQ(list(p)->count(), 1);
     QTest::sendKeyEvent(QTest::Click, list(p), Qt::Key_Delete, QString(QChar(127)), Qt::NoModifier);
     EXPECT_TRUE(p->searchText().isEmpty());
+    EXPECT_EQ(list(p)->count(), 5);
     EXPECT_EQ(p->selectedEntry(), 0);
 }
 
-TEST_F(PickerTest, ArrowsSearchFromWhereTheListMoved)
+TEST_F(PickerTest, ArrowsMoveWithinTheEntriesKept)
 {
     catalogue::ProductPicker *p = openPicker();
     type(p, u"моло"_s);
-    EXPECT_EQ(p->selectedEntry(), 0);
-    QTest::keyClick(list(p), Qt::Key_Down); // the list moves to 2, the search goes on to 5
-    EXPECT_EQ(p->selectedEntry(), 4);
-    QTest::keyClick(list(p), Qt::Key_Up);   // to 4, then upward to 1
-    EXPECT_EQ(p->selectedEntry(), 0);
+    EXPECT_EQ(lines(p), (QStringList{u"Молоко пастеризованное"_s, u"Молоко сгущённое"_s}));
+    QTest::keyClick(list(p), Qt::Key_Down);
+    EXPECT_EQ(p->selectedEntry(), 1);
+    QTest::keyClick(list(p), Qt::Key_Return);
+    EXPECT_EQ(card->currentProductCode(), 5);
 }
 
 TEST_F(PickerTest, EnterChoosesAndTheCardFollows)
@@ -155,7 +184,7 @@ TEST_F(PickerTest, DoubleClickChoosesTheEntry)
 {
     catalogue::ProductPicker *p = openPicker();
     QListWidget *l = list(p);
-    const QPoint at = l->visualItemRect(l->item(3)).center();
+    const QPoint at = l->visualItemRect(l->item(3)).center(); // "Сметана"
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(fullName(), u"Сметана"_s);

@@ -58,8 +58,6 @@ TEST_F(PriceGridTest, ListsEveryDeliveryRowAndMarksTheOneThatPrices)
         EXPECT_EQ(g->horizontalHeaderItem(c - 1)->text(), captions.at(c - 1));
     EXPECT_TRUE(g->isColumnHidden(5));
     EXPECT_TRUE(g->isColumnHidden(6));
-    EXPECT_EQ(g->colWidth(1), 200);
-    EXPECT_EQ(g->colWidth(2), 50);
     ASSERT_EQ(g->rows(), 4);
     const QStringList line1 = {u"Молокозавод"_s, u"12,5"_s, u"42,50"_s, u"10,00"_s, u"03.04.2024"_s,
                                QString::number(milk), QString::number(first), u"кг"_s};
@@ -323,6 +321,52 @@ TEST_F(PriceGridTest, PopupDeletesTheSelectedRowAfterAsking)
     EXPECT_EQ(dialogs.lastText(), u"Удалить поставку - '(удалён)' от 01.02.2024 ?"_s);
     EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE ID_Sel = 99"_s), 0);
     EXPECT_EQ(prices()->rows(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PriceGridTest, ARejectedNumberShowsTheStoredValueAgainAndALeftEditIsStored)
+{
+    openCard();
+    // The box takes "1,2,3" (commas are its decimal separator) but it is no number.
+    typeIntoCell(prices(), 1, 3, u"1,2,3"_s);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.lastText(), u"Введено неверное число"_s);
+    EXPECT_EQ(prices()->cellText(1, 3), u"42,50"_s);
+    EXPECT_DOUBLE_EQ(stored(first).value(u"Price"_s).toDouble(), 42.5);
+
+    // An edit left by a click on another cell, or on another control of the card, is stored.
+    dialogs.clear();
+    QWidget *editor = startEdit(prices(), 1, 4);
+    ASSERT_NE(editor, nullptr);
+    cattest::typeText(editor, u"12"_s);
+    QTest::mouseClick(prices()->viewport(), Qt::LeftButton, {}, cellCenter(prices(), 2, 1));
+    EXPECT_FALSE(prices()->isEditing());
+    EXPECT_DOUBLE_EQ(stored(first).value(u"Nac"_s).toDouble(), 12);
+    editor = startEdit(prices(), 2, 3);
+    ASSERT_NE(editor, nullptr);
+    cattest::typeText(editor, u"51"_s);
+    box(u"txtShortName"_s)->setFocus();
+    EXPECT_DOUBLE_EQ(stored(second).value(u"Price"_s).toDouble(), 51);
+    // So is one left by a move to the next product.
+    editor = startEdit(prices(), 2, 4);
+    ASSERT_NE(editor, nullptr);
+    cattest::typeText(editor, u"7"_s);
+    QTest::keyClick(editor, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(fullName(), u"Пустой"_s);
+    EXPECT_DOUBLE_EQ(stored(second).value(u"Nac"_s).toDouble(), 7);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PriceGridTest, TheNewDeliveryNamesItsProduct)
+{
+    openCard();
+    card->deliveryGrid()->addDelivery();
+    ASSERT_NE(card->deliveryGrid()->deliveryDialog(), nullptr);
+    EXPECT_EQ(card->deliveryGrid()->deliveryDialog()->windowTitle(), u"Новая поставка — Молоко"_s);
+    card->deliveryGrid()->deliveryDialog()->reject();
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "CardHarness.h"
 
-#include "catalogue/ProcessingLossGrid.h"
 #include "catalogue/DeliveryPriceGrid.h"
+#include "catalogue/MarkupRulesGrid.h"
+#include "catalogue/NewDeliveryDialog.h"
+#include "catalogue/ProcessingLossGrid.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/PopupMenu.h"
 
@@ -30,15 +32,21 @@ TEST_F(ProductCardTest, NavigationFollowsStoredOrderAndEnablesButtonsForThePosit
 {
     threeProducts();
     openCard();
-    EXPECT_EQ(card->windowTitle(), u"Продукты"_s);
+    // The title names the product; the code and the position are shown beside the buttons.
+    EXPECT_EQ(card->windowTitle(), u"Продукты — мол"_s);
     EXPECT_EQ(fullName(), u"Молоко"_s);
     EXPECT_EQ(box(u"txtShortName"_s)->text(), u"мол"_s);
     EXPECT_EQ(card->currentProductCode(), 3);
     EXPECT_FALSE(child<QLabel>(u"lblKod"_s)->isVisible());
+    EXPECT_EQ(child<QLabel>(u"lblCode"_s)->text(), u"Код: 3"_s);
+    EXPECT_EQ(child<QLabel>(u"lblPosition"_s)->text(), u"1 из 3"_s);
     EXPECT_EQ(buttonStates(), u"> >> -"_s);
 
     click(u"cmdNext"_s);
     EXPECT_EQ(fullName(), u"Хлеб"_s);
+    EXPECT_EQ(card->windowTitle(), u"Продукты — хл"_s);
+    EXPECT_EQ(child<QLabel>(u"lblCode"_s)->text(), u"Код: 7"_s);
+    EXPECT_EQ(child<QLabel>(u"lblPosition"_s)->text(), u"2 из 3"_s);
     EXPECT_EQ(buttonStates(), u"<< < > >> -"_s);
     click(u"cmdLast"_s);
     EXPECT_EQ(fullName(), u"Сахар"_s);
@@ -171,11 +179,24 @@ TEST_F(ProductCardTest, AbandonedAddingStoresNothing)
     threeProducts();
     openCard();
     click(u"cmdAdd"_s);
+    EXPECT_EQ(card->windowTitle(), u"Продукты — новый продукт"_s);
+    EXPECT_TRUE(child<QLabel>(u"lblPosition"_s)->text().isEmpty());
     cattest::typeText(box(u"txtFullName"_s), u"Лишний"_s);
+    // A name typed for the new product is not dropped without a word.
+    dialogs.answers = {platform::Answer::No};
     card->popup()->choose(5); // В конец
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.lastText(), u"Сохранить изменения?"_s);
+    EXPECT_EQ(dialogs.messages.first().buttons, platform::Buttons::YesNoCancel);
     EXPECT_FALSE(card->isAdding());
     EXPECT_EQ(fullName(), u"Сахар"_s);
     EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), 3);
+
+    // Nothing typed: nothing to ask.
+    click(u"cmdAdd"_s);
+    click(u"cmdFirst"_s);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(fullName(), u"Молоко"_s);
 }
 
 TEST_F(ProductCardTest, FirstProductOfAnEmptyBaseGetsCodeOne)
@@ -227,6 +248,7 @@ TEST_F(ProductCardTest, DeletingShowsThePreviousOrTheNewFirstProduct)
         EXPECT_EQ(dialogs.messages.first().text, QString::fromUtf16(s.question));
         EXPECT_EQ(dialogs.messages.first().title, u"Себестой"_s);
         EXPECT_EQ(dialogs.messages.first().buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(dialogs.messages.first().defaultButton, platform::Answer::No);
         EXPECT_EQ(fullName(), QString::fromUtf16(s.shownAfter));
         EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), s.left);
     }
@@ -278,6 +300,199 @@ TEST_F(ProductCardTest, PlacementIsReadFromAndWrittenToTheProductsSection)
     card->resize(810, 600);
     EXPECT_EQ(settings->text(u"Продукты"_s, u"Width"_s, QString()), u"12150"_s);
     EXPECT_EQ(settings->text(u"Продукты"_s, u"Height"_s, QString()), u"9000"_s);
+}
+
+} // namespace
+
+namespace {
+
+class CardLeavingTest : public ProductCardTest
+{
+protected:
+    void SetUp() override
+    {
+        ProductCardTest::SetUp();
+        threeProducts();
+    }
+    // Opens the card on "Молоко" with its full name typed over and not stored.
+    void editName()
+    {
+        card.reset();
+        exec(Products, u"UPDATE dt010 SET \"Имя2\" = 'Молоко' WHERE \"Код\" = 3"_s);
+        openCard();
+        card->setAttribute(Qt::WA_DeleteOnClose, false); // the test owns the card
+        QLineEdit *full = box(u"txtFullName"_s);
+        full->setFocus();
+        full->selectAll();
+        cattest::typeText(full, u"Молоко цельное"_s);
+        ASSERT_TRUE(card->hasUnstoredNames());
+    }
+    QString storedFullName() const
+    {
+        return row(Products, u"SELECT \"Имя2\" FROM dt010 WHERE \"Код\" = 3"_s).value(u"Имя2"_s).toString();
+    }
+};
+
+TEST_F(CardLeavingTest, NamesTypedAndNotStoredAreStoredDroppedOrKeptAfterTheQuestion)
+{
+    struct Case
+    {
+        const char *what;
+        platform::Answer answer;
+        const char16_t *stored;
+        const char16_t *shownAfter;
+    };
+    const Case cases[] = {
+        {"Да: stored, then the move", platform::Answer::Yes, u"Молоко цельное", u"Хлеб"},
+        {"Нет: dropped, then the move", platform::Answer::No, u"Молоко", u"Хлеб"},
+        {"Отмена: the card stays with the text typed", platform::Answer::Cancel, u"Молоко", u"Молоко цельное"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        editName();
+        dialogs.clear();
+        dialogs.answers = {c.answer};
+        click(u"cmdNext"_s);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.lastText(), u"Сохранить изменения?"_s);
+        EXPECT_EQ(dialogs.messages.first().buttons, platform::Buttons::YesNoCancel);
+        EXPECT_EQ(storedFullName(), QString::fromUtf16(c.stored));
+        EXPECT_EQ(fullName(), QString::fromUtf16(c.shownAfter));
+    }
+}
+
+TEST_F(CardLeavingTest, ClosingTheCardAsksTooAndCancelKeepsItOpen)
+{
+    editName();
+    dialogs.answers = {platform::Answer::Cancel};
+    EXPECT_FALSE(card->close());
+    EXPECT_TRUE(card->isVisible());
+    dialogs.answers = {platform::Answer::Yes};
+    EXPECT_TRUE(card->close());
+    EXPECT_EQ(storedFullName(), u"Молоко цельное"_s);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+}
+
+TEST_F(CardLeavingTest, EnterInANameBoxStoresAsTheStoreButtonDoes)
+{
+    editName();
+    QTest::keyClick(box(u"txtFullName"_s), Qt::Key_Return);
+    EXPECT_EQ(storedFullName(), u"Молоко цельное"_s);
+    EXPECT_FALSE(button(u"cmdSave"_s)->isEnabled());
+    EXPECT_FALSE(card->hasUnstoredNames());
+
+    // A new product too, from either box.
+    click(u"cmdAdd"_s);
+    cattest::typeText(box(u"txtShortName"_s), u"кефир"_s);
+    QTest::keyClick(box(u"txtShortName"_s), Qt::Key_Enter);
+    EXPECT_FALSE(card->isAdding());
+    EXPECT_EQ(card->windowTitle(), u"Продукты — кефир"_s);
+    EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010 WHERE \"Имя\" = 'кефир'"_s), 1);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(CardLeavingTest, EscDropsTheEditInProgressAndThenClosesTheCard)
+{
+    editName();
+    QTest::keyClick(box(u"txtFullName"_s), Qt::Key_Escape);
+    EXPECT_EQ(fullName(), u"Молоко"_s);
+    EXPECT_FALSE(button(u"cmdSave"_s)->isEnabled());
+    EXPECT_TRUE(card->isVisible());
+
+    // Esc while adding goes back to the product shown before.
+    click(u"cmdAdd"_s);
+    cattest::typeText(box(u"txtFullName"_s), u"Лишний"_s);
+    QTest::keyClick(box(u"txtFullName"_s), Qt::Key_Escape);
+    EXPECT_FALSE(card->isAdding());
+    EXPECT_EQ(fullName(), u"Молоко"_s);
+    EXPECT_EQ(buttonStates(), u"> >> -"_s);
+
+    // A cell being edited takes Esc itself: the edit is cancelled, the card stays.
+    widgets::EditGrid *meh = grid(u"sgrMeh"_s);
+    QWidget *editor = startEdit(meh, 1, 2);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(meh->isEditing());
+    EXPECT_TRUE(card->isVisible());
+
+    // Nothing in progress: Esc closes, from anywhere in the card.
+    QTest::keyClick(meh, Qt::Key_Escape);
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010"_s), 3);
+}
+
+TEST_F(ProductCardTest, FocusStaysInTheButtonRowWhenAMoveDisablesItsButton)
+{
+    threeProducts();
+    openCard();
+    struct Step
+    {
+        const char16_t *clicked;
+        const char16_t *focusAfter;
+    };
+    const Step steps[] = {
+        {u"cmdLast", u"cmdPrev"},  // ">>" and ">" are off on the last product
+        {u"cmdPrev", u"cmdPrev"},  // still on
+        {u"cmdFirst", u"cmdNext"}, // "<<" and "<" are off on the first
+        {u"cmdNext", u"cmdNext"},
+    };
+    for (const Step &s : steps) {
+        click(QString::fromUtf16(s.clicked));
+        EXPECT_EQ(QApplication::focusWidget(), button(QString::fromUtf16(s.focusAfter)))
+            << QString::fromUtf16(s.clicked).toStdString();
+    }
+    // With the keyboard: Space on ">" up to the last product.
+    button(u"cmdNext"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(card->currentProductCode(), 5);
+    EXPECT_EQ(QApplication::focusWidget(), button(u"cmdPrev"_s));
+}
+
+TEST_F(ProductCardTest, EveryPopupItemShowsItsKeysAndTheKeysDoWhatTheItemDoes)
+{
+    threeProducts();
+    const int supplier = addSupplier(u"Рынок"_s);
+    addUnit(1, u"кг"_s, 1);
+    addDelivery(3, supplier, 30, 0, 1);
+    openCard();
+    const QList<widgets::PopupMenu *> popups = {card->popup(), card->deliveryGrid()->popup(),
+                                                card->markupRulesGrid()->popup(), card->processingLossGrid()->popup()};
+    for (widgets::PopupMenu *popup : popups) {
+        for (QAction *item : popup->menu()->actions()) {
+            if (!item->isSeparator()) {
+                EXPECT_FALSE(item->shortcut().isEmpty()) << popup->objectName().toStdString() << ' '
+                                                         << item->text().toStdString();
+            }
+        }
+    }
+    // The card's keys work wherever the focus is in the card.
+    QWidget *prices = grid(u"sgrPrice"_s);
+    prices->setFocus();
+    QTest::keyClick(prices, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(fullName(), u"Хлеб"_s);
+    QTest::keyClick(box(u"txtShortName"_s), Qt::Key_End, Qt::ControlModifier); // the box's own key
+    EXPECT_EQ(fullName(), u"Хлеб"_s);
+    QTest::keyClick(button(u"cmdNext"_s), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(fullName(), u"Сахар"_s);
+    QTest::keyClick(button(u"cmdPrev"_s), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(fullName(), u"Молоко"_s);
+    QTest::keyClick(button(u"cmdNext"_s), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(card->isAdding());
+    QTest::keyClick(box(u"txtFullName"_s), Qt::Key_Escape);
+
+    // A grid's keys work while it has the focus: Insert opens the new delivery.
+    prices->setFocus();
+    QTest::keyClick(prices, Qt::Key_Insert);
+    ASSERT_NE(card->deliveryGrid()->deliveryDialog(), nullptr);
+    card->deliveryGrid()->deliveryDialog()->reject();
+    // Delete asks before the delivery goes, «Нет» first.
+    prices->setFocus();
+    dialogs.answers = {platform::Answer::No};
+    QTest::keyClick(prices, Qt::Key_Delete);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.first().defaultButton, platform::Answer::No);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt102 WHERE KodProd = 3"_s), 1);
 }
 
 } // namespace

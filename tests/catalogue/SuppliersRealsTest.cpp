@@ -12,6 +12,7 @@
 #include "shell/widgets/PopupMenu.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -154,6 +155,7 @@ TEST_F(SuppliersTest, DeletingAsksAndRemovesTheRowByItsId)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages.first().title, u"Поставщики"_s);
     EXPECT_EQ(dialogs.messages.first().text, u"Удалить поставщика 'Второй'?"_s);
+    EXPECT_EQ(dialogs.messages.first().defaultButton, platform::Answer::No);
     EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt101"_s), 3);
 
     // A supplier added elsewhere meanwhile does not matter: the line names its row by ID.
@@ -311,6 +313,7 @@ TEST_F(RealsTest, PositionsNameTheRightRowsAfterADelete)
     dialogs.answers = {platform::Answer::No};
     QTest::keyRelease(w->list(), Qt::Key_Delete);
     EXPECT_EQ(dialogs.lastText(), u"Удалить - 'Буфет' ?"_s);
+    EXPECT_EQ(dialogs.messages.last().defaultButton, platform::Answer::No);
     EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt103"_s), 3);
     QTest::keyRelease(w->list(), Qt::Key_Backspace);
     EXPECT_EQ(entries(w.get()), (QStringList{u"Столовая"_s, u"Кафе"_s}));
@@ -351,6 +354,75 @@ TEST_F(RealsTest, UnnamedPointOfSaleIsRenamedInItsOwnRow)
     // Cancelling a rename changes nothing.
     w->renameSelected();
     EXPECT_EQ(w->list()->item(1)->text(), u"Буфет"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SuppliersTest, ACaptionClickSortsTheLinesAndTheKeysAddAndDelete)
+{
+    addSupplier(u"ООО «Ягода»"_s, u"б"_s);
+    addSupplier(u"ИП Ёлкин"_s, u"в"_s);
+    addSupplier(u"АО Елисеев"_s, u"а"_s);
+    auto w = opened();
+    widgets::EditGrid *g = w->grid();
+    const auto names = [g] {
+        QStringList out;
+        for (int r = 1; r <= g->rows(); ++r)
+            out.append(g->cellText(r, 1));
+        return out;
+    };
+    QHeaderView *header = g->horizontalHeader();
+    const auto clickCaption = [header](int logical) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(logical) + 5, header->height() / 2));
+    };
+    g->selectCell(1, 1); // "ООО «Ягода»"
+    clickCaption(0);
+    EXPECT_EQ(names(), (QStringList{u"АО Елисеев"_s, u"ИП Ёлкин"_s, u"ООО «Ягода»"_s}));
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(g->cellText(g->selRow(), 1), u"ООО «Ягода»"_s); // the selection goes with its line
+    clickCaption(0);
+    EXPECT_EQ(names(), (QStringList{u"ООО «Ягода»"_s, u"ИП Ёлкин"_s, u"АО Елисеев"_s}));
+    clickCaption(1);
+    EXPECT_EQ(names(), (QStringList{u"АО Елисеев"_s, u"ООО «Ягода»"_s, u"ИП Ёлкин"_s}));
+    // Every line still deletes its own row.
+    g->setFocus();
+    g->selectCell(3, 1);
+    dialogs.answers = {platform::Answer::Yes};
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(dialogs.lastText(), u"Удалить поставщика 'ИП Ёлкин'?"_s);
+    EXPECT_EQ(count(Main, u"SELECT COUNT(*) FROM dt101 WHERE l1 = 'ИП Ёлкин'"_s), 0);
+    QTest::keyClick(g, Qt::Key_Insert);
+    EXPECT_TRUE(g->isEditing());
+    EXPECT_EQ(g->rows(), 3);
+    // Popup items show their keys.
+    for (QAction *item : w->popup()->menu()->actions())
+        EXPECT_FALSE(item->shortcut().isEmpty()) << item->text().toStdString();
+}
+
+TEST_F(SuppliersTest, EscClosesTheWindowOnceTheEditIsOver)
+{
+    addSupplier(u"Рынок"_s);
+    auto w = opened();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(w->popup()->choose(1));
+    ASSERT_TRUE(w->grid()->isEditing());
+    QTest::keyClick(w->editor(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->grid()->rows(), 1);
+    QTest::keyClick(w->grid(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(RealsTest, EscClosesTheWindow)
+{
+    addPointOfSale(u"Столовая"_s);
+    auto w = opened();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    QTest::keyClick(w->list(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// The shared grid and popup helpers: the edit protocol and numbered popup items.
+// The shared grid and popup helpers: the edit protocol, numbered popup items and their keys, Esc
+// closing a window.
 
 #include "shell/widgets/CharFilter.h"
+#include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
 #include "TypeText.h"
@@ -10,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +29,7 @@ struct GridHarness
     QStringList stored;
     int over = 0;
 
-    GridHarness()
+    explicit GridHarness(std::function<bool(widgets::EditEnd)> accept = {})
     {
         grid->setGeometry(0, 0, 300, 200);
         other->setGeometry(0, 210, 100, 20);
@@ -36,7 +40,7 @@ struct GridHarness
         grid->addRow();
         grid->setCellText(1, 1, u"old"_s);
         editor->hide();
-        grid->attachEditor(editor);
+        grid->attachEditor(editor, std::move(accept));
         QObject::connect(grid, &widgets::EditGrid::editRequested, grid, [this](int row, int col, bool *cancel) {
             if (col == 2) {
                 *cancel = true;
@@ -92,20 +96,46 @@ TEST(EditGridTest, EnterStoresOnceAndEscStoresNothing)
     EXPECT_FALSE(h.grid->isEditing());
 }
 
-TEST(EditGridTest, RefusedRequestOpensNoEditAndLeavingTheEditorDiscardsIt)
+TEST(EditGridTest, RefusedRequestOpensNoEditAndLeavingTheEditorStoresIt)
 {
     GridHarness h;
     h.doubleClick(1, 2);
     EXPECT_FALSE(h.grid->isEditing());
     EXPECT_EQ(h.over, 0);
 
+    // Left for another control, or for another cell of the grid: stored as Enter would.
     h.doubleClick(1, 1);
     ASSERT_TRUE(h.grid->isEditing());
     QTest::keyClicks(h.editor, u"x"_s);
     h.other->setFocus();
     EXPECT_FALSE(h.grid->isEditing());
+    EXPECT_EQ(h.stored, QStringList{u"x"_s});
+    EXPECT_EQ(h.over, 1);
+    h.doubleClick(2, 1);
+    ASSERT_TRUE(h.grid->isEditing());
+    QTest::keyClicks(h.editor, u"y"_s);
+    QTest::mouseClick(h.grid->viewport(), Qt::LeftButton, {},
+                      h.grid->visualRect(h.grid->model()->index(0, 1)).center());
+    EXPECT_FALSE(h.grid->isEditing());
+    EXPECT_EQ(h.stored, (QStringList{u"x"_s, u"y"_s}));
+    EXPECT_EQ(h.grid->cellText(2, 1), u"y"_s);
+}
+
+TEST(EditGridTest, EditorThatRefusesToEndIsCancelledWhenLeftAndKeptOnEnter)
+{
+    QList<widgets::EditEnd> asked;
+    GridHarness h([&asked](widgets::EditEnd how) {
+        asked.append(how);
+        return false;
+    });
+    h.doubleClick(1, 1);
+    ASSERT_TRUE(h.grid->isEditing());
+    QTest::keyClick(h.editor, Qt::Key_Return);
+    EXPECT_TRUE(h.grid->isEditing());
+    h.other->setFocus();
+    EXPECT_FALSE(h.grid->isEditing());
     EXPECT_TRUE(h.stored.isEmpty());
-    EXPECT_EQ(h.grid->cellText(1, 1), u"old"_s);
+    EXPECT_EQ(asked, (QList<widgets::EditEnd>{widgets::EditEnd::Enter, widgets::EditEnd::FocusLost}));
 }
 
 TEST(EditGridTest, TypedCharacterStartsAnEditAndReplacesTheText)
@@ -181,6 +211,75 @@ TEST(PopupMenuTest, DisabledItemSeparatorAndParentRaiseNothing)
     popup.setItemEnabled(3, true);
     EXPECT_TRUE(popup.choose(3));
     EXPECT_EQ(popup.itemCaption(1), u"&Первый"_s);
+}
+
+TEST(PopupMenuTest, ItemKeysAreShownAndChooseTheItemWithinTheirScope)
+{
+    QWidget window;
+    auto *owner = new QLineEdit(&window);
+    auto *inside = new QLineEdit(owner);
+    auto *elsewhere = new QLineEdit(&window);
+    elsewhere->move(0, 40);
+    widgets::PopupMenu popup(owner, u"cPTest"_s);
+    popup.addItem(u"&Добавить"_s, QString(), 1);
+    popup.addItem(u"&Удалить"_s, QString(), 2);
+    popup.addItem(u"&Показать"_s, QString(), 3);
+    using Scope = widgets::PopupMenu::ShortcutScope;
+    popup.setItemShortcut(1, QKeySequence(Qt::Key_F7), Scope::Owner);
+    popup.setItemShortcut(2, QKeySequence(Qt::Key_F8), Scope::OwnerAndChildren);
+    popup.setItemShortcut(3, QKeySequence(Qt::Key_F9), Scope::ShownOnly);
+    QSignalSpy clicks(&popup, &widgets::PopupMenu::clicked);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    EXPECT_EQ(popup.itemShortcut(1), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(popup.menu()->actions().at(2)->shortcut(), QKeySequence(Qt::Key_F9));
+    const struct
+    {
+        QWidget *focus;
+        Qt::Key key;
+        int chosen; // 0: nothing
+    } cases[] = {
+        {owner, Qt::Key_F7, 1},  {inside, Qt::Key_F7, 0},    {owner, Qt::Key_F8, 2}, {inside, Qt::Key_F8, 2},
+        {elsewhere, Qt::Key_F8, 0}, {owner, Qt::Key_F9, 0},
+    };
+    for (const auto &c : cases) {
+        clicks.clear();
+        c.focus->setFocus();
+        QTest::keyClick(c.focus, c.key);
+        EXPECT_EQ(clicks.count(), c.chosen ? 1 : 0) << int(c.key);
+        if (c.chosen && !clicks.isEmpty()) {
+            EXPECT_EQ(clicks.first().first().toInt(), c.chosen);
+        }
+    }
+    // A disabled item's keys do nothing.
+    clicks.clear();
+    popup.setItemEnabled(1, false);
+    owner->setFocus();
+    QTest::keyClick(owner, Qt::Key_F7);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST(CloseOnEscapeTest, EscClosesTheWindowUnlessAnEditIsDropped)
+{
+    QWidget window;
+    auto *box = new QLineEdit(&window);
+    bool editing = true;
+    widgets::closeOnEscape(&window, [&editing] {
+        const bool was = editing;
+        editing = false;
+        return was;
+    });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(editing);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(PopupMenuTest, ShownMenuAnswersItsMnemonicOnlyForEnabledItems)

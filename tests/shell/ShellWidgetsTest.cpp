@@ -7,7 +7,7 @@
 #include "shell/EndProgram.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/ErrorBox.h"
-#include "shell/widgets/EscapeClose.h"
+#include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 #include "shell/widgets/RecipeTextQuestion.h"
@@ -233,7 +233,7 @@ TEST(ShellWidgets, PopupKeysAreShownAndWorkOnlyWhereTheyAreMadeToWork)
 {
     PopupWindow w;
     w.popup.setItemShortcut(1, QKeySequence::Save, &w);
-    w.popup.setItemShortcut(2, QKeySequence(Qt::Key_F4)); // shown only: another key does it
+    w.popup.setItemShortcut(2, QKeySequence(Qt::Key_F4), widgets::PopupMenu::ShortcutScope::ShownOnly); // shown only: another key does it
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -259,7 +259,7 @@ TEST(ShellWidgets, EscClosesAWindowOnlyWithoutAnEditInProgress)
     auto *w = new PopupWindow;
     w->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> alive(w);
-    widgets::EscapeClose::install(w, [&editing] { return editing; });
+    widgets::closeOnEscape(w, [&editing] { return editing; });
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->edit->setFocus();
@@ -311,7 +311,7 @@ TEST(ShellWidgets, TheDesktopsQuestionBoxPressesItsDefaultButtonOnEnter)
             QTest::keyClick(box, Qt::Key_Return);
         });
         const platform::Answer answer =
-            dialogs.question(u"Себестой"_s, u"Удалить - 'A' ?"_s, platform::Icon::Question, platform::Buttons::YesNo,
+            dialogs.message(u"Себестой"_s, u"Удалить - 'A' ?"_s, platform::Icon::Question, platform::Buttons::YesNo,
                              defaultButton);
         EXPECT_EQ(answer, defaultButton);
         EXPECT_FALSE(defaultText.isEmpty());

@@ -42,8 +42,10 @@ QMessageBox::StandardButton toQt(Answer answer)
     return QMessageBox::NoButton;
 }
 
-Answer show(const QString &title, const QString &text, Icon icon, Buttons buttons,
-            std::optional<Answer> defaultButton)
+} // namespace
+
+Answer QtDialogs::message(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                          std::optional<Answer> defaultButton)
 {
     QMessageBox box(toQt(icon), title, text, toQt(buttons), QApplication::activeWindow());
     box.setObjectName(QStringLiteral("msgBox"));
@@ -55,19 +57,6 @@ Answer show(const QString &title, const QString &text, Icon icon, Buttons button
     case QMessageBox::Cancel: return Answer::Cancel;
     default: return Answer::Ok;
     }
-}
-
-} // namespace
-
-Answer QtDialogs::message(const QString &title, const QString &text, Icon icon, Buttons buttons)
-{
-    return show(title, text, icon, buttons, std::nullopt);
-}
-
-Answer QtDialogs::question(const QString &title, const QString &text, Icon icon, Buttons buttons,
-                           Answer defaultButton)
-{
-    return show(title, text, icon, buttons, defaultButton);
 }
 
 std::optional<QString> QtDialogs::input(const QString &title, const QString &prompt,

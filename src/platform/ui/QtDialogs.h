@@ -9,9 +9,8 @@ namespace platform {
 class QtDialogs final : public Dialogs
 {
 public:
-    Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons) override;
-    Answer question(const QString &title, const QString &text, Icon icon, Buttons buttons,
-                    Answer defaultButton) override;
+    Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons,
+                   std::optional<Answer> defaultButton = std::nullopt) override;
     std::optional<QString> input(const QString &title, const QString &prompt,
                                  const QString &proposed) override;
 };

@@ -4,7 +4,7 @@
 #include "shell/ProgramTitle.h"
 #include "shell/VariantNames.h"
 #include "shell/widgets/CommandIcons.h"
-#include "shell/widgets/EscapeClose.h"
+#include "shell/widgets/CloseOnEscape.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,7 +22,7 @@ MenuVariantsWindow::MenuVariantsWindow(SettingsStore &settings, NamesSaved names
     setObjectName(u"frmRenameMenu"_s);
     setWindowTitle(u"Варианты меню"_s);
     setWindowIcon(widgets::commandIcon(widgets::CommandIcon::MenuVariants));
-    widgets::EscapeClose::install(this); // every change is saved at once: nothing is in progress
+    widgets::closeOnEscape(this); // every change is saved at once: nothing is in progress
 
     m_addButton = new QPushButton(u"+"_s, this);
     m_addButton->setObjectName(u"cmdAdd"_s);
@@ -113,7 +113,7 @@ void MenuVariantsWindow::deleteSelected()
     QListWidgetItem *item = m_list->currentItem();
     if (!item || !item->isSelected())
         return;
-    if (!platform::askYesNoDefaultNo(programTitle(), u"Удалить - '"_s + item->text() + u"' ?"_s))
+    if (!platform::askToDelete(programTitle(), u"Удалить - '"_s + item->text() + u"' ?"_s))
         return;
     const int row = m_list->row(item);
     delete m_list->takeItem(row);

@@ -14,7 +14,7 @@ namespace widgets {
 struct EditGrid::Attached
 {
     QPointer<QWidget> editor;
-    std::function<bool()> acceptEnter;
+    std::function<bool(EditEnd)> accept;
 };
 
 namespace {
@@ -114,6 +114,12 @@ void EditGrid::clearRows()
 {
     cancelEdit();
     setRowCount(0);
+}
+
+void EditGrid::resizeRows(int rows)
+{
+    cancelEdit();
+    setRowCount(std::max(rows, 0));
 }
 
 int EditGrid::addRow()
@@ -248,11 +254,11 @@ bool EditGrid::editorHasFocus() const
     return false;
 }
 
-void EditGrid::attachEditor(QWidget *editor, std::function<bool()> acceptEnter)
+void EditGrid::attachEditor(QWidget *editor, std::function<bool(EditEnd)> accept)
 {
     if (!editor)
         return;
-    auto *a = new Attached{editor, std::move(acceptEnter)};
+    auto *a = new Attached{editor, std::move(accept)};
     m_attached.append(a);
     editor->installEventFilter(this);
     // A combo box that can be typed into gets its keys in the inner line edit.
@@ -278,6 +284,19 @@ void EditGrid::placeEditor(QWidget *editor, int row, int col, int extra)
         line->selectAll();
 }
 
+void EditGrid::setPreferredSize(const QSize &size)
+{
+    if (size == m_preferredSize)
+        return;
+    m_preferredSize = size;
+    updateGeometry();
+}
+
+QSize EditGrid::sizeHint() const
+{
+    return m_preferredSize.isValid() ? m_preferredSize : QTableWidget::sizeHint();
+}
+
 bool EditGrid::eventFilter(QObject *watched, QEvent *event)
 {
     const Attached *owner = nullptr;
@@ -293,7 +312,7 @@ bool EditGrid::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (isEnterKey(key->key())) {
-            if (!owner->acceptEnter || owner->acceptEnter())
+            if (!owner->accept || owner->accept(EditEnd::Enter))
                 endEdit();
             return true;
         }
@@ -314,9 +333,13 @@ bool EditGrid::eventFilter(QObject *watched, QEvent *event)
             QWidget *focus = QApplication::focusWidget();
             const bool stillInside = focus && owner->editor
                                      && (focus == owner->editor || owner->editor->isAncestorOf(focus));
-            // An edit left without Enter is discarded.
-            if (!stillInside)
-                cancelEdit();
+            // An edit left for another cell or control is stored, as Enter would, when it may be.
+            if (!stillInside) {
+                if (!owner->accept || owner->accept(EditEnd::FocusLost))
+                    endEdit();
+                else
+                    cancelEdit();
+            }
         }
     }
     return QTableWidget::eventFilter(watched, event);

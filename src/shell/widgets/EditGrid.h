@@ -4,15 +4,19 @@
 // Editing follows one protocol: the user asks for an edit (double click, F2 or a typed
 // character on a cell of an editable grid); the grid raises editRequested, whose handler may
 // refuse it; otherwise the window shows its own editor over the cell (placeEditor). Enter in
-// an attached editor calls endEdit(), which raises editEnding (the window stores the value) and
-// then editOver (the window hides its editor); Esc or the editor losing the focus calls
-// cancelEdit(), which raises only editOver. Each edit ends or is cancelled exactly once.
+// an attached editor, or the focus going elsewhere (a click on another cell or control), calls
+// endEdit(), which raises editEnding (the window stores the value) and then editOver (the window
+// hides its editor); Esc calls cancelEdit(), which raises only editOver. Each edit ends or is
+// cancelled exactly once.
 
 #include <QTableWidget>
 
 #include <functional>
 
 namespace widgets {
+
+// How an edit is being ended: by Enter, or by the focus going elsewhere.
+enum class EditEnd { Enter, FocusLost };
 
 class EditGrid : public QTableWidget
 {
@@ -32,6 +36,9 @@ public:
 
     // Rows and cells.
     void clearRows();
+    // Sets the number of rows; the rows kept keep their cells, so that refilling a grid with
+    // the same texts repaints nothing.
+    void resizeRows(int rows);
     int addRow(); // the new row's number
     void removeRowAt(int row);
     int rows() const { return rowCount(); }
@@ -61,11 +68,16 @@ public:
     void endEdit();
     void cancelEdit();
 
-    // Makes `editor` (a child of the grid's window) end the edit on Enter and cancel it on Esc
-    // or when it loses the focus. `acceptEnter` may refuse an Enter (it is then swallowed).
-    void attachEditor(QWidget *editor, std::function<bool()> acceptEnter = {});
+    // Makes `editor` (a child of the grid's window) end the edit on Enter or when it loses the
+    // focus, and cancel it on Esc. `accept` may refuse to end it: a refused Enter is swallowed
+    // (the edit goes on), a refused loss of the focus cancels the edit.
+    void attachEditor(QWidget *editor, std::function<bool(EditEnd)> accept = {});
     // Puts `editor` over the cell (widened by `extra` pixels), shows it and focuses it.
     void placeEditor(QWidget *editor, int row, int col, int extra = 2);
+
+    // The size the grid asks of its window's layout (an invalid size: the table's own).
+    void setPreferredSize(const QSize &size);
+    QSize sizeHint() const override;
 
 signals:
     void columnWidthChanged(int col, int width);
@@ -95,6 +107,7 @@ private:
     bool editorHasFocus() const;
 
     QStringList m_keys;
+    QSize m_preferredSize;
     bool m_editable = false;
     bool m_settingWidth = false;
     bool m_finishing = false;

@@ -131,17 +131,31 @@ QString PopupMenu::itemCaption(int number) const
     return it && it->action ? it->action->text() : QString();
 }
 
-void PopupMenu::setItemShortcut(int number, const QKeySequence &keys, QWidget *activeIn)
+void PopupMenu::setItemShortcut(int number, const QKeySequence &keys, ShortcutScope scope)
 {
     Item *it = find(number);
     if (!it || !it->action || it->action->isSeparator())
         return;
-    // An action that only a popup holds never fires by its keys: they are shown, nothing more.
     it->action->setShortcut(keys);
-    if (activeIn) {
-        it->action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        activeIn->addAction(it->action);
+    auto *owner = qobject_cast<QWidget *>(parent());
+    if (scope == ShortcutScope::ShownOnly || !owner) {
+        // An action only in a menu that is not shown has no shortcut in force.
+        if (owner)
+            owner->removeAction(it->action);
+        return;
     }
+    it->action->setShortcutContext(scope == ShortcutScope::Owner ? Qt::WidgetShortcut : Qt::WidgetWithChildrenShortcut);
+    owner->addAction(it->action);
+}
+
+void PopupMenu::setItemShortcut(int number, const QKeySequence &keys, QWidget *activeIn)
+{
+    Item *it = find(number);
+    if (!it || !it->action || it->action->isSeparator() || !activeIn)
+        return;
+    it->action->setShortcut(keys);
+    it->action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    activeIn->addAction(it->action);
 }
 
 QKeySequence PopupMenu::itemShortcut(int number) const

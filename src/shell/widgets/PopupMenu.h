@@ -4,6 +4,7 @@
 // raises nothing.
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,13 @@ class PopupMenu : public QObject
 {
     Q_OBJECT
 public:
+    // Where the keys of an item choose it besides the shown menu.
+    enum class ShortcutScope {
+        ShownOnly,        // nowhere: the owner answers the keys itself
+        Owner,            // while the owner has the focus
+        OwnerAndChildren, // while the owner or a widget inside it has the focus
+    };
+
     explicit PopupMenu(QWidget *owner, const QString &objectName = QString());
     ~PopupMenu() override;
 
@@ -37,10 +45,12 @@ public:
     void setItemChecked(int number, bool on);
     bool hasItem(int number) const;
     QString itemCaption(int number) const;
-    // Shows `keys` beside the item. With `activeIn`, the keys also choose the item (as a click
-    // would) while the focus is in that widget or one of its children; without, they only tell
-    // the key that does the same elsewhere (Enter on a tree, say).
-    void setItemShortcut(int number, const QKeySequence &keys, QWidget *activeIn = nullptr);
+    // Shows `keys` beside item `number`; within `scope` the keys choose the item as a click does
+    // (an item that is disabled does nothing).
+    void setItemShortcut(int number, const QKeySequence &keys, ShortcutScope scope = ShortcutScope::OwnerAndChildren);
+    // Shows `keys` beside the item; they choose it while the focus is in `activeIn` or a widget
+    // inside it (a whole window whose popup belongs to one of its trees).
+    void setItemShortcut(int number, const QKeySequence &keys, QWidget *activeIn);
     QKeySequence itemShortcut(int number) const;
 
     // Look options (kept; drawn by the platform style).

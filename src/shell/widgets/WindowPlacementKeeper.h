@@ -21,6 +21,10 @@ public:
     WindowPlacementKeeper(shell::SettingsStore &settings, QString section, shell::WindowPlacement defaults,
                           KeepsState keepsState = KeepsState::No);
 
+    // The placement used while none is stored; a window that measures its contents sets it
+    // before its first restore().
+    void setDefaults(const shell::WindowPlacement &defaults) { m_defaults = defaults; }
+
     // The frame that carries a window's placement: its MDI sub-window, or the window itself.
     static QWidget *frameOf(QWidget *window);
 
