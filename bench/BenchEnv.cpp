@@ -6,11 +6,8 @@
 #include "catalogue/UnitPriceLookup.h"
 #include "costing/ui/MenuCosting.h"
 #include "costing/ui/SettingsWindow.h"
-#include "data/Cursor.h"
 #include "data/DataStore.h"
 #include "menu/MenuWindow.h"
-#include "shell/AppState.h"
-#include "shell/Settings.h"
 #include "shell/SettingsStore.h"
 #include "shell/ui/DesktopStartup.h"
 #include "shell/ui/MainWindow.h"
@@ -66,9 +63,10 @@ Env::Env()
     m_outputFolder = m_scratch + u"/out"_s;
     QDir().mkpath(m_outputFolder);
     QDir().mkpath(m_scratch + u"/settings"_s);
-    shell::setSettingsFolder(m_scratch + u"/settings"_s);
-    shell::Param_Save(shell::SectionDocuments, u"Output_Folder"_s, m_outputFolder);
-    shell::Param_Save(shell::SectionDocuments, u"Open_Documents"_s, u"False"_s);
+    shell::SettingsStore::useFolder(m_scratch + u"/settings"_s);
+    shell::SettingsStore settings;
+    settings.setOutputFolder(m_outputFolder);
+    settings.setOpenDocuments(false);
     platform::setDialogs(&m_dialogs);
 }
 
@@ -93,8 +91,6 @@ bool Env::startProgram(Scale s)
     m_running = false;
     m_prices.reset();
     m_store.reset();
-    data::DB_Init();
-    shell::resetAppState();
     shell::StartupOptions options;
     options.programFolder = m_scratch;
     options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
@@ -135,7 +131,6 @@ void Env::shutdown()
     forget();
     m_prices.reset();
     m_store.reset();
-    data::DB_Init();
     platform::setDialogs(nullptr);
 }
 

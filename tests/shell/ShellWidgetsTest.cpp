@@ -1,6 +1,6 @@
 // What the windows share from the shell: the tree pictures, the text-box helper, the error box,
 // the bad-recipe-text question and the remembered window placement.
-#include "QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/QtDialogs.h"
