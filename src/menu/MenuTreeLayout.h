@@ -23,9 +23,6 @@ MenuTreeLayout prepareMenuTree(const model::Composition &c);
 // with "name [price] [output]".
 MenuTreeLayout buildMenuTree(const model::Composition &c);
 
-// The old name, still used by the costing tests: remove when the costing has moved.
-inline MenuTreeLayout bareMenuTree(const model::Composition &c) { return prepareMenuTree(c); }
-
 // The text of a dish node: name + " [" + price "0.00" + "]" + " [" + output + "]".
 QString dishNodeText(const model::Composition &c, const model::MenuDish &dish);
 
