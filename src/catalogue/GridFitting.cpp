@@ -191,7 +191,9 @@ void ColumnFitting::fit()
 
 bool ColumnFitting::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+    // The type first: the grid's destructor sends its viewport events when the grid is no longer
+    // a scroll area, and asking it for its viewport then is undefined.
+    if (event->type() == QEvent::Resize && watched == m_grid->viewport())
         fit();
     return QObject::eventFilter(watched, event);
 }
