@@ -137,10 +137,7 @@ void Env::shutdown()
 std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
 {
     auto window = std::make_unique<shell::MainWindow>();
-    window->registerWindow(u"Rename_Menu"_s, [] {
-        static shell::SettingsStore settings;
-        return new shell::MenuVariantsWindow(settings);
-    });
+    window->registerWindow(u"Rename_Menu"_s, [this] { return new shell::MenuVariantsWindow(*m_settings); });
     window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(*m_store, *m_settings); });
     window->registerWindow(u"Feat_Sys"_s, [this] { return new costing::SettingsWindow(*m_settings, m_store->units()); });
     window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });
