@@ -365,7 +365,11 @@ QString ProductCardWindow::shownName() const
 void ProductCardWindow::updateTitle()
 {
     const QString shown = m_adding ? u"новый продукт"_s : shownName();
-    setWindowTitle(shown.isEmpty() ? productsSection() : productsSection() + u" — "_s + shown);
+    QString title = shown.isEmpty() ? productsSection() : productsSection() + u" — "_s + shown;
+    // Says why nothing can be changed.
+    if (!m_mayEdit)
+        title += u" (только просмотр)"_s;
+    setWindowTitle(title);
 }
 
 void ProductCardWindow::updateActions()

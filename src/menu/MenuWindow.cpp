@@ -76,7 +76,13 @@ MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, Q
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     m_dateEdit->setDate(QDate::currentDate());
-    widgets::closeOnEscape(this);
+    // Esc first empties the recipe search typed, then closes.
+    widgets::closeOnEscape(this, [this] {
+        if (!m_recipeTree || m_recipeTree->searchText().isEmpty())
+            return false;
+        m_recipeTree->clearSearch();
+        return true;
+    });
     m_store.recipes().setBadTextHandler(&widgets::askToGoOnAfterBadRecipeText);
 
     m_recipeTree = new RecipeTree(m_store.recipes(), m_recipeTreeWidget, m_searchLabel, this);

@@ -119,6 +119,7 @@ TEST_P(RoleCardTest, AKitchenReadsTheCatalogueWithNoWayToChangeItAndAnEconomistC
         ASSERT_TRUE(store);
         openCard();
 
+        EXPECT_EQ(card->windowTitle().endsWith(u"(только просмотр)"_s), !edits) << card->windowTitle().toStdString();
         EXPECT_EQ(buttonStates(), edits ? u"> >> -"_s : u"> >>"_s) << "moving between products stays";
         EXPECT_EQ(button(u"cmdAdd"_s)->isEnabled(), edits);
         EXPECT_EQ(box(u"txtFullName"_s)->isReadOnly(), !edits);
