@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -122,6 +123,24 @@ protected:
         return names;
     }
 
+    // Another user saves the canteen's menu as Борщ and Каша in a transaction that is still open
+    // when `holding` is set; then `whileHeld` runs, and the transaction is committed or not.
+    std::thread saveByAnother(std::promise<void> &holding, std::function<void(data::DataStore &)> whileHeld,
+                              bool commit)
+    {
+        return std::thread([this, &holding, whileHeld = std::move(whileHeld), commit] {
+            auto them = root->openStore();
+            ASSERT_TRUE(them);
+            data::Transaction t(them->mainDatabase(), data::Transaction::Write);
+            EXPECT_TRUE(them->savedMenus().save({kDay, canteen, kVariant}, {line(u"Борщ"_s), line(u"Каша"_s)}, true));
+            holding.set_value();
+            whileHeld(*them);
+            if (commit) {
+                EXPECT_TRUE(t.commit());
+            }
+        });
+    }
+
     QStringList savedDishes(int point) const
     {
         return dishesOf(owner->savedMenus().rows({kDay, point, kVariant}).valueOr({}));
@@ -156,16 +175,10 @@ TEST_P(SharedMenuWindowTest, AMenuAnotherUserSavedWhileTheSaveWaitedIsAskedAbout
         dialogs.answers = {c.answer};
 
         std::promise<void> holding;
-        std::thread other([&] {
-            auto them = root->openStore();
-            ASSERT_TRUE(them);
-            data::Transaction t(them->mainDatabase(), data::Transaction::Write);
-            EXPECT_TRUE(them->savedMenus().save({kDay, canteen, kVariant}, {line(u"Борщ"_s), line(u"Каша"_s)}, true));
-            holding.set_value();
+        std::thread other = saveByAnother(
+            holding,
             // Time for the window's save to find no menu and to wait for this one.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            EXPECT_TRUE(t.commit());
-        });
+            [](data::DataStore &) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }, true);
         holding.get_future().wait();
         window->saveMenu();
         other.join();
@@ -243,26 +256,20 @@ TEST_P(MenuRolesTest, ALinkLostInTheMiddleOfASaveLeavesTheOldMenuWholeAndTheNext
     openWindow(kitchen);
     compose(u"Щи"_s);
     std::promise<void> holding;
-    std::thread other([&] {
-        auto them = root->openStore();
-        ASSERT_TRUE(them);
-        data::Transaction t(them->mainDatabase(), data::Transaction::Write);
-        EXPECT_TRUE(them->savedMenus().save({kDay, canteen, kVariant}, {line(u"Борщ"_s), line(u"Каша"_s)}, true));
-        holding.set_value();
+    std::thread other = saveByAnother(holding, [this](data::DataStore &them) {
         // The kitchen's save is waiting now; its connection goes.
         for (int tries = 0; tries < 50; ++tries) {
-            const auto waiting = them->mainDatabase().scalar(
+            const auto waiting = them.mainDatabase().scalar(
                 u"SELECT count(*) FROM pg_catalog.pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock'"_s,
                 {kitchen});
             if (waiting && waiting->toInt() > 0)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        EXPECT_TRUE(them->mainDatabase().scalar(
+        EXPECT_TRUE(them.mainDatabase().scalar(
             u"SELECT count(pg_catalog.pg_terminate_backend(pid)) FROM pg_catalog.pg_stat_activity WHERE usename = ?"_s,
             {kitchen}));
-        t.rollback();
-    });
+    }, false);
     holding.get_future().wait();
     window->saveMenu();
     other.join();
