@@ -121,7 +121,7 @@ shell::Result<SaveOutcome> saveVariant(data::SavedMenuRepository &menus, const m
         return SaveOutcome::Declined;
     const QList<data::SavedMenuRow> rows = rowsOf(c, variant);
     // The save decides against what is stored when it commits: a menu another user saved under
-    // the key after the question above (or after the look that found none) is asked about again.
+    // the key after the look found none is asked about before it is replaced.
     bool overwrite = *exists;
     for (;;) {
         auto saved = menus.save(key, rows, overwrite);
