@@ -33,13 +33,13 @@ protected:
     {
         testenv::resetProcess();
         ASSERT_TRUE(m_folder.isValid());
-        settings = std::make_unique<shell::SettingsStore>();
-        const data::DataRoot root = cli::dataRootAt(*settings, m_folder.path() + u"/demo"_s);
+        const data::DataRoot root = data::DataRoot::at(m_folder.path() + u"/demo"_s);
         const cli::WriteResult written = cli::createDemoDataRoot(root, cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
         ASSERT_TRUE(written.ok) << written.message.toStdString();
         auto opened = data::DataStore::open(root);
         ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
         store = std::move(opened.value());
+        settings = std::make_unique<shell::SettingsStore>();
         area.resize(1366, 840);
         area.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
