@@ -323,6 +323,7 @@ int runCompose(const QStringList &args, Io &io)
     c.setPriceRule(costing::cardPriceRule(settings, store.units())); // the prices printed are those of the cards
     if (!addDishes(c, variants, store, sources, point.id, io))
         return ExitRefused;
+    warnOfNoPriceLines(c, io);
 
     // A menu saved earlier refuses the whole command before anything is written.
     const auto savedNames = menu::savedVariantNames(store.savedMenus(), date, point.id);

@@ -6,6 +6,7 @@
 #include "menu/MenuCommands.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTree.h"
+#include "menu/NoPriceLines.h"
 #include "menu/NoticeBox.h"
 #include "menu/PointsOfSale.h"
 #include "menu/RecipeTree.h"
@@ -537,6 +538,9 @@ void MenuWindow::loadChosenMenu()
         m_savedVariantNames = loaded->savedVariantNames;
         showNotices(loaded->warnings);
         if (*loaded) {
+            // The saved rows keep the costs, not why a line has no price.
+            if (auto marked = markNoPriceLines(m_composition, unitPriceSource(m_prices), point); !marked)
+                showNotice(dataNotice(marked.error()));
             rebuildMenuTree();
             m_menuTree->nodes().select(m_menuTree->nodes().node(1));
             m_dateEdit->setDate(date);
