@@ -705,6 +705,36 @@ TEST_F(MenuWindowTest, TheDishAddedIsInSightAndARemoveSelectsTheNextDish)
     EXPECT_EQ(menuNodes().selectedKey(), variantKey(2));
 }
 
+TEST_F(MenuWindowTest, ADishWithAProductWithoutAPriceIsMarkedWhenAddedAndWhenLoaded)
+{
+    data.main(u"DELETE FROM dt102 WHERE KodProd = 2"); // Морковь: no delivery left
+    control<QDateEdit>("dtpDate")->setDate(QDate(2024, 2, 3));
+    addRecipe(2, variantKey(1)); // Суп картофельный: картофель and морковь
+    addRecipe(1, variantKey(2), {}, 2); // Картофельное пюре: картофель only
+    auto expectMarked = [&] {
+        QTreeWidgetItem *soup = menuNodes().nodeByKey(dishKey(1, 1));
+        ASSERT_NE(soup, nullptr);
+        EXPECT_EQ(soup->text(0), menutest::kSoup + QStringLiteral(" [5,00] [200] [нет цены]"));
+        EXPECT_EQ(soup->toolTip(0), QStringLiteral("Нет цены:\n«Морковь свежий» — нет поставки"));
+        QTreeWidgetItem *puree = menuNodes().nodeByKey(dishKey(2, 2));
+        ASSERT_NE(puree, nullptr);
+        EXPECT_FALSE(puree->text(0).contains(QStringLiteral("нет цены"))) << puree->text(0).toStdString();
+        EXPECT_TRUE(puree->toolTip(0).isEmpty());
+    };
+    expectMarked();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "the tree tells, no box: " << dialogs.lastText().toStdString();
+
+    // A saved menu keeps only the costs; the load finds the reason again.
+    window->popup()->choose(MenuWindow::SaveItem);
+    dialogs.clear();
+    open();
+    QComboBox *dates = control<QComboBox>("cboMenu");
+    ASSERT_EQ(dates->count(), 1);
+    dates->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
+    expectMarked();
+}
+
 TEST_F(MenuWindowTest, ALongDishNameGivesWayToItsPriceAndShowsWholeAsItsTooltip)
 {
     const QString longName = QStringLiteral("Суп-пюре из свежих овощей с гренками, зеленью, сметаной и сыром по-домашнему");
