@@ -17,6 +17,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CommandIcons.h"
 #include "shell/widgets/CloseOnEscape.h"
+#include "shell/widgets/DecimalInput.h"
 #include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 #include "shell/widgets/RecipeTextQuestion.h"
@@ -188,6 +189,7 @@ void MenuWindow::buildControls()
     named(m_outputEdit, "txtOut",
           u"на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"_s);
     m_outputEdit->setMaximumWidth(px(1500));
+    widgets::makeDecimalInput(m_outputEdit);
 
     m_dateLabel->setBuddy(m_dateEdit);
     m_pointOfSaleLabel->setBuddy(m_pointOfSaleCombo);

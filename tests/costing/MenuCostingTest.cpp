@@ -101,6 +101,7 @@ TEST_F(MenuCostingTest, EnterOnADishCorrectsItsPriceAndKeepsItSelected)
     EXPECT_EQ(dialogs.inputs[0].title, u"Корректировка цены");
     EXPECT_EQ(dialogs.inputs[0].prompt, u"Введите стоимость готового изделия:");
     EXPECT_EQ(dialogs.inputs[0].proposed, u"12,00");
+    EXPECT_EQ(dialogs.inputs[0].kind, platform::InputKind::Decimal) << "the box takes a typed point as the comma";
     QTreeWidgetItem *node = window->menuTree().nodes().nodeByKey(menu::dishKey(1, 1));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->text(0).contains(u"[15,00]")) << node->text(0).toStdString();

@@ -316,6 +316,17 @@ TEST_F(MenuWindowTest, EnterInTheOutputBoxAddsTheRecipeAndReturnsToTheRecipeTree
     EXPECT_EQ(menuNodes().selected()->parent()->text(0), menutest::kSoupBase);
     EXPECT_FALSE(control<QComboBox>("cboReal")->isEnabled());
     EXPECT_EQ(txtOut->text(), QStringLiteral("100"));
+
+    // A point typed is the decimal comma (as the keypad sends it), the editing keys work.
+    txtOut->setFocus();
+    txtOut->selectAll();
+    QTest::sendKeyEvent(QTest::Click, txtOut, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+    EXPECT_EQ(txtOut->text(), QString());
+    typeText(txtOut, QStringLiteral("12.5x"));
+    EXPECT_EQ(txtOut->text(), QStringLiteral("12,5"));
+    QTest::keyClick(txtOut, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(menuNodes().selected()->text(0).endsWith(QStringLiteral(" [12,5]"))) << menuNodes().selected()->text(0).toStdString();
 }
 
 TEST_F(MenuWindowTest, AddNeedsAPlaceInTheMenuAndARecipe)

@@ -73,7 +73,10 @@ void MenuCosting::correctPrice()
     const MenuTreeView view = treeView();
     const PriceCorrection corrected =
         costing::correctPrice(m_window->composition(), view, readCardUnit(m_settings, m_store.units()),
-                              [](const PriceQuestion &q) { return platform::dialogs().input(q.title, q.prompt, q.proposed); });
+                              [](const PriceQuestion &q) {
+                                  return platform::dialogs().input(q.title, q.prompt, q.proposed,
+                                                                   platform::InputKind::Decimal);
+                              });
     menu::showNotices(corrected.notices);
     if (!corrected.changed)
         return;
