@@ -10,6 +10,7 @@
 #include "costing/RecipeOutput.h"
 #include "data/DataStore.h"
 #include "platform/Workbook.h"
+#include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
 
 #include <QFileInfo>
@@ -37,7 +38,7 @@ void writeTotals(platform::Workbook &wb, const shell::MenuLayout &l, int row, in
     wb.setString(row, l.nameColumn, u"Всего блюд: %1"_s.arg(dishes));
     wb.setBold(row, l.nameColumn);
     const QString column = platform::columnName(l.priceColumn);
-    wb.setFormula(row, l.priceColumn, u"SUM(%1%2:%1%3)"_s.arg(column).arg(l.firstRow).arg(row - 1), roundMoney(total));
+    wb.setFormula(row, l.priceColumn, u"SUM(%1%2:%1%3)"_s.arg(column).arg(l.firstRow).arg(row - 1), shell::roundMoney(total));
     wb.setNumberFormat(row, l.priceColumn, u"0.00"_s);
     wb.setBold(row, l.priceColumn);
     const int from = std::min({l.firstColumn, l.nameColumn, l.outColumn, l.priceColumn});
