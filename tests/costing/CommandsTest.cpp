@@ -242,6 +242,26 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_EQ(moved.cellText(u"B8"), u"Q");
     EXPECT_EQ(moved.cellFormula(u"F10"), u"SUM(F5:F9)");
     EXPECT_EQ(moved.cellKind(u"C5"), platform::CellKind::Empty); // the list starts there
+    // The list runs over the template's merged header (A5:B5, C6:J6, B8:H9, ...): no cell it
+    // writes lies hidden inside a merged area.
+    int checked = 0;
+    for (int r = 5; r <= 10; ++r) {
+        for (const int col : {1, 2, 6, 9}) {
+            if (moved.cellKind(r, col) == platform::CellKind::Empty)
+                continue;
+            ++checked;
+            for (const platform::CellRange &m : moved.mergedRanges())
+                EXPECT_FALSE(m.contains(r, col) && (r != m.row1 || col != m.col1))
+                    << platform::cellAddress(r, col).toStdString() << " under " << m.row1 << ':' << m.col1;
+        }
+    }
+    EXPECT_GE(checked, 12);
+    // The template's merges the list does not reach stay.
+    EXPECT_TRUE(moved.mergedRanges().contains(platform::CellRange{3, 1, 3, 10})) << "A3:J3";
+    // A price never shows as "###": the template's narrow column F grows, its neighbours stay.
+    EXPECT_GE(moved.columnWidth(6).value_or(0), 7.0);
+    EXPECT_EQ(moved.columnWidth(5), wb.columnWidth(5));
+    EXPECT_EQ(moved.columnWidth(10), wb.columnWidth(10)) << "the default price column is wide enough as it is";
 }
 
 TEST_F(CommandsTest, OneMenuWorkbookPerVariantWithDishes)
