@@ -8,8 +8,8 @@
 #include "costing/CostingCommands.h"
 #include "data/DataStore.h"
 #include "menu/MenuStore.h"
-#include "menu/NoPriceLines.h"
 #include "menu/MenuTreeLayout.h"
+#include "menu/NoPriceLines.h"
 #include "model/Composition.h"
 
 #include <QDir>
