@@ -8,7 +8,6 @@
 
 #include <QString>
 
-class QIcon;
 class QToolButton;
 class QWidget;
 
@@ -35,13 +34,9 @@ bool succeeded(const shell::Result<T> &result)
 
 void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look);
 
-// A square button with a short caption ("+", "<<"...) and its tooltip; with an icon (a name of
-// the desktop's icon theme, see catalogueIcon) the icon stands for the caption.
+// A square button with a short caption ("+", "<<"...) and its tooltip; with an icon (a
+// freedesktop name, see widgets::themedIcon) the icon stands for the caption.
 QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip,
                           const QString &icon = QString());
-
-// The icon of the desktop's theme by its freedesktop name (go-next, list-add...), or the
-// program's own drawing of it when the theme has none.
-QIcon catalogueIcon(const QString &name);
 
 } // namespace catalogue
