@@ -50,7 +50,7 @@ void writeTotals(platform::Workbook &wb, const shell::MenuLayout &l, int row, in
 
 ExportReport exportMenuWorkbook(const MenuExportContext &ctx)
 {
-    ExportRun run(ctx);
+    ExportRun run(ctx, ExportedDocuments::Menus);
     if (!run.begin())
         return run.finish();
     const model::Composition &c = ctx.composition;
