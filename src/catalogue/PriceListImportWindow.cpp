@@ -8,6 +8,7 @@
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CloseOnEscape.h"
+#include "shell/widgets/StatusMessage.h"
 #include "shell/widgets/WaitCursor.h"
 
 #include <QCheckBox>
@@ -448,6 +449,7 @@ bool PriceListImportWindow::apply()
     }
     m_model->setReadOnly(true);
     updateSummary();
+    widgets::showStatusMessage(this, appliedStatusText(m_heading, *report));
     platform::showMessage(programTitle(), reportText(m_heading, *report, ReportStage::Applied, 15),
                           platform::Icon::Information);
     return true;

@@ -7,6 +7,7 @@
 
 #include "catalogue/PriceListImportWindow.h"
 #include "catalogue/PriceListPreviewModel.h"
+#include "fixtures/StatusLine.h"
 #include "shell/SettingsStore.h"
 
 #include <QAbstractItemView>
@@ -200,7 +201,11 @@ TEST_F(PriceListWindowTest, AProductChosenInTheGridIsWrittenWithTheOthersAfterYe
     EXPECT_EQ(lastRowId(), before);
 
     dialogs.clear();
+    testenv::StatusLine status; // the main window's
+    window->setParent(&status, Qt::Window);
     QTest::mouseClick(child<QPushButton>(u"cmdApply"_s), Qt::LeftButton);
+    EXPECT_EQ(status.last, u"Цены прайс-листа записаны: 6 строк, поставщик «Молокозавод», поставка 05.03.2024"_s);
+    window->setParent(nullptr);
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages[1].icon, platform::Icon::Information);
     EXPECT_TRUE(dialogs.messages[1].text.contains(u"Записано строк поставки: 6"_s)) << str(dialogs.messages[1].text);

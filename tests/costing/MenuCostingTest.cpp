@@ -7,7 +7,7 @@
 #include "menu/MenuTree.h"
 #include "menu/MenuWindow.h"
 #include "menu/TreeKeys.h"
-#include "shell/StatusMessages.h"
+#include "fixtures/StatusLine.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QDateEdit>
@@ -20,14 +20,6 @@ using costingtest::addDish;
 using menu::MenuWindow;
 
 namespace {
-
-// The main window's status line, as far as the menu window sees it.
-class StatusLine : public QWidget, public shell::StatusMessages
-{
-public:
-    void showStatusMessage(const QString &text) override { last = text; }
-    QString last;
-};
 
 class MenuCostingTest : public costingtest::CardFixture
 {
@@ -61,7 +53,7 @@ protected:
 
     QTreeWidget *menuTree() { return window->findChild<QTreeWidget *>(QStringLiteral("trvMenu")); }
 
-    StatusLine status;
+    testenv::StatusLine status; // the main window's
     MenuWindow *window = nullptr;
     MenuCosting *costing = nullptr;
 };
