@@ -6,6 +6,7 @@
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
 #include "shell/TextHelpers.h"
+#include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/ErrorBox.h"
 #include "shell/widgets/TextBoxHelpers.h"
 
@@ -44,6 +45,7 @@ SettingsWindow::SettingsWindow(shell::SettingsStore &settings, data::UnitReposit
     setObjectName(u"frmFeat"_s);
     setWindowTitle(u"Настройки"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    widgets::closeOnEscape(this); // every change is stored at once: nothing is in progress
 
     auto *layout = new QVBoxLayout(this);
 
