@@ -5,11 +5,9 @@
 #include "shell/ProgramTitle.h"
 #include "shell/Result.h"
 #include "shell/SettingsStore.h"
+#include "shell/widgets/SquareButton.h"
 
 #include <QString>
-
-class QToolButton;
-class QWidget;
 
 namespace widgets {
 class PopupMenu;
@@ -34,9 +32,6 @@ bool succeeded(const shell::Result<T> &result)
 
 void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look);
 
-// A square button with a short caption ("+", "<<"...) and its tooltip; with an icon (a
-// freedesktop name, see widgets::themedIcon) the icon stands for the caption.
-QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip,
-                          const QString &icon = QString());
+using widgets::squareButton;
 
 } // namespace catalogue
