@@ -60,7 +60,7 @@ QString priceText(double price)
 
 QString appliedStatusText(const ImportHeading &h, const ImportReport &r)
 {
-    return u"Цены прайс-листа записаны: %1, поставщик «%2», поставка %3"_s.arg(
+    return u"Цены прайс-листа записаны: %1; поставщик: %2; дата поставки: %3"_s.arg(
         shell::countText(r.written, u"строка"_s, u"строки"_s, u"строк"_s), h.supplier, h.date.toString(u"dd.MM.yyyy"_s));
 }
 

@@ -204,7 +204,7 @@ TEST_F(PriceListWindowTest, AProductChosenInTheGridIsWrittenWithTheOthersAfterYe
     testenv::StatusLine status; // the main window's
     window->setParent(&status, Qt::Window);
     QTest::mouseClick(child<QPushButton>(u"cmdApply"_s), Qt::LeftButton);
-    EXPECT_EQ(status.last, u"Цены прайс-листа записаны: 6 строк, поставщик «Молокозавод», поставка 05.03.2024"_s);
+    EXPECT_EQ(status.last, u"Цены прайс-листа записаны: 6 строк; поставщик: Молокозавод; дата поставки: 05.03.2024"_s);
     window->setParent(nullptr);
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages[1].icon, platform::Icon::Information);
