@@ -10,6 +10,7 @@
 #include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
+#include "shell/widgets/StatusMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -535,6 +536,7 @@ bool ProductCardWindow::storeProduct()
         setGridsEnabled(true);
         setDeleteEnabled(true);
         showFound(m_navigator.find(*code));
+        widgets::showStatusMessage(this, u"Добавлен продукт «%1», код %2"_s.arg(shownName()).arg(*code));
         return true;
     }
     const auto stored = m_store.products().setNames(m_current->code, name, fullName);
@@ -546,6 +548,7 @@ bool ProductCardWindow::storeProduct()
     setGridsEnabled(true);
     setDeleteEnabled(true);
     updateTitle();
+    widgets::showStatusMessage(this, u"Сохранён продукт «%1»"_s.arg(shownName()));
     return true;
 }
 
@@ -555,9 +558,11 @@ void ProductCardWindow::deleteCurrent()
         return;
     if (!platform::askToDelete(programTitle(), u"Удалить продукт - '"_s + m_fullNameBox->text() + u"' ?"_s))
         return;
+    const QString removed = shownName();
     const auto removal = m_navigator.remove(m_current->code);
     if (!succeeded(removal) || !removal->removed)
         return;
+    widgets::showStatusMessage(this, u"Удалён продукт «%1»"_s.arg(removed));
     setStoreEnabled(false);
     m_current = removal->shownNext;
     showCurrentProduct();
