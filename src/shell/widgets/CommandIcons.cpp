@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 // The resources of a static library are registered by hand, outside any namespace.
 static void initIconResources()
 {
-    Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(widget_icons);
 }
 
 namespace widgets {
