@@ -170,13 +170,6 @@ bool RecipeTree::eventFilter(QObject *watched, QEvent *event)
         clearSearch();
         return false;
     }
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Esc with a search text is the tree's (it empties the text), not the window's shortcut.
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Escape && !m_searchText.isEmpty())
-            ke->accept();
-        return false;
-    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *ke = static_cast<QKeyEvent *>(event);
