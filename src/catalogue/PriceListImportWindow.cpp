@@ -425,6 +425,7 @@ bool PriceListImportWindow::preview()
     m_settings.setPriceListSupplier(supplier);
     m_import.emplace(std::move(import.value()));
     m_heading = {m_file->text().trimmed(), source->format, supplierName(), m_date->date(), columns};
+    setWindowTitle(title() + u" — "_s + QFileInfo(m_heading.file).fileName());
     m_delegate->setProducts(m_import->products().products());
     m_model->setImport(&*m_import);
     updateSummary();

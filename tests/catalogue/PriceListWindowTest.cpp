@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +110,7 @@ TEST_F(PriceListWindowTest, PreviewShowsEveryLineWithItsMatchAndTheColumnsAreRem
     previewMarch();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << str(dialogs.lastText());
     ASSERT_NE(window->currentImport(), nullptr);
+    EXPECT_EQ(window->windowTitle(), u"Импорт прайс-листа — "_s + QFileInfo(child<QLineEdit>(u"txtFile"_s)->text()).fileName());
 
     EXPECT_EQ(grid()->model()->rowCount(), 8);
     EXPECT_EQ(cell(5, Col::Product), u"Молоко 3,2 % (код 101)"_s);
