@@ -11,6 +11,7 @@
 #include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
+#include "shell/widgets/StatusMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -557,6 +558,7 @@ bool ProductCardWindow::storeProduct()
         setGridsEnabled(true);
         setDeleteEnabled(true);
         showFound(m_navigator.find(*code));
+        widgets::showStatusMessage(this, u"Добавлен продукт «%1», код %2"_s.arg(shownName()).arg(*code));
         return true;
     }
     const auto stored = m_store.products().setNames(m_current->code, name, fullName);
@@ -568,6 +570,7 @@ bool ProductCardWindow::storeProduct()
     setGridsEnabled(true);
     setDeleteEnabled(true);
     updateTitle();
+    widgets::showStatusMessage(this, u"Сохранён продукт «%1»"_s.arg(shownName()));
     return true;
 }
 
@@ -577,9 +580,11 @@ void ProductCardWindow::deleteCurrent()
         return;
     if (!platform::askToDelete(programTitle(), u"Удалить продукт - '"_s + m_fullNameBox->text() + u"' ?"_s))
         return;
+    const QString removed = shownName();
     const auto removal = m_navigator.remove(m_current->code);
     if (!succeeded(removal) || !removal->removed)
         return;
+    widgets::showStatusMessage(this, u"Удалён продукт «%1»"_s.arg(removed));
     setStoreEnabled(false);
     m_current = removal->shownNext;
     showCurrentProduct();

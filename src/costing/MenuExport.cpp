@@ -95,7 +95,7 @@ void fitPriceColumn(platform::Workbook &wb, const shell::MenuLayout &l, const QL
 
 ExportReport exportMenuWorkbook(const MenuExportContext &ctx)
 {
-    ExportRun run(ctx);
+    ExportRun run(ctx, ExportedDocuments::Menus);
     if (!run.begin())
         return run.finish();
     const model::Composition &c = ctx.composition;

@@ -57,6 +57,14 @@ void MenuTree::rebuild(const model::Composition &c)
     m_tree->clearSelection();
 }
 
+void MenuTree::expandAll()
+{
+    for (QTreeWidgetItem *item : m_nodes.nodes()) {
+        if (item->childCount() > 0)
+            item->setExpanded(true);
+    }
+}
+
 QList<TreeNode> MenuTree::nodeList() const
 {
     QList<TreeNode> list;

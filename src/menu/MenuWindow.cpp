@@ -562,7 +562,10 @@ void MenuWindow::loadChosenMenu()
             if (auto marked = markNoPriceLines(m_composition, unitPriceSource(m_prices), point); !marked)
                 showNotice(dataNotice(marked.error()));
             rebuildMenuTree();
+            // What was loaded is shown whole, from its first variant on.
+            m_menuTree->expandAll();
             m_menuTree->nodes().select(m_menuTree->nodes().node(1));
+            m_menuTreeWidget->scrollToTop();
             m_dateEdit->setDate(date);
             showStatusMessage(loadStatusText(m_composition, date, pointOfSaleName()));
         } else {

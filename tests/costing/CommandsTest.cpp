@@ -3,6 +3,7 @@
 #include "CardFixture.h"
 #include "MenuFixture.h"
 #include "costing/ExportProgress.h"
+#include "costing/ExportRun.h"
 #include "fixtures/EngineRoot.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
@@ -90,6 +91,38 @@ TEST_F(CommandsTest, AllCardsOfTheTreeOnePerDishInTreeOrder)
     MenuExportContext bare = context();
     bare.tree.nodes = menu::prepareMenuTree(c).nodes;
     EXPECT_TRUE(exportAllCards(bare).written.isEmpty());
+}
+
+TEST_F(CommandsTest, ReportSaysWhatWasWrittenAndWhere)
+{
+    MenuExportContext book = context();
+    book.oneBook = true;
+    struct Case { const char *what; ExportReport report; QString expected; };
+    const QString folder = outDir.path();
+    // One file is named itself, several by their folder.
+    const Case cases[] = {
+        {"all cards", exportAllCards(context()), u"Записано 5 калькуляций в "_s + folder},
+        {"one dish", exportSelectedCards(context(menu::dishKey(2, 2))), u"Записана 1 калькуляция в "_s + folder},
+        {"one book", exportAllCards(book), u"Записано 5 калькуляций в "_s + folder},
+        {"menus", exportMenuWorkbook(context()), u"Записано 2 меню в "_s + folder},
+        {"an empty variant", exportSelectedCards(context(menu::variantKey(3))), u"Ничего не записано"_s},
+    };
+    for (const Case &k : cases) {
+        QString expected = k.expected;
+        if (k.report.written.size() == 1)
+            expected = k.expected + u'/' + QFileInfo(k.report.written[0]).fileName();
+        EXPECT_EQ(k.report.statusText, expected) << k.what;
+    }
+
+    const struct { ExportedDocuments kind; int documents, pdfs; const char16_t *text; } texts[] = {
+        {ExportedDocuments::Cards, 21, 0, u"Записана 21 калькуляция в /к"},
+        {ExportedDocuments::Cards, 11, 0, u"Записано 11 калькуляций в /к"},
+        {ExportedDocuments::Cards, 3, 3, u"Записано 3 калькуляции и 3 PDF в /к"},
+        {ExportedDocuments::Cards, 1, 1, u"Записано 1 калькуляция и 1 PDF в /к"},
+        {ExportedDocuments::Menus, 1, 0, u"Записано 1 меню в /к"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(exportStatusText(t.kind, t.documents, t.pdfs, u"/к"_s), QString::fromUtf16(t.text));
 }
 
 // Every kitchen prints the forms stored on the server, not files of its own.

@@ -133,6 +133,12 @@ TEST_F(SettingsWindowTest, RequisitesAndTheOneBookChoiceAreStoredAtOnce)
     EXPECT_EQ(calc(u"OneBook"_s, u"Documents"_s), u"False");
     QTest::mouseClick(child<QCheckBox>("chkOneBook"), Qt::LeftButton);
     EXPECT_EQ(calc(u"OneBook"_s, u"Documents"_s), u"True");
+
+    // Nothing is left to store: Esc closes the window, from a box too.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    QTest::keyClick(child<QLineEdit>("txtOrgName"), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(calc(u"OrgName"_s), u"ООО «Комбинат питания»");
 }
 
 TEST_F(SettingsWindowTest, StoredValuesAreShownAndAnUnknownBruttoFlagIsNormalised)

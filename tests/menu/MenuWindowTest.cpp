@@ -538,6 +538,9 @@ TEST_F(MenuWindowTest, ASaveRefreshesTheDateListAndAnEntryLoadsTheMenuOfItsPoint
     EXPECT_EQ(menuNodes().nodeByKey(dishKey(1, 1))->text(0), menutest::kSoup + QStringLiteral(" [4,50] [100]"));
     EXPECT_NE(menuNodes().nodeByKey(dishKey(2, 2)), nullptr);
     EXPECT_EQ(menuNodes().selectedKey(), variantKey(1));
+    // The menu loaded is in sight: its variants and groups open.
+    for (const QString &key : {variantKey(1), variantKey(2), KeyedTree::keyOf(menuNodes().nodeByKey(dishKey(2, 2))->parent())})
+        EXPECT_TRUE(menuNodes().nodeByKey(key)->isExpanded()) << key.toStdString();
     EXPECT_EQ(control<QDateEdit>("dtpDate")->date(), QDate(2024, 2, 3));
     EXPECT_FALSE(control<QComboBox>("cboReal")->isEnabled());
     EXPECT_EQ(window->savedVariantNames(), (QStringList{QStringLiteral("Основное меню"), QStringLiteral("Банкетное меню")}));

@@ -65,6 +65,7 @@ void MenuCosting::runExport(ExportCommand command, bool pdf)
         ctx.pdf = pdf;
         report = command(ctx);
     }
+    m_window->showStatusMessage(report.statusText);
     menu::showNotices(report.notices);
 }
 

@@ -5,6 +5,7 @@
 #include "data/UnitRepository.h"
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
+#include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/DecimalInput.h"
 #include "shell/widgets/ErrorBox.h"
 #include "shell/widgets/TextBoxHelpers.h"
@@ -43,6 +44,7 @@ SettingsWindow::SettingsWindow(shell::SettingsStore &settings, data::UnitReposit
     setObjectName(u"frmFeat"_s);
     setWindowTitle(u"Настройки"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    widgets::closeOnEscape(this); // every change is stored at once: nothing is in progress
 
     auto *layout = new QVBoxLayout(this);
 
