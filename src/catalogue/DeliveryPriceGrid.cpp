@@ -179,6 +179,7 @@ void DeliveryPriceGrid::showDeliveries(int productCode)
         emit noRows();
     else
         emit baseChanged();
+    emit rowsChanged();
 }
 
 int DeliveryPriceGrid::selectedSupplier() const
@@ -257,6 +258,7 @@ void DeliveryPriceGrid::onEditEnding(int row, int col)
         return;
     }
     emit baseChanged();
+    emit rowsChanged();
 }
 
 std::optional<DeliveryStored> DeliveryPriceGrid::storeCell(int row, int col, const QString &text)

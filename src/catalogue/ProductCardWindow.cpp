@@ -1,5 +1,6 @@
 #include "catalogue/ProductCardWindow.h"
 
+#include "catalogue/DeliveryPriceChart.h"
 #include "catalogue/DeliveryPriceGrid.h"
 #include "catalogue/MarkupRulesGrid.h"
 #include "catalogue/ProcessingLossGrid.h"
@@ -132,6 +133,8 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
         [this]() -> data::ProductLosses * { return m_current && !m_adding ? &m_current->losses : nullptr; },
         productCode);
 
+    m_priceChart = new DeliveryPriceChart(this, store.deliveries(), store.suppliers(), store.units());
+
     auto *deliveriesLabel = new QLabel(u"&Цены"_s, this);
     deliveriesLabel->setObjectName(u"lblPrice"_s);
     deliveriesLabel->setBuddy(m_deliveryGrid->grid());
@@ -172,7 +175,12 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     left->addWidget(deliveriesLabel);
-    left->addWidget(m_deliveryGrid->grid(), 1);
+    // The price chart beside the delivery grid.
+    auto *deliveries = new QHBoxLayout;
+    deliveries->setSpacing(6);
+    deliveries->addWidget(m_deliveryGrid->grid(), 1);
+    deliveries->addWidget(m_priceChart, 0);
+    left->addLayout(deliveries, 1);
     left->addSpacing(4);
     left->addWidget(markupLabel);
     left->addWidget(m_markupGrid->grid(), 1);
@@ -213,6 +221,9 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     connect(m_seasonalBox, &QCheckBox::clicked, this, &ProductCardWindow::storeSeasonal);
     connect(m_deliveryGrid, &DeliveryPriceGrid::baseChanged, this, &ProductCardWindow::refreshMarkupRules);
     connect(m_deliveryGrid, &DeliveryPriceGrid::noRows, m_markupGrid, &MarkupRulesGrid::clear);
+    connect(m_deliveryGrid, &DeliveryPriceGrid::rowsChanged, this, [this] {
+        m_priceChart->showProduct(m_adding ? -1 : currentProductCode());
+    });
     widgets::closeOnEscape(this, [this] { return cancelNameEdit(); });
 
     // Opening: the grids' columns, then the first product shown.
@@ -311,6 +322,7 @@ int ProductCardWindow::currentProductCode() const
 void ProductCardWindow::clearGrids()
 {
     m_deliveryGrid->clear();
+    m_priceChart->clear();
     m_markupGrid->clear();
     m_lossGrid->clear();
 }
