@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
@@ -45,12 +46,16 @@ DeliveryPriceChart::DeliveryPriceChart(QWidget *parent, data::DeliveryRepository
     setObjectName(u"chtPrice"_s);
     setToolTip(u"Цены поставок продукта по датам"_s);
     setRenderHint(QPainter::Antialiasing);
-    setMinimumSize(240, 150);
+    setMinimumSize(200, 150);
     QChart *c = chart();
     c->setLocalizeNumbers(true);
     c->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     c->setMargins(QMargins(2, 2, 2, 2));
     c->legend()->setAlignment(Qt::AlignBottom);
+    QFont small = c->legend()->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    c->legend()->setFont(small);
+    c->setTitleFont(small);
     draw();
 }
 
@@ -61,7 +66,9 @@ QString DeliveryPriceChart::pricingSeriesName()
 
 QSize DeliveryPriceChart::sizeHint() const
 {
-    return QSize(360, 220);
+    // Narrow enough for the card to open beside a screen's width of grids; tall enough for the
+    // axes and the suppliers' names.
+    return QSize(280, 230);
 }
 
 void DeliveryPriceChart::clear()
@@ -126,11 +133,10 @@ void DeliveryPriceChart::draw()
         c->legend()->hide();
         return;
     }
-    c->setTitle(QString());
     c->legend()->show();
 
     auto *time = new QDateTimeAxis;
-    time->setFormat(u"dd.MM.yy"_s);
+    time->setFormat(u"MM.yy"_s);
     time->setTickCount(4);
     auto *value = new QValueAxis;
     QStringList units;
@@ -138,8 +144,9 @@ void DeliveryPriceChart::draw()
         if (!units.contains(p.unit))
             units.append(p.unit);
     }
-    value->setTitleText(units.size() == 1 && !units.first().isEmpty() ? u"Цена за 1 %1"_s.arg(units.first())
-                                                                      : u"Цена за 1 ед."_s);
+    // The unit above the chart rather than beside the axis: the chart is narrow.
+    c->setTitle(units.size() == 1 && !units.first().isEmpty() ? u"Цена за 1 %1"_s.arg(units.first())
+                                                              : u"Цена за 1 ед."_s);
     c->addAxis(time, Qt::AlignBottom);
     c->addAxis(value, Qt::AlignLeft);
 
@@ -174,6 +181,10 @@ void DeliveryPriceChart::draw()
     for (auto [supplierId, line] : bySupplier)
         addSeries(line, supplierId, false, time, value);
     addSeries(pricing, 0, true, time, value);
+    // The suppliers' names need the legend's room; the marked delivery explains itself in its
+    // tooltip and in the grid.
+    for (QLegendMarker *marker : c->legend()->markers(pricing))
+        marker->setVisible(false);
 
     // A few days either side, so that the first and last deliveries are not on the frame.
     const QDate first = m_points.first().date;

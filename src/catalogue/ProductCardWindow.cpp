@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -175,12 +176,14 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     left->addWidget(deliveriesLabel);
-    // The price chart beside the delivery grid.
-    auto *deliveries = new QHBoxLayout;
-    deliveries->setSpacing(6);
-    deliveries->addWidget(m_deliveryGrid->grid(), 1);
-    deliveries->addWidget(m_priceChart, 0);
-    left->addLayout(deliveries, 1);
+    // The price chart beside the delivery grid: each opens at the size it asks for, a wider card
+    // widens both (both expand), and the user may move the border between them.
+    auto *deliveries = new QSplitter(Qt::Horizontal, this);
+    deliveries->setObjectName(u"splPrice"_s);
+    deliveries->setChildrenCollapsible(false);
+    deliveries->addWidget(m_deliveryGrid->grid());
+    deliveries->addWidget(m_priceChart);
+    left->addWidget(deliveries, 1);
     left->addSpacing(4);
     left->addWidget(markupLabel);
     left->addWidget(m_markupGrid->grid(), 1);
