@@ -56,7 +56,8 @@ void clearChart(QChart *c)
 QValueAxis *amountAxis(double largest)
 {
     auto *axis = new QValueAxis;
-    axis->setRange(0, largest > 0 ? largest * 1.1 : 1.0);
+    // Room above the largest for the value written beside it.
+    axis->setRange(0, largest > 0 ? largest * 1.25 : 1.0);
     axis->applyNiceNumbers();
     axis->setLabelFormat(u"%.2f"_s);
     return axis;
@@ -140,13 +141,14 @@ void DishCostHistoryWindow::drawCostChart()
     double largest = 0;
     for (qsizetype i = 0; i < m_history.months.size(); ++i) {
         const MonthCost &m = m_history.months.at(i);
-        months.append(historyMonthText(m.month));
+        months.append(m.month.toString(u"MM.yy"_s)); // short enough for twelve under the chart
         series->append(qreal(i), m.cost);
         largest = std::max(largest, m.cost);
     }
     c->addSeries(series);
     auto *axis = new QBarCategoryAxis;
     axis->append(months);
+    axis->setLabelsAngle(-60); // twelve months whole in a narrow chart
     c->addAxis(axis, Qt::AlignBottom);
     QValueAxis *amounts = amountAxis(largest);
     amounts->setTitleText(u"руб."_s);
@@ -182,6 +184,7 @@ void DishCostHistoryWindow::drawProductsChart()
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(u"@value"_s);
     series->setLabelsPrecision(4);
+    set->setLabelColor(Qt::black);
     c->addSeries(series);
     auto *axis = new QBarCategoryAxis;
     axis->append(names);
