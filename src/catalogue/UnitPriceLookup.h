@@ -65,7 +65,8 @@ public:
 
     // The price of one unit of `productCode` (0 means product 1) with the reason when there is
     // none. The newest delivery row (by date, then by ID) of the supplier named, or of any
-    // supplier, whose supplier still exists gives the price; then the row's own mark-up, the
+    // supplier, whose supplier still exists gives the price (with `asOf`, the newest delivered by
+    // the end of that day); then the row's own mark-up, the
     // rule of the point of sale when the product has exactly one rule there, the unit's factor,
     // and always the global mark-up.
     shell::Result<UnitPrice> price(int productCode, const PriceOptions &options = {});

@@ -1,6 +1,8 @@
 #include "costing/ui/DishCostHistoryWindow.h"
 
 #include "catalogue/CsvText.h"
+#include "costing/CardFigures.h"
+#include "shell/Numbers.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -8,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -105,7 +109,7 @@ DishCostHistoryWindow::DishCostHistoryWindow(const DishCostHistory &history, con
     layout->addLayout(charts, 3);
     layout->addWidget(m_table, 2);
     layout->addLayout(buttons);
-    resize(920, 640);
+    resize(1100, 720);
 
     setHistory(history, heading);
 }
@@ -134,9 +138,17 @@ void DishCostHistoryWindow::drawCostChart()
     auto *series = new QLineSeries;
     series->setName(u"Себестоимость 1 порции"_s);
     series->setPointsVisible(true);
-    series->setPointLabelsVisible(true);
-    series->setPointLabelsFormat(u"@yPoint"_s);
-    series->setPointLabelsClipping(false);
+    // The figures are in the table; a point names its month and cost when the pointer is on it.
+    connect(series, &QLineSeries::hovered, this, [this](const QPointF &at, bool state) {
+        const qsizetype i = qRound(at.x());
+        if (!state || i < 0 || i >= m_history.months.size()) {
+            QToolTip::hideText();
+            return;
+        }
+        const MonthCost &m = m_history.months.at(i);
+        QToolTip::showText(QCursor::pos(), historyMonthText(m.month) + u": "_s + shell::formatAmount(m.cost),
+                           m_costChart);
+    });
     QStringList months;
     double largest = 0;
     for (qsizetype i = 0; i < m_history.months.size(); ++i) {
@@ -176,7 +188,7 @@ void DishCostHistoryWindow::drawProductsChart()
         if (today.unpriced.contains(name))
             name += u" (нет цены)"_s;
         names.append(name);
-        set->append(today.productCosts.at(p));
+        set->append(roundMoney(today.productCosts.at(p))); // the bar's label to the kopeck
     }
     auto *series = new QHorizontalBarSeries;
     series->append(set);
