@@ -1,7 +1,7 @@
 #include "catalogue/DeliveryPriceChart.h"
 
-#include "shell/Numbers.h"
 #include "catalogue/WindowSupport.h"
+#include "shell/Numbers.h"
 
 #include <QChart>
 #include <QCursor>
@@ -56,6 +56,27 @@ DeliveryPriceChart::DeliveryPriceChart(QWidget *parent, data::DeliveryRepository
     small.setPointSizeF(small.pointSizeF() * 0.85);
     c->legend()->setFont(small);
     c->setTitleFont(small);
+
+    m_time = new QDateTimeAxis(this);
+    m_time->setFormat(u"MM.yy"_s);
+    m_time->setTickCount(4);
+    m_value = new QValueAxis(this);
+    c->addAxis(m_time, Qt::AlignBottom);
+    c->addAxis(m_value, Qt::AlignLeft);
+    m_pricing = new QScatterSeries(this);
+    m_pricing->setName(pricingSeriesName());
+    m_pricing->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    m_pricing->setMarkerSize(13);
+    m_pricing->setColor(Qt::transparent);
+    QPen border = m_pricing->pen();
+    border.setWidth(2);
+    border.setColor(QColor(0xc0, 0x10, 0x10));
+    m_pricing->setPen(border);
+    c->addSeries(m_pricing);
+    m_pricing->attachAxis(m_time);
+    m_pricing->attachAxis(m_value);
+    connect(m_pricing, &QXYSeries::hovered, this,
+            [this](const QPointF &at, bool state) { showPointTip(at, state, 0, true); });
     draw();
 }
 
@@ -94,106 +115,109 @@ void DeliveryPriceChart::showProduct(int productCode)
     draw();
 }
 
-void DeliveryPriceChart::addSeries(QXYSeries *series, int supplierId, bool pricingOnly, QAbstractAxis *time,
-                                   QAbstractAxis *value)
+QLineSeries *DeliveryPriceChart::addLine()
 {
-    chart()->addSeries(series);
-    series->attachAxis(time);
-    series->attachAxis(value);
-    connect(series, &QXYSeries::hovered, this, [this, supplierId, pricingOnly](const QPointF &at, bool state) {
-        if (!state) {
-            QToolTip::hideText();
-            return;
-        }
-        // The delivery of this line nearest the pointer in time.
-        const PricePoint *nearest = nullptr;
-        double best = 0;
-        for (const PricePoint &p : std::as_const(m_points)) {
-            if (pricingOnly ? !p.prices : p.supplierId != supplierId)
-                continue;
-            const double d = std::abs(timeOf(p.date) - at.x());
-            if (!nearest || d < best) {
-                nearest = &p;
-                best = d;
-            }
-        }
-        if (nearest)
-            QToolTip::showText(QCursor::pos(), pointText(*nearest), this);
+    auto *line = new QLineSeries(this);
+    line->setPointsVisible(true);
+    chart()->addSeries(line);
+    line->attachAxis(m_time);
+    line->attachAxis(m_value);
+    const qsizetype index = m_lines.size();
+    m_lines.append(line);
+    m_lineSuppliers.append(0);
+    connect(line, &QXYSeries::hovered, this, [this, index](const QPointF &at, bool state) {
+        showPointTip(at, state, m_lineSuppliers.value(index), false);
     });
+    return line;
+}
+
+void DeliveryPriceChart::showPointTip(const QPointF &at, bool state, int supplierId, bool pricingOnly)
+{
+    if (!state) {
+        QToolTip::hideText();
+        return;
+    }
+    // The delivery of this line nearest the pointer in time.
+    const PricePoint *nearest = nullptr;
+    double best = 0;
+    for (const PricePoint &p : std::as_const(m_points)) {
+        if (pricingOnly ? !p.prices : p.supplierId != supplierId)
+            continue;
+        const double d = std::abs(timeOf(p.date) - at.x());
+        if (!nearest || d < best) {
+            nearest = &p;
+            best = d;
+        }
+    }
+    if (nearest)
+        QToolTip::showText(QCursor::pos(), pointText(*nearest), this);
 }
 
 void DeliveryPriceChart::draw()
 {
+    // The axes and series stay and only their points change: a move to the next product in the
+    // card should not wait for a chart to be built anew.
     QChart *c = chart();
-    c->removeAllSeries();
-    for (QAbstractAxis *axis : c->axes())
-        c->removeAxis(axis);
-    if (m_points.isEmpty()) {
-        c->setTitle(u"Нет поставок с датой и ценой"_s);
-        c->legend()->hide();
-        return;
-    }
-    c->legend()->show();
+    const bool any = !m_points.isEmpty();
+    m_time->setVisible(any);
+    m_value->setVisible(any);
+    c->legend()->setVisible(any);
 
-    auto *time = new QDateTimeAxis;
-    time->setFormat(u"MM.yy"_s);
-    time->setTickCount(4);
-    auto *value = new QValueAxis;
+    std::map<int, QList<QPointF>> bySupplier;
+    std::map<int, QString> names;
+    QList<QPointF> pricing;
     QStringList units;
-    for (const PricePoint &p : std::as_const(m_points)) {
-        if (!units.contains(p.unit))
-            units.append(p.unit);
-    }
-    // The unit above the chart rather than beside the axis: the chart is narrow.
-    c->setTitle(units.size() == 1 && !units.first().isEmpty() ? u"Цена за 1 %1"_s.arg(units.first())
-                                                              : u"Цена за 1 ед."_s);
-    c->addAxis(time, Qt::AlignBottom);
-    c->addAxis(value, Qt::AlignLeft);
-
-    // One line a supplier.
-    std::map<int, QLineSeries *> bySupplier;
-    auto *pricing = new QScatterSeries;
-    pricing->setName(pricingSeriesName());
-    pricing->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    pricing->setMarkerSize(13);
-    pricing->setColor(Qt::transparent);
-    pricing->setBorderColor(QColor(0xc0, 0x10, 0x10));
-    QPen border = pricing->pen();
-    border.setWidth(2);
-    border.setColor(QColor(0xc0, 0x10, 0x10));
-    pricing->setPen(border);
-    double low = m_points.first().price.value_or(0);
+    double low = any ? *m_points.first().price : 0;
     double high = low;
     for (const PricePoint &p : std::as_const(m_points)) {
         const double price = *p.price;
         low = std::min(low, price);
         high = std::max(high, price);
-        QLineSeries *&line = bySupplier[p.supplierId];
-        if (!line) {
-            line = new QLineSeries;
-            line->setName(p.supplierName);
-            line->setPointsVisible(true);
-        }
-        line->append(timeOf(p.date), price);
+        bySupplier[p.supplierId].append(QPointF(timeOf(p.date), price));
+        names.emplace(p.supplierId, p.supplierName);
         if (p.prices)
-            pricing->append(timeOf(p.date), price);
+            pricing.append(QPointF(timeOf(p.date), price));
+        if (!units.contains(p.unit))
+            units.append(p.unit);
     }
-    for (auto [supplierId, line] : bySupplier)
-        addSeries(line, supplierId, false, time, value);
-    addSeries(pricing, 0, true, time, value);
+    // One line a supplier; lines left over from a product with more suppliers are hidden.
+    while (m_lines.size() < qsizetype(bySupplier.size()))
+        addLine();
+    qsizetype i = 0;
+    for (const auto &[supplierId, points] : bySupplier) {
+        QLineSeries *line = m_lines.at(i);
+        m_lineSuppliers[i] = supplierId;
+        line->setName(names.at(supplierId));
+        line->replace(points);
+        line->setVisible(true);
+        ++i;
+    }
+    for (; i < m_lines.size(); ++i) {
+        m_lines.at(i)->clear();
+        m_lines.at(i)->setVisible(false);
+    }
+    m_pricing->replace(pricing);
+    m_pricing->setVisible(any);
     // The suppliers' names need the legend's room; the marked delivery explains itself in its
     // tooltip and in the grid.
-    for (QLegendMarker *marker : c->legend()->markers(pricing))
-        marker->setVisible(false);
+    for (QLegendMarker *marker : c->legend()->markers())
+        marker->setVisible(marker->series() != m_pricing && marker->series()->isVisible());
 
+    if (!any) {
+        c->setTitle(u"Нет поставок с датой и ценой"_s);
+        return;
+    }
+    // The unit above the chart rather than beside the axis: the chart is narrow.
+    c->setTitle(units.size() == 1 && !units.first().isEmpty() ? u"Цена за 1 %1"_s.arg(units.first())
+                                                              : u"Цена за 1 ед."_s);
     // A few days either side, so that the first and last deliveries are not on the frame.
     const QDate first = m_points.first().date;
     const QDate last = m_points.last().date;
     const qint64 span = std::max<qint64>(first.daysTo(last), 30);
-    time->setRange(first.addDays(-span / 20 - 1).startOfDay(), last.addDays(span / 20 + 1).startOfDay());
+    m_time->setRange(first.addDays(-span / 20 - 1).startOfDay(), last.addDays(span / 20 + 1).startOfDay());
     const double pad = high > low ? (high - low) * 0.15 : std::max(high * 0.1, 1.0);
-    value->setRange(std::max(0.0, low - pad), high + pad);
-    value->applyNiceNumbers();
+    m_value->setRange(std::max(0.0, low - pad), high + pad);
+    m_value->applyNiceNumbers();
 }
 
 } // namespace catalogue

@@ -9,8 +9,10 @@
 #include <QChartView>
 #include <QList>
 
-class QAbstractAxis;
-class QXYSeries;
+class QDateTimeAxis;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
 
 namespace data {
 class DeliveryRepository;
@@ -40,14 +42,21 @@ public:
 
 private:
     void draw();
-    // Adds `series` on the two axes, with a tooltip that names the delivery nearest the pointer:
-    // of supplier `supplierId`, or (pricingOnly) the one that prices the product.
-    void addSeries(QXYSeries *series, int supplierId, bool pricingOnly, QAbstractAxis *time, QAbstractAxis *value);
+    // One more line for a supplier, on the two axes.
+    QLineSeries *addLine();
+    // The tooltip of the delivery nearest the pointer: of supplier `supplierId`, or (pricingOnly)
+    // the one that prices the product.
+    void showPointTip(const QPointF &at, bool state, int supplierId, bool pricingOnly);
 
     data::DeliveryRepository &m_deliveries;
     const data::SupplierRepository &m_suppliers;
     const data::UnitRepository &m_units;
     QList<PricePoint> m_points;
+    QDateTimeAxis *m_time = nullptr;
+    QValueAxis *m_value = nullptr;
+    QScatterSeries *m_pricing = nullptr;
+    QList<QLineSeries *> m_lines; // the lines drawn first; the rest are hidden
+    QList<int> m_lineSuppliers;   // the supplier of each line
 };
 
 } // namespace catalogue

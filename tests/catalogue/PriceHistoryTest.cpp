@@ -52,7 +52,7 @@ protected:
     QStringList seriesPoints(const QString &name) const
     {
         for (QAbstractSeries *s : chart()->chart()->series()) {
-            if (s->name() != name)
+            if (s->name() != name || !s->isVisible())
                 continue;
             QStringList points;
             for (const QPointF &p : static_cast<QXYSeries *>(s)->points())
@@ -65,8 +65,10 @@ protected:
     QStringList seriesNames() const
     {
         QStringList names;
-        for (QAbstractSeries *s : chart()->chart()->series())
-            names << s->name();
+        for (QAbstractSeries *s : chart()->chart()->series()) {
+            if (s->isVisible())
+                names << s->name();
+        }
         return names;
     }
 
@@ -136,8 +138,8 @@ TEST_F(PriceHistoryTest, TheCardsChartDrawsEachSupplierAndFollowsTheGrid)
 {
     openCard();
     // Картофель: a line a supplier; the newest delivery of a supplier that exists is marked.
-    EXPECT_EQ(seriesNames(), (QStringList{u"Ферма"_s, u"Рынок"_s, u"(удалён)"_s,
-                                          catalogue::DeliveryPriceChart::pricingSeriesName()}));
+    EXPECT_EQ(seriesNames(), (QStringList{catalogue::DeliveryPriceChart::pricingSeriesName(), u"Ферма"_s,
+                                          u"Рынок"_s, u"(удалён)"_s}));
     EXPECT_EQ(seriesPoints(u"Ферма"_s), (QStringList{u"10.01.2026 40"_s, u"05.05.2026 45"_s}));
     EXPECT_EQ(seriesPoints(u"Рынок"_s), (QStringList{u"20.03.2026 50"_s}));
     EXPECT_EQ(seriesPoints(catalogue::DeliveryPriceChart::pricingSeriesName()), (QStringList{u"05.05.2026 45"_s}));
@@ -153,14 +155,16 @@ TEST_F(PriceHistoryTest, TheCardsChartDrawsEachSupplierAndFollowsTheGrid)
     typeIntoCell(g, row, 3, u"47,5"_s);
     EXPECT_EQ(seriesPoints(u"Ферма"_s), (QStringList{u"10.01.2026 40"_s, u"05.05.2026 47.5"_s}));
 
-    // Лук: the row without a date is not on the time axis.
+    // Лук: the row without a date is not on the time axis; one supplier, one line.
     card->chooseProductPosition(3);
+    EXPECT_EQ(seriesNames(), (QStringList{catalogue::DeliveryPriceChart::pricingSeriesName(), u"Ферма"_s}));
     EXPECT_EQ(seriesPoints(u"Ферма"_s), (QStringList{u"01.04.2026 8"_s}));
     EXPECT_EQ(chart()->points().size(), 1);
 
     // A new product has no deliveries: an empty chart that says so.
     click(u"cmdAdd"_s);
-    EXPECT_TRUE(chart()->chart()->series().isEmpty());
+    EXPECT_EQ(seriesNames(), QStringList());
+    EXPECT_EQ(chart()->chart()->title(), u"Нет поставок с датой и ценой"_s);
 }
 
 } // namespace
