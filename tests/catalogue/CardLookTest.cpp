@@ -9,6 +9,7 @@
 #include "catalogue/PriceListImportWindow.h"
 #include "catalogue/PriceListPreviewModel.h"
 #include "catalogue/SuppliersWindow.h"
+#include "catalogue/DeliveryPriceChart.h"
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
 #include "data/DataStore.h"
@@ -212,10 +213,16 @@ TEST_F(ColumnsTest, NamesTakeTheFreeWidthAndNoCaptionOrNumberIsEverCut)
             EXPECT_EQ(cut, QStringList()) << g->objectName().toStdString();
         }
     }
-    // The free width goes to the supplier's name.
-    card->resize(1300, 700);
+    // A wider card gives its free width to the supplier's name and to the price chart beside
+    // the grid.
+    card->resize(1000, 700);
     QCoreApplication::processEvents();
-    EXPECT_GT(prices->colWidth(1), 400);
+    const int name = prices->colWidth(1);
+    const int chart = card->priceChart()->width();
+    card->resize(1600, 700);
+    QCoreApplication::processEvents();
+    EXPECT_GT(prices->colWidth(1), name + 150);
+    EXPECT_GT(card->priceChart()->width(), chart + 150);
     EXPECT_LT(prices->colWidth(3), 150);
     EXPECT_EQ(cattest::elidedTexts(prices), QStringList());
 }

@@ -2,6 +2,7 @@
 
 #include "costing/CardSettings.h"
 #include "costing/PriceCorrection.h"
+#include "costing/ui/CostHistoryItem.h"
 #include "costing/ui/ExportProgressDialog.h"
 #include "data/DataStore.h"
 #include "menu/MenuWindow.h"
@@ -90,6 +91,7 @@ menu::MenuWindow *createMenuWindow(data::DataStore &store, shell::SettingsStore 
 {
     auto *window = new menu::MenuWindow(store, settings);
     new MenuCosting(window, store, settings);
+    attachCostHistory(window, store, settings);
     return window;
 }
 
