@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
+#include "cli/HistoryCommand.h"
 #include "cli/PricesCommand.h"
 #include "importer/ImportCommand.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
         cli::exportCommand(),
         cli::listCommand(),
         cli::pricesCommand(),
+        cli::historyCommand(),
     };
     return cli::dispatch(QCoreApplication::arguments(), commands, io);
 }
