@@ -43,7 +43,7 @@ class CardMaker
 public:
     CardMaker(const MenuExportContext &ctx, ExportRun &run)
         : m_ctx(ctx), m_run(run), m_settings(readCardSettings(ctx.settings, ctx.store.units())),
-          m_templatePath(calcTemplatePath(ctx.store.root())), m_numbers(ctx.store.mainDatabase()),
+          m_templatePath(calcTemplatePath(ctx.store)), m_numbers(ctx.store.mainDatabase()),
           // Its own reader, asking no question: an output that cannot be read is the menu's.
           m_recipes(ctx.store.recipeDatabase(), ctx.store.recipes().tableName(), ctx.store.recipes().codeOffset())
     {
@@ -176,6 +176,27 @@ QString calcTemplatePath(const data::DataRoot &root)
 QString menuTemplatePath(const data::DataRoot &root)
 {
     return root.templatesPath() + u"/menucalc.xltx"_s;
+}
+
+namespace {
+
+// Without a readable copy the path of the folder stands, where the template is then missing.
+QString templateFolder(data::DataStore &store)
+{
+    const shell::Result<QString> folder = store.templates().localFolder();
+    return folder ? *folder : store.root().templatesPath();
+}
+
+} // namespace
+
+QString calcTemplatePath(data::DataStore &store)
+{
+    return templateFolder(store) + u"/calc.xltx"_s;
+}
+
+QString menuTemplatePath(data::DataStore &store)
+{
+    return templateFolder(store) + u"/menucalc.xltx"_s;
 }
 
 MenuExportContext::MenuExportContext(shell::SettingsStore &settings, data::DataStore &store,

@@ -33,6 +33,10 @@ class ExportProgress;
 // The templates in the templates folder of the data root.
 QString calcTemplatePath(const data::DataRoot &root);
 QString menuTemplatePath(const data::DataRoot &root);
+// The templates the workbooks are written from: those of the folder, or, on a server, fresh
+// copies of the stored ones.
+QString calcTemplatePath(data::DataStore &store);
+QString menuTemplatePath(data::DataStore &store);
 
 // What an export command works on.
 struct MenuExportContext

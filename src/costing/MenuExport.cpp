@@ -61,7 +61,7 @@ ExportReport exportMenuWorkbook(const MenuExportContext &ctx)
             variants << m;
     }
 
-    const QString templatePath = menuTemplatePath(ctx.store.root());
+    const QString templatePath = menuTemplatePath(ctx.store);
     if (!variants.isEmpty() && !QFileInfo::exists(templatePath)) {
         run.say(menu::errorBoxNotice(u"Нет шаблона меню: "_s + templatePath, u"frmMenu"_s, u"Preview_Menu"_s));
         variants.clear();

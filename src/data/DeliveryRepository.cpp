@@ -66,8 +66,8 @@ shell::Result<QList<Delivery>> DeliveryRepository::ofSupplier(int supplierId)
 {
     QList<Delivery> out;
     const QString where = supplierId != 0 ? u"= ?"_s : u"> 0"_s;
-    const QString sql = u"SELECT %1 FROM %2 WHERE %3 %4 ORDER BY rowid"_s.arg(
-        deliveryColumns(), m_db.table(m_table), quoteIdent(prices::kSupplierId), where);
+    const QString sql = u"SELECT %1 FROM %2 WHERE %3 %4 ORDER BY %5"_s.arg(
+        deliveryColumns(), m_db.table(m_table), quoteIdent(prices::kSupplierId), where, m_db.storedOrder());
     const QVariantList binds = supplierId != 0 ? QVariantList{supplierId} : QVariantList{};
     if (auto s = m_db.select(sql, binds, [&](const Database::Row &r) { out.append(readDelivery(r)); }); !s)
         return s.error();

@@ -146,8 +146,9 @@ shell::Result<QStringList> ProductRepository::fullNames()
 shell::Result<QList<ProductNames>> ProductRepository::allNames()
 {
     QList<ProductNames> out;
-    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY rowid"_s.arg(
-        quoteIdent(products::kCode), quoteIdent(products::kName), quoteIdent(products::kFullName), m_db.table(m_table));
+    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY %5"_s.arg(
+        quoteIdent(products::kCode), quoteIdent(products::kName), quoteIdent(products::kFullName), m_db.table(m_table),
+        m_db.storedOrder());
     if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
             out.append({storedInt(r.value(0)).value_or(0), r.text(1), r.text(2)});
         });
