@@ -4,6 +4,7 @@
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
 #include "cli/PricesCommand.h"
+#include "cli/ServerCommands.h"
 #include "importer/ImportCommand.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,9 @@ int main(int argc, char **argv)
         cli::exportCommand(),
         cli::listCommand(),
         cli::pricesCommand(),
+        cli::pushCommand(),
+        cli::pullCommand(),
+        cli::grantCommand(),
     };
     return cli::dispatch(QCoreApplication::arguments(), commands, io);
 }

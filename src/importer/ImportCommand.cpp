@@ -2,11 +2,14 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliPaths.h"
+#include "cli/ServerCommands.h"
+#include "data/DataStore.h"
 #include "importer/Importer.h"
 #include "importer/MdbSource.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -25,9 +28,11 @@ cli::CommandDef importSpec()
             u"недостающие шаблоны документов — в папку шаблонов. Исходные файлы только читаются.\n"
             u"Папка баз пишется целиком рядом и встаёт на место одним шагом. Файлы баз, которые уже есть,\n"
             u"не заменяются без --force; с ним прежняя папка баз сохраняется рядом как DB.до-импорта-<дата>.\n"
-            u"Пока в корне данных работает программа или другая команда, импорт не выполняется."_s,
+            u"Пока в корне данных работает программа или другая команда, импорт не выполняется.\n"
+            u"КОРЕНЬ_ДАННЫХ может быть и пустой базой данных на сервере (postgresql://сервер/база, без\n"
+            u"пароля): данные переносятся туда одной транзакцией, как командой push."_s,
             {{u"КАТАЛОГ_MDB"_s, u"папка со старыми файлами (db101.mdb, db011.MDB, bl_base.mdb; регистр букв любой)"_s},
-             {u"КОРЕНЬ_ДАННЫХ"_s, u"корень данных программы; создаётся, если его нет"_s}},
+             {u"КОРЕНЬ_ДАННЫХ"_s, u"корень данных программы (папка; создаётся, если её нет) или адрес сервера"_s}},
             {{u"force"_s, QString(),
               u"заменить файлы баз, которые уже есть в КОРЕНЬ_ДАННЫХ/DB (прежние сохраняются в папке рядом)"_s},
              {u"offset"_s, u"K"_s, u"смещение кодировки рецептур, 0…999, когда его не удаётся определить по рецептурам"_s},
@@ -77,10 +82,11 @@ int runForCli(const QStringList &args, cli::Io &io)
     return runImportCommand(args, io.out, io.err);
 }
 
-void printReport(const ImportReport &report, const ImportTarget &target, const QList<const MdbSource *> &sources,
-                 QTextStream &out)
+// `where`: the database folder or the server data root written.
+void printReport(const ImportReport &report, const QString &where, const QList<const MdbSource *> &sources,
+                 bool namesOnly, QTextStream &out)
 {
-    out << u"Импорт завершён: %1\n"_s.arg(QDir::toNativeSeparators(target.dbFolder()));
+    out << u"Импорт завершён: %1\n"_s.arg(where);
     for (const ImportedFile &f : report.files) {
         QString format;
         for (const MdbSource *s : sources) {
@@ -95,7 +101,7 @@ void printReport(const ImportReport &report, const ImportTarget &target, const Q
     if (!report.backupFolder.isEmpty())
         out << u"Прежние базы сохранены в папке %1\n"_s.arg(report.backupFolder);
     for (const QString &t : report.addedTemplates)
-        out << u"Добавлен шаблон: %1\n"_s.arg(QDir::toNativeSeparators(t));
+        out << u"Добавлен шаблон: %1\n"_s.arg(namesOnly ? QFileInfo(t).fileName() : QDir::toNativeSeparators(t));
     if (!report.skipped.isEmpty()) {
         out << u"Пропущено:\n"_s;
         for (const QString &s : report.skipped)
@@ -182,8 +188,23 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
 
     const shell::SettingsStore settings;
     const data::DataRoot root = cli::dataRootAt(settings, parsed.positionals.at(1));
+    // A server data root is filled the way push fills it: the import is written into a folder
+    // of its own first and copied onto the server when whole.
+    std::optional<QTemporaryDir> staging;
+    if (root.isServer()) {
+        if (parsed.isSet(u"force"_s))
+            return cli::usageError(spec.name,
+                                   u"--force не действует для сервера: на сервер данные переносятся только в пустую "
+                                   "базу данных."_s,
+                                   io);
+        if (!cli::checkServerUri(root, io))
+            return refuse(u"адрес сервера не принят."_s);
+        staging.emplace();
+        if (!staging->isValid())
+            return refuse(u"не удалось создать временную папку: "_s + staging->errorString());
+    }
     ImportTarget target;
-    target.dataRoot = root.folder;
+    target.dataRoot = staging ? staging->path() : root.folder;
     target.dbSubfolder = root.dbSubfolder;
     target.mainFile = root.files.main;
     target.productsFile = root.files.products;
@@ -219,7 +240,18 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     if (!runImport(mainSource, productsSource, blSource, target, options, &report, &error))
         return refuse(error);
 
-    printReport(report, target, {&mainSource, &productsSource, &blSource}, out);
+    if (staging) {
+        data::DataRoot staged = root;
+        staged.serverUri.clear();
+        staged.folder = staging->path();
+        auto store = data::DataStore::open(staged);
+        if (!store)
+            return refuse(store.error().text);
+        if (!cli::copyToServer(**store, root, io))
+            return refuse(u"данные на сервере не изменены."_s);
+    }
+    printReport(report, staging ? root.serverUri : QDir::toNativeSeparators(target.dbFolder()),
+                {&mainSource, &productsSource, &blSource}, staging.has_value(), out);
     out.flush();
     return cli::ExitDone;
 }
