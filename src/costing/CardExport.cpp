@@ -43,7 +43,7 @@ class CardMaker
 public:
     CardMaker(const MenuExportContext &ctx, ExportRun &run)
         : m_ctx(ctx), m_run(run), m_settings(readCardSettings(ctx.settings, ctx.store.units())),
-          m_templatePath(calcTemplatePath(ctx.store)), m_numbers(ctx.store.mainDatabase()),
+          m_template(templateFile(ctx.store, u"calc.xltx"_s)), m_numbers(ctx.store.mainDatabase()),
           // Its own reader, asking no question: an output that cannot be read is the menu's.
           m_recipes(ctx.store.recipeDatabase(), ctx.store.recipes().tableName(), ctx.store.recipes().codeOffset())
     {
@@ -62,7 +62,11 @@ public:
 private:
     bool templateFound()
     {
-        if (QFileInfo::exists(m_templatePath))
+        if (!m_template) {
+            m_run.say(documentError(m_template.error().text));
+            return false;
+        }
+        if (QFileInfo::exists(*m_template))
             return true;
         m_run.say(missingCardTemplate());
         return false;
@@ -120,7 +124,7 @@ private:
         const CardInput in = inputFor(card);
         const QString path = m_run.session().reservePath(cardFileName(in.dishName, m_ctx.menuDate));
         shell::Warnings problems;
-        const shell::Status written = writeCostingCard(in, m_templatePath, path, problems);
+        const shell::Status written = writeCostingCard(in, *m_template, path, problems);
         sayProblems(problems);
         if (!written) {
             m_run.say(documentError(written.error().text));
@@ -142,7 +146,7 @@ private:
         if (m_ctx.progress)
             m_ctx.progress->begin(int(cards.size()));
         shell::Warnings problems;
-        const shell::Result<BookOutcome> book = writeCostingBook(inputs, m_templatePath, path, problems, [&](int i) {
+        const shell::Result<BookOutcome> book = writeCostingBook(inputs, *m_template, path, problems, [&](int i) {
             return !m_ctx.progress || m_ctx.progress->step(i, cards[i].dishName);
         });
         if (m_ctx.progress)
@@ -161,7 +165,7 @@ private:
     const MenuExportContext &m_ctx;
     ExportRun &m_run;
     const CardSettings m_settings;
-    const QString m_templatePath;
+    const shell::Result<QString> m_template;
     data::CardNumberRepository m_numbers;
     data::RecipeRepository m_recipes;
 };
@@ -178,25 +182,12 @@ QString menuTemplatePath(const data::DataRoot &root)
     return root.templatesPath() + u"/menucalc.xltx"_s;
 }
 
-namespace {
-
-// Without a readable copy the path of the folder stands, where the template is then missing.
-QString templateFolder(data::DataStore &store)
+shell::Result<QString> templateFile(data::DataStore &store, const QString &name)
 {
-    const shell::Result<QString> folder = store.templates().localFolder();
-    return folder ? *folder : store.root().templatesPath();
-}
-
-} // namespace
-
-QString calcTemplatePath(data::DataStore &store)
-{
-    return templateFolder(store) + u"/calc.xltx"_s;
-}
-
-QString menuTemplatePath(data::DataStore &store)
-{
-    return templateFolder(store) + u"/menucalc.xltx"_s;
+    auto folder = store.templates().localFolder();
+    if (!folder)
+        return folder.error();
+    return *folder + u'/' + name;
 }
 
 MenuExportContext::MenuExportContext(shell::SettingsStore &settings, data::DataStore &store,

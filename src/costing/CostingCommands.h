@@ -11,6 +11,7 @@
 #include "menu/Notice.h"
 #include "model/Composition.h"
 #include "shell/MenuLayout.h"
+#include "shell/Result.h"
 
 #include <QDate>
 #include <QList>
@@ -33,10 +34,9 @@ class ExportProgress;
 // The templates in the templates folder of the data root.
 QString calcTemplatePath(const data::DataRoot &root);
 QString menuTemplatePath(const data::DataRoot &root);
-// The templates the workbooks are written from: those of the folder, or, on a server, fresh
-// copies of the stored ones.
-QString calcTemplatePath(data::DataStore &store);
-QString menuTemplatePath(data::DataStore &store);
+// The template `name` as a file the workbook layer opens: in the templates folder of a data root
+// on disk, or copied afresh from a server data root (another user may have changed it there).
+shell::Result<QString> templateFile(data::DataStore &store, const QString &name);
 
 // What an export command works on.
 struct MenuExportContext

@@ -61,10 +61,18 @@ ExportReport exportMenuWorkbook(const MenuExportContext &ctx)
             variants << m;
     }
 
-    const QString templatePath = menuTemplatePath(ctx.store);
-    if (!variants.isEmpty() && !QFileInfo::exists(templatePath)) {
-        run.say(menu::errorBoxNotice(u"Нет шаблона меню: "_s + templatePath, u"frmMenu"_s, u"Preview_Menu"_s));
-        variants.clear();
+    QString templatePath;
+    if (!variants.isEmpty()) {
+        const auto found = templateFile(ctx.store, u"menucalc.xltx"_s);
+        if (!found) {
+            run.say(documentError(found.error().text));
+            variants.clear();
+        } else if (!QFileInfo::exists(*found)) {
+            run.say(menu::errorBoxNotice(u"Нет шаблона меню: "_s + *found, u"frmMenu"_s, u"Preview_Menu"_s));
+            variants.clear();
+        } else {
+            templatePath = *found;
+        }
     }
 
     const shell::CardRequisites requisites = ctx.settings.cardRequisites();
