@@ -1,6 +1,7 @@
 #include "data/DeliveryRepository.h"
 
 #include "data/MainDatabaseColumns.h"
+#include "data/SqlList.h"
 #include "data/StoredValue.h"
 
 using namespace Qt::StringLiterals;
@@ -74,21 +75,47 @@ shell::Result<QList<Delivery>> DeliveryRepository::ofSupplier(int supplierId)
     return out;
 }
 
-shell::Result<QList<ListedDelivery>> DeliveryRepository::listedOfProduct(int productCode, const QString &suppliersTable,
-                                                                         const QString &unitsTable)
+// The listed delivery rows whose product code matches `codeCondition` ("= ?", "IN (?, ?)"), in
+// stored order. One placeholder pass: a table name never passes through a second substitution.
+// A row whose supplier or unit is gone is listed as well: it still exists, and only the card can
+// delete it.
+QString DeliveryRepository::listedSql(const QString &codeCondition, const QString &suppliersTable,
+                                      const QString &unitsTable) const
 {
-    QList<ListedDelivery> out;
-    // One placeholder pass: a table name never passes through a second substitution. A row whose
-    // supplier or unit is gone is listed as well: it still exists, and only the card can delete it.
-    const QString sql = u"SELECT "_s + deliveryColumnsOfP() + u", s."_s + quoteIdent(suppliers::kName) + u", e."_s
+    return u"SELECT "_s + deliveryColumnsOfP() + u", s."_s + quoteIdent(suppliers::kName) + u", e."_s
         + quoteIdent(units::kShortName) + u", s."_s + quoteIdent(suppliers::kId) + u", e."_s + quoteIdent(units::kId)
         + u" FROM "_s + m_db.table(m_table) + u" AS p LEFT JOIN "_s + m_db.table(suppliersTable) + u" AS s ON s."_s
         + quoteIdent(suppliers::kId) + u" = p."_s + quoteIdent(prices::kSupplierId) + u" LEFT JOIN "_s
         + m_db.table(unitsTable) + u" AS e ON e."_s + quoteIdent(units::kId) + u" = p."_s + quoteIdent(prices::kUnitId)
-        + u" WHERE p."_s + quoteIdent(prices::kProductCode) + u" = ? AND p."_s + quoteIdent(prices::kSupplierId)
-        + u" > 0 ORDER BY "_s + m_db.storedOrder(u"p"_s);
-    if (auto s = m_db.select(sql, {productCode}, [&](const Database::Row &r) {
-            out.append({readDelivery(r), r.text(8), r.text(9), !r.isNull(10), !r.isNull(11)});
+        + u" WHERE p."_s + quoteIdent(prices::kProductCode) + u' ' + codeCondition + u" AND p."_s
+        + quoteIdent(prices::kSupplierId) + u" > 0 ORDER BY "_s + m_db.storedOrder(u"p"_s);
+}
+
+shell::Result<QList<ListedDelivery>> DeliveryRepository::listedOfProduct(int productCode, const QString &suppliersTable,
+                                                                         const QString &unitsTable)
+{
+    QList<ListedDelivery> out;
+    if (auto s = m_db.select(listedSql(u"= ?"_s, suppliersTable, unitsTable), {productCode},
+                             [&](const Database::Row &r) {
+                                 out.append({readDelivery(r), r.text(8), r.text(9), !r.isNull(10), !r.isNull(11)});
+                             });
+        !s)
+        return s.error();
+    return out;
+}
+
+shell::Result<QHash<int, QList<ListedDelivery>>> DeliveryRepository::listedOfProducts(const QList<int> &productCodes,
+                                                                                      const QString &suppliersTable,
+                                                                                      const QString &unitsTable)
+{
+    QHash<int, QList<ListedDelivery>> out;
+    const QVariantList keys = distinctKeys(productCodes);
+    if (keys.isEmpty())
+        return out;
+    const QString sql = listedSql(u"IN ("_s + placeholderList(keys.size()) + u')', suppliersTable, unitsTable);
+    if (auto s = m_db.select(sql, keys, [&](const Database::Row &r) {
+            const ListedDelivery listed{readDelivery(r), r.text(8), r.text(9), !r.isNull(10), !r.isNull(11)};
+            out[listed.row.productCode].append(listed);
         });
         !s)
         return s.error();

@@ -5,6 +5,8 @@
 
 #include "data/Database.h"
 
+#include <QHash>
+
 #include <QDate>
 #include <QList>
 #include <optional>
@@ -80,6 +82,11 @@ public:
     // still exist.
     shell::Result<QList<ListedDelivery>> listedOfProduct(int productCode, const QString &suppliersTable,
                                                          const QString &unitsTable);
+    // The same for several products in one statement, by product code (a code without rows has
+    // none).
+    shell::Result<QHash<int, QList<ListedDelivery>>> listedOfProducts(const QList<int> &productCodes,
+                                                                      const QString &suppliersTable,
+                                                                      const QString &unitsTable);
     shell::Result<std::optional<Delivery>> find(int id);
     shell::Result<int> add(const NewDelivery &d);
     shell::Result<bool> update(int id, const DeliveryEdit &edit);
@@ -98,6 +105,8 @@ public:
     const QString &tableName() const { return m_table; }
 
 private:
+    QString listedSql(const QString &codeCondition, const QString &suppliersTable, const QString &unitsTable) const;
+
     Database &m_db;
     QString m_table;
 };
