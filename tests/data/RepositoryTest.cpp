@@ -312,6 +312,27 @@ TEST_P(RepositoryTest, ASavedMenuIsReplacedWholeOrNotAtAll)
     ASSERT_EQ(dates.size(), 2);
     EXPECT_EQ(dates[0].date, u"31.12.2025"_s) << "calendar order, not text order";
     EXPECT_EQ(dates[1].date, u"05.03.2026"_s);
+
+    // Every value comes back as written, in the order written, whatever its characters.
+    QList<data::SavedMenuRow> odd;
+    for (const QString &name : {u"Салат \"Оливье\", {с} \\ майонезом"_s, u"NULL"_s, QString(), u"Щи\tпо-уральски\n"_s}) {
+        data::SavedMenuRow r = line(name, int(odd.size()) + 1);
+        r.shortName = name;
+        r.cost = 1.0 / 3;
+        odd << r;
+    }
+    odd[1].productCode = QVariant();
+    odd[2].dishNumber = QVariant();
+    ASSERT_TRUE(menus.replace(key, odd));
+    const QList<data::SavedMenuRow> back = *menus.rows(key);
+    ASSERT_EQ(back.size(), odd.size());
+    for (qsizetype i = 0; i < odd.size(); ++i) {
+        EXPECT_EQ(back[i].dishName, odd[i].dishName) << i;
+        EXPECT_EQ(back[i].shortName, odd[i].shortName) << i;
+        EXPECT_EQ(back[i].productCode.isNull(), odd[i].productCode.isNull()) << i;
+        EXPECT_EQ(back[i].dishNumber.isNull(), odd[i].dishNumber.isNull()) << i;
+        EXPECT_DOUBLE_EQ(back[i].cost, 1.0 / 3) << i;
+    }
 }
 
 // The names of every saved menu come in one query, pair by pair in the order of dates(), each
