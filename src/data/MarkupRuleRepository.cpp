@@ -42,7 +42,9 @@ shell::Result<QHash<int, QList<QVariant>>> MarkupRuleRepository::markupsAt(const
     const QVariantList keys = distinctKeys(productCodes);
     if (keys.isEmpty())
         return out;
-    const QString sql = u"SELECT %1, %2 FROM %3 WHERE %4 = ? AND %2 IN (%5) ORDER BY %6"_s.arg(
+    // "+": the point of sale's own index would walk every rule of the point; the products'
+    // index finds the few rows of these products.
+    const QString sql = u"SELECT %1, %2 FROM %3 WHERE +%4 = ? AND %2 IN (%5) ORDER BY %6"_s.arg(
         quoteIdent(prices::kMarkup), quoteIdent(prices::kProductCode), m_db.table(m_table),
         quoteIdent(prices::kPointOfSaleId), placeholderList(keys.size()), m_db.storedOrder());
     if (auto s = m_db.select(sql, QVariantList{pointOfSaleId} + keys, [&](const Database::Row &r) {
