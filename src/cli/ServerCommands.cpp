@@ -132,6 +132,26 @@ int expectKinds(const CommandDef &def, const data::DataRoot &folder, const data:
     return -1;
 }
 
+// The folder and the server of push and pull, from the command line (the folder at position
+// `folderAt`), the URI checked: -1 with both filled in, or the exit code.
+struct FolderAndServer
+{
+    data::DataRoot folder;
+    data::DataRoot server;
+};
+int readFolderAndServer(const CommandDef &def, const QStringList &args, int folderAt, FolderAndServer *roots, Io &io)
+{
+    ParsedArgs parsed;
+    if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
+        return code;
+    const shell::SettingsStore settings;
+    roots->folder = dataRootAt(settings, parsed.positionals.value(folderAt));
+    roots->server = dataRootAt(settings, parsed.positionals.value(1 - folderAt));
+    if (const int code = expectKinds(def, roots->folder, roots->server, io); code >= 0)
+        return code;
+    return checkServerUri(roots->server, io) ? -1 : int(ExitRefused);
+}
+
 QString grantSummary(const QString &role, const data::RoleGrant &grant, const data::DataRoot &root)
 {
     QString text = u"Роль «%1» на %2: "_s.arg(role, root.serverUri);
@@ -213,17 +233,11 @@ Command grantCommand()
 
 int runPush(const QStringList &args, Io &io)
 {
-    const CommandDef def = pushDef();
-    ParsedArgs parsed;
-    if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
+    FolderAndServer roots;
+    if (const int code = readFolderAndServer(pushDef(), args, 0, &roots, io); code >= 0)
         return code;
-    const shell::SettingsStore settings;
-    const data::DataRoot source = dataRootAt(settings, parsed.positionals.value(0));
-    const data::DataRoot target = dataRootAt(settings, parsed.positionals.value(1));
-    if (const int code = expectKinds(def, source, target, io); code >= 0)
-        return code;
-    if (!checkServerUri(target, io))
-        return ExitRefused;
+    const data::DataRoot &source = roots.folder;
+    const data::DataRoot &target = roots.server;
     std::optional<OpenedFolder> opened = openFolder(source, io);
     if (!opened)
         return ExitRefused;
@@ -238,17 +252,11 @@ int runPush(const QStringList &args, Io &io)
 
 int runPull(const QStringList &args, Io &io)
 {
-    const CommandDef def = pullDef();
-    ParsedArgs parsed;
-    if (const int code = parseOrExit(def, args, &parsed, io); code >= 0)
+    FolderAndServer roots;
+    if (const int code = readFolderAndServer(pullDef(), args, 1, &roots, io); code >= 0)
         return code;
-    const shell::SettingsStore settings;
-    const data::DataRoot source = dataRootAt(settings, parsed.positionals.value(0));
-    const data::DataRoot target = dataRootAt(settings, parsed.positionals.value(1));
-    if (const int code = expectKinds(def, target, source, io); code >= 0)
-        return code;
-    if (!checkServerUri(source, io))
-        return ExitRefused;
+    const data::DataRoot &source = roots.server;
+    const data::DataRoot &target = roots.folder;
     std::unique_ptr<data::DataStore> store = openServer(source, io);
     if (!store)
         return ExitRefused;
