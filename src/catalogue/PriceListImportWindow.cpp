@@ -4,6 +4,7 @@
 #include "catalogue/ProductChoiceDelegate.h"
 #include "catalogue/WindowSupport.h"
 #include "data/DataStore.h"
+#include "data/ServerRoles.h"
 #include "platform/Dialogs.h"
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
@@ -236,6 +237,13 @@ PriceListImportWindow::PriceListImportWindow(data::DataStore &store, shell::Sett
 
     // Esc closes the window; a product being chosen in the grid takes Esc itself.
     widgets::closeOnEscape(this);
+
+    // Without the right to edit prices the list can be previewed, not written; rights that
+    // cannot be read leave the refusal to the server.
+    if (const auto rights = data::accessRights(m_store))
+        m_mayWrite = rights->editCatalogue;
+    if (!m_mayWrite)
+        m_apply->setToolTip(u"У вашей роли на сервере нет права изменять цены"_s);
 
     fillColumnBoxes();
     loadSuppliers();
@@ -472,7 +480,7 @@ void PriceListImportWindow::updateSummary()
         return;
     }
     const ImportReport r = m_import->report();
-    m_apply->setEnabled(!m_import->isApplied() && r.toWrite > 0);
+    m_apply->setEnabled(m_mayWrite && !m_import->isApplied() && r.toWrite > 0);
     QString text = u"Строк с ценой: %1 · сопоставлено: %2 · не сопоставлено: %3"_s.arg(r.lines).arg(r.matched()).arg(
         r.unmatched);
     if (r.withoutUnit > 0)

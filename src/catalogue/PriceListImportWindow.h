@@ -79,6 +79,7 @@ private:
     shell::SettingsStore &m_settings;
     widgets::WindowPlacementKeeper m_placement;
     bool m_placed = false;
+    bool m_mayWrite = true;
 
     QLineEdit *m_file = nullptr;
     QToolButton *m_browse = nullptr;

@@ -5,6 +5,7 @@
 #include "catalogue/ProcessingLossGrid.h"
 #include "catalogue/ProductPicker.h"
 #include "data/DataStore.h"
+#include "data/ServerRoles.h"
 #include "platform/Dialogs.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CloseOnEscape.h"
@@ -215,11 +216,12 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     connect(m_deliveryGrid, &DeliveryPriceGrid::noRows, m_markupGrid, &MarkupRulesGrid::clear);
     widgets::closeOnEscape(this, [this] { return cancelNameEdit(); });
 
-    // Opening: the grids' columns, then the first product shown.
+    // Opening: the grids' columns, what the user may change, then the first product shown.
     buildPopup();
     m_deliveryGrid->setUpGrid();
     m_markupGrid->setUpGrid();
     m_lossGrid->setUpGrid();
+    applyRights();
     showFound(m_navigator.atPosition(1));
 }
 
@@ -363,7 +365,11 @@ QString ProductCardWindow::shownName() const
 void ProductCardWindow::updateTitle()
 {
     const QString shown = m_adding ? u"новый продукт"_s : shownName();
-    setWindowTitle(shown.isEmpty() ? productsSection() : productsSection() + u" — "_s + shown);
+    QString title = shown.isEmpty() ? productsSection() : productsSection() + u" — "_s + shown;
+    // Says why nothing can be changed.
+    if (!m_mayEdit)
+        title += u" (только просмотр)"_s;
+    setWindowTitle(title);
 }
 
 void ProductCardWindow::updateActions()
@@ -404,16 +410,32 @@ void ProductCardWindow::updateActions()
     setGridsEnabled(true);
 }
 
+void ProductCardWindow::applyRights()
+{
+    // Rights that cannot be read leave everything offered: the server refuses what the role
+    // may not do anyway, and says so.
+    if (const auto rights = data::accessRights(m_store))
+        m_mayEdit = rights->editCatalogue;
+    for (QLineEdit *box : {m_fullNameBox, m_shortNameBox})
+        box->setReadOnly(!m_mayEdit);
+    m_addButton->setEnabled(m_mayEdit);
+    m_popup->setItemEnabled(ItemAdd, m_mayEdit);
+    m_deliveryGrid->setReadOnly(!m_mayEdit);
+    m_markupGrid->setReadOnly(!m_mayEdit);
+    m_lossGrid->setReadOnly(!m_mayEdit);
+    m_seasonalBox->setEnabled(m_mayEdit);
+}
+
 void ProductCardWindow::setStoreEnabled(bool on)
 {
-    m_storeButton->setEnabled(on);
-    m_popup->setItemEnabled(ItemStore, on);
+    m_storeButton->setEnabled(on && m_mayEdit);
+    m_popup->setItemEnabled(ItemStore, on && m_mayEdit);
 }
 
 void ProductCardWindow::setDeleteEnabled(bool on)
 {
-    m_deleteButton->setEnabled(on);
-    m_popup->setItemEnabled(ItemDelete, on);
+    m_deleteButton->setEnabled(on && m_mayEdit);
+    m_popup->setItemEnabled(ItemDelete, on && m_mayEdit);
 }
 
 void ProductCardWindow::setGridsEnabled(bool on)
@@ -421,7 +443,7 @@ void ProductCardWindow::setGridsEnabled(bool on)
     m_deliveryGrid->grid()->setEnabled(on);
     m_markupGrid->grid()->setEnabled(on);
     m_lossGrid->grid()->setEnabled(on);
-    m_seasonalBox->setEnabled(on);
+    m_seasonalBox->setEnabled(on && m_mayEdit);
 }
 
 void ProductCardWindow::refreshMarkupRules()

@@ -3,8 +3,9 @@
 // its names, seasonal flag, delivery rows, mark-up rules and processing losses; moving between
 // products in stored order, adding, storing and deleting them. The card shows the product's code
 // and position and names the product in its title; it opens at a size that shows its grids
-// whole. Leaving a product (a move, the picker, "+", closing) first stores a grid edit in progress
-// and asks about names typed and not stored; Esc drops such an edit, or closes the card.
+// whole. A user without the right to edit the catalogue sees the card read-only. Leaving a
+// product (a move, the picker, "+", closing) first stores a grid edit in progress and asks about
+// names typed and not stored; Esc drops such an edit, or closes the card.
 
 #include "catalogue/MarkupRules.h"
 #include "catalogue/ProductNavigator.h"
@@ -85,6 +86,8 @@ protected:
 
 private:
     void buildPopup();
+    // Without the right to edit the catalogue (a kitchen on a server) the card only shows.
+    void applyRights();
     void onPopupClicked(int number);
     void setStoreEnabled(bool on);
     void setDeleteEnabled(bool on);
@@ -135,6 +138,7 @@ private:
     QPointer<ProductPicker> m_picker;
 
     bool m_adding = false;
+    bool m_mayEdit = true;
     bool m_placed = false;
     std::optional<data::Product> m_current;
 };

@@ -157,11 +157,30 @@ shell::Result<bool> DeliveryRepository::update(int id, const DeliveryEdit &e)
     return *n > 0;
 }
 
+namespace {
+
+const QString &columnOf(DeliveryValue what)
+{
+    return what == DeliveryValue::Price    ? prices::kPrice
+           : what == DeliveryValue::Markup ? prices::kMarkup
+                                           : prices::kUnitId;
+}
+
+// The values an edit expects the row still to hold.
+QList<QPair<QString, QVariant>> seenValues(const Delivery &seen)
+{
+    return {{prices::kQuantity, seen.quantity},
+            {prices::kPrice, seen.price},
+            {prices::kMarkup, seen.markup},
+            {prices::kDate, seen.date},
+            {prices::kUnitId, seen.unitId}};
+}
+
+} // namespace
+
 shell::Result<bool> DeliveryRepository::setValue(int id, DeliveryValue what, const QVariant &value)
 {
-    const QString &column = what == DeliveryValue::Price    ? prices::kPrice
-                            : what == DeliveryValue::Markup ? prices::kMarkup
-                                                            : prices::kUnitId;
+    const QString &column = columnOf(what);
     auto n = m_db.exec(
         u"UPDATE %1 SET %2 = ? WHERE %3 = ?"_s.arg(m_db.table(m_table), quoteIdent(column), quoteIdent(prices::kId)),
         {value, id});
@@ -193,16 +212,20 @@ shell::Result<int> DeliveryRepository::removeOfSupplier(int supplierId)
 shell::Result<RowEdit> DeliveryRepository::updateIfUnchanged(const Delivery &seen, const DeliveryEdit &e)
 {
     return m_db.updateIfUnchanged(m_table, quoteIdent(prices::kId), seen.id,
-                                  {{prices::kQuantity, seen.quantity},
-                                   {prices::kPrice, seen.price},
-                                   {prices::kMarkup, seen.markup},
-                                   {prices::kDate, seen.date},
-                                   {prices::kUnitId, seen.unitId}},
+                                  seenValues(seen),
                                   {{prices::kQuantity, e.quantity},
                                    {prices::kPrice, e.price},
                                    {prices::kMarkup, e.markup},
                                    {prices::kDate, e.date},
                                    {prices::kUnitId, e.unitId}});
+}
+
+shell::Result<RowEdit> DeliveryRepository::setValueIfUnchanged(const Delivery &seen, DeliveryValue what,
+                                                               const QVariant &value)
+{
+    return m_db.updateIfUnchanged(m_table, quoteIdent(prices::kId), seen.id,
+                                  seenValues(seen),
+                                  {{columnOf(what), value}});
 }
 
 shell::Result<bool> DeliveryRepository::remove(int id)

@@ -98,6 +98,8 @@ public:
     // read with (find(), ofProduct(), listedOfProduct()): an edit another user stored meanwhile
     // is reported, not overwritten.
     shell::Result<RowEdit> updateIfUnchanged(const Delivery &seen, const DeliveryEdit &edit);
+    // setValue for a row `seen` as it was read: stored only while the row still holds those values.
+    shell::Result<RowEdit> setValueIfUnchanged(const Delivery &seen, DeliveryValue what, const QVariant &value);
     shell::Result<bool> remove(int id);
     // The largest product code the table names (delivery rows and mark-up rules); 0 when empty.
     shell::Result<int> largestProductCode();

@@ -3,6 +3,7 @@
 #include "CardFixture.h"
 #include "MenuFixture.h"
 #include "costing/ExportProgress.h"
+#include "fixtures/EngineRoot.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
 
@@ -89,6 +90,24 @@ TEST_F(CommandsTest, AllCardsOfTheTreeOnePerDishInTreeOrder)
     MenuExportContext bare = context();
     bare.tree.nodes = menu::prepareMenuTree(c).nodes;
     EXPECT_TRUE(exportAllCards(bare).written.isEmpty());
+}
+
+// Every kitchen prints the forms stored on the server, not files of its own.
+TEST_F(CommandsTest, OnAServerDataRootTheWorkbooksAreFilledFromTheServersTemplates)
+{
+    SEBESTOY_SKIP_WITHOUT_SERVER();
+    auto server = testenv::EngineRoot::make(data::Engine::Postgres);
+    ASSERT_TRUE(server);
+    store = server->openStore();
+    ASSERT_TRUE(store && store->templates().onServer());
+    ASSERT_FALSE(QFileInfo::exists(calcTemplate())) << "no templates folder beside the server's";
+
+    ExportReport report = exportAllCards(context());
+    EXPECT_EQ(dishesOf(report.written), (QStringList{u"А1"_s, u"А2"_s, u"Б1"_s, u"Б2"_s, u"Б3"_s}));
+    EXPECT_TRUE(report.notices.isEmpty()) << textsOf(report.notices);
+    report = exportMenuWorkbook(context());
+    EXPECT_EQ(report.written.size(), 2);
+    EXPECT_TRUE(report.notices.isEmpty()) << textsOf(report.notices);
 }
 
 TEST_F(CommandsTest, ExportingTwiceNeverOverwrites)
