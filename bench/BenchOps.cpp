@@ -662,6 +662,7 @@ void nextProductProgram(benchmark::State &state, Scale s)
     catalogue::ProductCardWindow *card = openProductCard();
     settle();
     const int count = Env::get().facts().sizes().products;
+    const StatementCount statements(state); // the rare move back to the first product counts too
     for (auto _ : state) {
         if (card->currentProductCode() >= count) {
             state.PauseTiming();

@@ -4,6 +4,8 @@
 #include "data/SqlList.h"
 #include "data/StoredValue.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace data {
@@ -132,18 +134,52 @@ shell::Result<std::optional<Delivery>> DeliveryRepository::find(int id)
     return found;
 }
 
+namespace {
+
+// A delivery row's values in the order of insertHead()'s columns (ID_Real is always 0).
+const QString kNewRowMarks = u"(?, ?, 0, ?, ?, ?, ?, ?)"_s;
+
+QVariantList newRowValues(const NewDelivery &d)
+{
+    return {d.productCode, d.supplierId, d.quantity, d.price, d.markup, d.date.toString(u"dd.MM.yyyy"_s), d.unitId};
+}
+
+} // namespace
+
+QString DeliveryRepository::insertHead() const
+{
+    return u"INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES "_s.arg(
+        m_db.table(m_table), quoteIdent(prices::kProductCode), quoteIdent(prices::kSupplierId),
+        quoteIdent(prices::kPointOfSaleId), quoteIdent(prices::kQuantity), quoteIdent(prices::kPrice),
+        quoteIdent(prices::kMarkup), quoteIdent(prices::kDate), quoteIdent(prices::kUnitId));
+}
+
 shell::Result<int> DeliveryRepository::add(const NewDelivery &d)
 {
-    const QString sql = u"INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, 0, ?, ?, ?, ?, ?)"_s
-                            .arg(m_db.table(m_table), quoteIdent(prices::kProductCode), quoteIdent(prices::kSupplierId),
-                                 quoteIdent(prices::kPointOfSaleId), quoteIdent(prices::kQuantity),
-                                 quoteIdent(prices::kPrice), quoteIdent(prices::kMarkup), quoteIdent(prices::kDate),
-                                 quoteIdent(prices::kUnitId));
-    auto id = m_db.insert(sql, {d.productCode, d.supplierId, d.quantity, d.price, d.markup,
-                                d.date.toString(u"dd.MM.yyyy"_s), d.unitId});
+    auto id = m_db.insert(insertHead() + kNewRowMarks, newRowValues(d));
     if (!id)
         return id.error();
     return int(*id);
+}
+
+shell::Status DeliveryRepository::addAll(const QList<NewDelivery> &rows)
+{
+    // Many rows to a statement: a price list of thousands of lines is a few dozen round trips.
+    constexpr qsizetype kRowsPerStatement = 250;
+    const QString head = insertHead();
+    for (qsizetype first = 0; first < rows.size(); first += kRowsPerStatement) {
+        const qsizetype count = std::min(kRowsPerStatement, rows.size() - first);
+        QStringList tuples;
+        QVariantList values;
+        values.reserve(count * 7);
+        for (qsizetype i = first; i < first + count; ++i) {
+            tuples << kNewRowMarks;
+            values << newRowValues(rows.at(i));
+        }
+        if (auto n = m_db.exec(head + tuples.join(u", "_s), values); !n)
+            return n.error();
+    }
+    return {};
 }
 
 shell::Result<bool> DeliveryRepository::update(int id, const DeliveryEdit &e)

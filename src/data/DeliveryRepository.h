@@ -89,6 +89,9 @@ public:
                                                                       const QString &unitsTable);
     shell::Result<std::optional<Delivery>> find(int id);
     shell::Result<int> add(const NewDelivery &d);
+    // Adds every row, in the order given, in a few statements (inside the caller's transaction
+    // when there is one).
+    shell::Status addAll(const QList<NewDelivery> &rows);
     shell::Result<bool> update(int id, const DeliveryEdit &edit);
     // Stores one value of row `id` and leaves the others as they are; false when the row is gone.
     shell::Result<bool> setValue(int id, DeliveryValue what, const QVariant &value);
@@ -108,6 +111,7 @@ public:
 
 private:
     QString listedSql(const QString &codeCondition, const QString &suppliersTable, const QString &unitsTable) const;
+    QString insertHead() const;
 
     Database &m_db;
     QString m_table;
