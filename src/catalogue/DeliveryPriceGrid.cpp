@@ -182,6 +182,7 @@ void DeliveryPriceGrid::showDeliveries(int productCode)
         emit noRows();
     else
         emit baseChanged();
+    emit rowsChanged();
 }
 
 int DeliveryPriceGrid::selectedSupplier() const
@@ -280,6 +281,7 @@ void DeliveryPriceGrid::onEditEnding(int row, int col)
         return;
     }
     emit baseChanged();
+    emit rowsChanged();
 }
 
 void DeliveryPriceGrid::showChangedMeanwhile(int row, int col)

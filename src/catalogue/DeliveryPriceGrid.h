@@ -69,6 +69,8 @@ signals:
     void baseChanged();
     // showDeliveries found no rows: the mark-up rules stay empty as well.
     void noRows();
+    // The rows were read anew, or a price, mark-up or unit of one was stored.
+    void rowsChanged();
 
 private:
     void onEditRequested(int row, int col, bool *cancel);

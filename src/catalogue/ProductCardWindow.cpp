@@ -1,5 +1,6 @@
 #include "catalogue/ProductCardWindow.h"
 
+#include "catalogue/DeliveryPriceChart.h"
 #include "catalogue/DeliveryPriceGrid.h"
 #include "catalogue/MarkupRulesGrid.h"
 #include "catalogue/ProcessingLossGrid.h"
@@ -11,6 +12,7 @@
 #include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
+#include "shell/widgets/StatusMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -133,6 +136,8 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
         [this]() -> data::ProductLosses * { return m_current && !m_adding ? &m_current->losses : nullptr; },
         productCode);
 
+    m_priceChart = new DeliveryPriceChart(this, store.deliveries(), store.suppliers(), store.units());
+
     auto *deliveriesLabel = new QLabel(u"&Цены"_s, this);
     deliveriesLabel->setObjectName(u"lblPrice"_s);
     deliveriesLabel->setBuddy(m_deliveryGrid->grid());
@@ -173,7 +178,14 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     left->addWidget(deliveriesLabel);
-    left->addWidget(m_deliveryGrid->grid(), 1);
+    // The price chart beside the delivery grid: each opens at the size it asks for, a wider card
+    // widens both (both expand), and the user may move the border between them.
+    auto *deliveries = new QSplitter(Qt::Horizontal, this);
+    deliveries->setObjectName(u"splPrice"_s);
+    deliveries->setChildrenCollapsible(false);
+    deliveries->addWidget(m_deliveryGrid->grid());
+    deliveries->addWidget(m_priceChart);
+    left->addWidget(deliveries, 1);
     left->addSpacing(4);
     left->addWidget(markupLabel);
     left->addWidget(m_markupGrid->grid(), 1);
@@ -214,6 +226,9 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     connect(m_seasonalBox, &QCheckBox::clicked, this, &ProductCardWindow::storeSeasonal);
     connect(m_deliveryGrid, &DeliveryPriceGrid::baseChanged, this, &ProductCardWindow::refreshMarkupRules);
     connect(m_deliveryGrid, &DeliveryPriceGrid::noRows, m_markupGrid, &MarkupRulesGrid::clear);
+    connect(m_deliveryGrid, &DeliveryPriceGrid::rowsChanged, this, [this] {
+        m_priceChart->showProduct(m_adding ? -1 : currentProductCode());
+    });
     widgets::closeOnEscape(this, [this] { return cancelNameEdit(); });
 
     // Opening: the grids' columns, what the user may change, then the first product shown.
@@ -313,6 +328,7 @@ int ProductCardWindow::currentProductCode() const
 void ProductCardWindow::clearGrids()
 {
     m_deliveryGrid->clear();
+    m_priceChart->clear();
     m_markupGrid->clear();
     m_lossGrid->clear();
 }
@@ -557,6 +573,7 @@ bool ProductCardWindow::storeProduct()
         setGridsEnabled(true);
         setDeleteEnabled(true);
         showFound(m_navigator.find(*code));
+        widgets::showStatusMessage(this, u"Добавлен продукт «%1», код %2"_s.arg(shownName()).arg(*code));
         return true;
     }
     const auto stored = m_store.products().setNames(m_current->code, name, fullName);
@@ -568,6 +585,7 @@ bool ProductCardWindow::storeProduct()
     setGridsEnabled(true);
     setDeleteEnabled(true);
     updateTitle();
+    widgets::showStatusMessage(this, u"Сохранён продукт «%1»"_s.arg(shownName()));
     return true;
 }
 
@@ -577,9 +595,11 @@ void ProductCardWindow::deleteCurrent()
         return;
     if (!platform::askToDelete(programTitle(), u"Удалить продукт - '"_s + m_fullNameBox->text() + u"' ?"_s))
         return;
+    const QString removed = shownName();
     const auto removal = m_navigator.remove(m_current->code);
     if (!succeeded(removal) || !removal->removed)
         return;
+    widgets::showStatusMessage(this, u"Удалён продукт «%1»"_s.arg(removed));
     setStoreEnabled(false);
     m_current = removal->shownNext;
     showCurrentProduct();

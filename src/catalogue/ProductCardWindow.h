@@ -37,6 +37,7 @@ class PopupMenu;
 
 namespace catalogue {
 
+class DeliveryPriceChart;
 class DeliveryPriceGrid;
 class MarkupRulesGrid;
 class ProcessingLossGrid;
@@ -62,6 +63,7 @@ public:
     bool isAdding() const { return m_adding; }
     widgets::PopupMenu *popup() const { return m_popup; }
     DeliveryPriceGrid *deliveryGrid() const { return m_deliveryGrid; }
+    DeliveryPriceChart *priceChart() const { return m_priceChart; }
     MarkupRulesGrid *markupRulesGrid() const { return m_markupGrid; }
     ProcessingLossGrid *processingLossGrid() const { return m_lossGrid; }
     ProductPicker *picker() const;
@@ -132,6 +134,7 @@ private:
     QLabel *m_shownCodeLabel = nullptr;
     QLabel *m_positionLabel = nullptr;
     DeliveryPriceGrid *m_deliveryGrid = nullptr;
+    DeliveryPriceChart *m_priceChart = nullptr;
     MarkupRulesGrid *m_markupGrid = nullptr;
     ProcessingLossGrid *m_lossGrid = nullptr;
     widgets::PopupMenu *m_popup = nullptr;

@@ -1,5 +1,6 @@
 #include "catalogue/UnitPriceLookup.h"
 
+#include "catalogue/DeliveryHistory.h"
 #include "catalogue/PricingDelivery.h"
 #include "data/DataStore.h"
 #include "data/StoredValue.h"
@@ -48,10 +49,11 @@ shell::Result<UnitPrice> UnitPriceLookup::price(int productCode, const PriceOpti
     auto rows = deliveriesOf(productCode);
     if (!rows)
         return rows.error();
-    const qsizetype chosen = pricingDeliveryIndex(*rows, options.supplierId);
+    const qsizetype chosen = pricingDeliveryIndex(*rows, options.supplierId, options.asOf);
     if (chosen < 0) {
         const bool orphans = std::any_of(rows->cbegin(), rows->cend(), [&](const data::ListedDelivery &r) {
-            return options.supplierId == 0 || r.row.supplierId == options.supplierId;
+            return (options.supplierId == 0 || r.row.supplierId == options.supplierId)
+                   && (!options.asOf || isDeliveredBy(r.row, *options.asOf));
         });
         auto gap = gapWithoutDelivery(productCode, orphans);
         if (!gap)

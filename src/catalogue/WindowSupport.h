@@ -5,12 +5,9 @@
 #include "shell/ProgramTitle.h"
 #include "shell/Result.h"
 #include "shell/SettingsStore.h"
+#include "shell/widgets/SquareButton.h"
 
 #include <QString>
-
-class QIcon;
-class QToolButton;
-class QWidget;
 
 namespace widgets {
 class PopupMenu;
@@ -35,13 +32,6 @@ bool succeeded(const shell::Result<T> &result)
 
 void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look);
 
-// A square button with a short caption ("+", "<<"...) and its tooltip; with an icon (a name of
-// the desktop's icon theme, see catalogueIcon) the icon stands for the caption.
-QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip,
-                          const QString &icon = QString());
-
-// The icon of the desktop's theme by its freedesktop name (go-next, list-add...), or the
-// program's own drawing of it when the theme has none.
-QIcon catalogueIcon(const QString &name);
+using widgets::squareButton;
 
 } // namespace catalogue

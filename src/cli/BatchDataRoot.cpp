@@ -2,6 +2,8 @@
 
 #include "cli/CliPaths.h"
 #include "cli/ServerCommands.h"
+#include "cli/MessageText.h"
+#include "menu/NoPriceLines.h"
 #include "menu/PointsOfSale.h"
 
 #include <QDir>
@@ -103,6 +105,12 @@ std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io)
     if (!point)
         return std::nullopt;
     return MenuTarget{*date, *point, std::move(*opened)};
+}
+
+void warnOfNoPriceLines(const model::Composition &c, Io &io)
+{
+    for (const menu::NoPriceLine &line : menu::noPriceLines(c))
+        io.err << messageText(u"Калькуляция"_s, menu::noPriceWarning(line), platform::Icon::Warning);
 }
 
 } // namespace cli

@@ -13,6 +13,9 @@
 namespace data {
 class PointOfSaleRepository;
 }
+namespace model {
+class Composition;
+}
 
 namespace cli {
 
@@ -44,5 +47,9 @@ struct MenuTarget
     shell::StartupResult opened;
 };
 std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io);
+
+// One warning line on io.err for every product line of the menu that has no price, naming the
+// dish, the product and why.
+void warnOfNoPriceLines(const model::Composition &c, Io &io);
 
 } // namespace cli

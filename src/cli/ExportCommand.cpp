@@ -9,6 +9,7 @@
 #include "data/DataStore.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
+#include "menu/NoPriceLines.h"
 #include "model/Composition.h"
 
 #include <QDir>
@@ -85,6 +86,12 @@ int runExport(const QStringList &args, Io &io)
             menu::menuDateText(date), point.name, programName());
         return ExitRefused;
     }
+    catalogue::UnitPriceLookup prices(*target->opened.store, *target->opened.settings);
+    if (auto marked = menu::markNoPriceLines(c, menu::unitPriceSource(prices), point.id); !marked) {
+        io.err << u"Ошибка: "_s << marked.error().text << u'\n';
+        return ExitRefused;
+    }
+    warnOfNoPriceLines(c, io);
 
     // The window after the load: the tree rebuilt, its first node selected; into `folder`,
     // opening nothing.

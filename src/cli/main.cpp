@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
+#include "cli/HistoryCommand.h"
 #include "cli/PricesCommand.h"
 #include "cli/ServerCommands.h"
 #include "importer/ImportCommand.h"
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
         cli::exportCommand(),
         cli::listCommand(),
         cli::pricesCommand(),
+        cli::historyCommand(),
         cli::pushCommand(),
         cli::pullCommand(),
         cli::grantCommand(),

@@ -158,7 +158,7 @@ private:
         }
         if (*book == BookOutcome::Saved) {
             (void)numbers.commit();
-            m_run.wrote(path);
+            m_run.wrote(path, int(inputs.size()));
         }
     }
 
@@ -225,7 +225,7 @@ model::Composition::PriceRule cardPriceRule(const shell::SettingsStore &settings
 ExportReport exportSelectedCards(const MenuExportContext &ctx)
 {
     const QString key = ctx.tree.selectedKey;
-    ExportRun run(ctx);
+    ExportRun run(ctx, ExportedDocuments::Cards);
     if (key.isEmpty()) {
         run.say(needSelection());
         return run.finish();
@@ -253,7 +253,7 @@ ExportReport exportSelectedCards(const MenuExportContext &ctx)
 
 ExportReport exportAllCards(const MenuExportContext &ctx)
 {
-    ExportRun run(ctx);
+    ExportRun run(ctx, ExportedDocuments::Cards);
     if (run.begin())
         CardMaker(ctx, run).make(cardsOfTree(ctx.composition, ctx.tree));
     return run.finish();

@@ -63,6 +63,7 @@ struct ExportReport
 {
     QStringList written;   // every file written, in order (the PDFs after their workbooks)
     menu::Notices notices; // what to tell the user, in order
+    QString statusText;    // what it did, for the status line («Записано 35 калькуляций в …»)
 };
 
 // One card to make: the dish's product slot and its mark-up.

@@ -209,14 +209,20 @@ bool applySeasonalYield(Recipe &recipe, const ProductLossesSource &losses, int m
     return true;
 }
 
-std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const UnitPriceSource &unitPrice,
-                                                 int pointOfSaleId, Notices &notices)
+catalogue::PriceOptions dishLinePriceOptions(int pointOfSaleId)
 {
     catalogue::PriceOptions options;
     options.supplierId = 0;
     options.withRowMarkup = true;
     options.pointOfSaleId = pointOfSaleId;
     options.withUnitFactor = true;
+    return options;
+}
+
+std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const UnitPriceSource &unitPrice,
+                                                 int pointOfSaleId, Notices &notices)
+{
+    const catalogue::PriceOptions options = dishLinePriceOptions(pointOfSaleId);
     const QString output = shell::formatNumber(recipe.output);
     QList<model::DishLine> lines;
     lines.reserve(recipe.lines.size());
@@ -232,13 +238,19 @@ std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const Uni
         line.shortName = r.shortName;
         line.gross = r.gross;
         line.net = r.net;
-        line.cost = *price * r.gross;
+        line.cost = price->value * r.gross;
+        line.noPriceReason = catalogue::priceGapText(price->gap);
         line.dishName = recipe.name;
         line.output = output;
         line.recipeBaseName = recipe.baseName;
         lines.append(line);
     }
     return lines;
+}
+
+UnitPriceSource unitPriceSource(catalogue::UnitPriceLookup &prices)
+{
+    return [&prices](int code, const catalogue::PriceOptions &options) { return prices.price(code, options); };
 }
 
 DishSources dishSources(data::RecipeRepository &recipes, data::ProductRepository &products,
@@ -256,7 +268,7 @@ DishSources dishSources(data::RecipeRepository &recipes, data::ProductRepository
                 }
                 return products.seasonalLosses(code);
             },
-            [&prices](int code, const catalogue::PriceOptions &options) { return prices.unitPrice(code, options); },
+            unitPriceSource(prices),
             [&products, &prices, read](const QList<int> &codes, int pointOfSaleId) -> shell::Status {
                 read->reset();
                 auto losses = products.seasonalLossesOf(codes);

@@ -7,6 +7,7 @@
 #include "menu/MenuCommands.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTree.h"
+#include "menu/NoPriceLines.h"
 #include "menu/NoticeBox.h"
 #include "menu/PointsOfSale.h"
 #include "menu/RecipeTree.h"
@@ -17,6 +18,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CommandIcons.h"
 #include "shell/widgets/CloseOnEscape.h"
+#include "shell/widgets/DecimalInput.h"
 #include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 #include "shell/widgets/RecipeTextQuestion.h"
@@ -198,6 +200,7 @@ void MenuWindow::buildControls()
     named(m_outputEdit, "txtOut",
           u"на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"_s);
     m_outputEdit->setMaximumWidth(px(1500));
+    widgets::makeDecimalInput(m_outputEdit);
 
     m_dateLabel->setBuddy(m_dateEdit);
     m_pointOfSaleLabel->setBuddy(m_pointOfSaleCombo);
@@ -555,8 +558,14 @@ void MenuWindow::loadChosenMenu()
         m_savedVariantNames = loaded->savedVariantNames;
         showNotices(loaded->warnings);
         if (*loaded) {
+            // The saved rows keep the costs, not why a line has no price.
+            if (auto marked = markNoPriceLines(m_composition, unitPriceSource(m_prices), point); !marked)
+                showNotice(dataNotice(marked.error()));
             rebuildMenuTree();
+            // What was loaded is shown whole, from its first variant on.
+            m_menuTree->expandAll();
             m_menuTree->nodes().select(m_menuTree->nodes().node(1));
+            m_menuTreeWidget->scrollToTop();
             m_dateEdit->setDate(date);
             showStatusMessage(loadStatusText(m_composition, date, pointOfSaleName()));
         } else {
