@@ -1,8 +1,8 @@
 #include "cli/BatchDataRoot.h"
 
 #include "cli/CliPaths.h"
-#include "cli/ServerCommands.h"
 #include "cli/MessageText.h"
+#include "cli/ServerCommands.h"
 #include "menu/NoPriceLines.h"
 #include "menu/PointsOfSale.h"
 

@@ -1,9 +1,9 @@
 #include "cli/DataRootCommands.h"
 
 #include "cli/CliPaths.h"
+#include "cli/DefaultTemplates.h"
 #include "cli/DemoContent.h"
 #include "cli/DemoWriter.h"
-#include "cli/DefaultTemplates.h"
 #include "cli/ServerCommands.h"
 #include "data/DataStore.h"
 #include "data/ServerSchema.h"
