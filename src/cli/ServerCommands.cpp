@@ -107,13 +107,21 @@ std::unique_ptr<data::DataStore> openServer(const data::DataRoot &root, Io &io)
     return std::move(store.value());
 }
 
-// One line on io.err for every table copied.
+// One line on io.err for every table copied, and one for every 200,000 rows of a large one.
 data::CopyProgress tableLines(Io &io)
 {
-    return [&io, last = 0](const QString &table, qint64 rows, int done, int total) mutable {
-        if (done == last)
+    constexpr qint64 kRowsBetweenLines = 200000;
+    return [&io, last = 0, told = qint64(0)](const QString &table, qint64 rows, int done, int total) mutable {
+        if (done == last) {
+            if (rows - told >= kRowsBetweenLines) {
+                told = rows;
+                io.err << u"  %1: скопировано строк: %2…\n"_s.arg(table).arg(rows);
+                io.err.flush();
+            }
             return;
+        }
         last = done;
+        told = 0;
         io.err << u"  %1 из %2: %3 — строк: %4\n"_s.arg(done).arg(total).arg(table).arg(rows);
         io.err.flush();
     };
