@@ -126,6 +126,44 @@ QString importCommandSyntax()
     return u"sebestoy-cli import КАТАЛОГ_MDB КОРЕНЬ_ДАННЫХ"_s;
 }
 
+ImportTarget importTargetAt(const data::DataRoot &root, const QString &folder)
+{
+    ImportTarget target;
+    target.dataRoot = folder;
+    target.dbSubfolder = root.dbSubfolder;
+    target.mainFile = root.files.main;
+    target.productsFile = root.files.products;
+    target.blFile = root.files.recipeBases;
+    target.templatesSubfolder = root.templatesSubfolder;
+    target.tables = root.tables;
+    return target;
+}
+
+bool importIntoServer(TableSource &main, TableSource &products, TableSource &blList, const data::DataRoot &root,
+                      const ImportOptions &options, ImportReport *report, QString *error, cli::Io &io)
+{
+    QTemporaryDir staging;
+    if (!staging.isValid()) {
+        *error = u"не удалось создать временную папку: "_s + staging.errorString();
+        return false;
+    }
+    if (!runImport(main, products, blList, importTargetAt(root, staging.path()), options, report, error))
+        return false;
+    data::DataRoot staged = root;
+    staged.serverUri.clear();
+    staged.folder = staging.path();
+    auto store = data::DataStore::open(staged);
+    if (!store) {
+        *error = store.error().text;
+        return false;
+    }
+    if (!cli::copyToServer(**store, root, io)) {
+        *error = u"данные на сервере не изменены."_s;
+        return false;
+    }
+    return true;
+}
+
 MdbReadOptions sourceReadOptions(data::DbFile file, const data::TableNames &n, const MdbReadOptions &common)
 {
     MdbReadOptions o = common;
@@ -188,9 +226,6 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
 
     const shell::SettingsStore settings;
     const data::DataRoot root = cli::dataRootAt(settings, parsed.positionals.at(1));
-    // A server data root is filled the way push fills it: the import is written into a folder
-    // of its own first and copied onto the server when whole.
-    std::optional<QTemporaryDir> staging;
     if (root.isServer()) {
         if (parsed.isSet(u"force"_s))
             return cli::usageError(spec.name,
@@ -199,18 +234,8 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
                                    io);
         if (!cli::checkServerUri(root, io))
             return refuse(u"адрес сервера не принят."_s);
-        staging.emplace();
-        if (!staging->isValid())
-            return refuse(u"не удалось создать временную папку: "_s + staging->errorString());
     }
-    ImportTarget target;
-    target.dataRoot = staging ? staging->path() : root.folder;
-    target.dbSubfolder = root.dbSubfolder;
-    target.mainFile = root.files.main;
-    target.productsFile = root.files.products;
-    target.blFile = root.files.recipeBases;
-    target.templatesSubfolder = root.templatesSubfolder;
-    target.tables = root.tables;
+    const ImportTarget target = importTargetAt(root, root.folder);
 
     // The sources are never written: refuse a target that would be one of them.
     for (const QString &name : target.fileNames()) {
@@ -237,21 +262,13 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     };
     ImportReport report;
     QString error;
-    if (!runImport(mainSource, productsSource, blSource, target, options, &report, &error))
+    const bool done = root.isServer()
+        ? importIntoServer(mainSource, productsSource, blSource, root, options, &report, &error, io)
+        : runImport(mainSource, productsSource, blSource, target, options, &report, &error);
+    if (!done)
         return refuse(error);
-
-    if (staging) {
-        data::DataRoot staged = root;
-        staged.serverUri.clear();
-        staged.folder = staging->path();
-        auto store = data::DataStore::open(staged);
-        if (!store)
-            return refuse(store.error().text);
-        if (!cli::copyToServer(**store, root, io))
-            return refuse(u"данные на сервере не изменены."_s);
-    }
-    printReport(report, staging ? root.serverUri : QDir::toNativeSeparators(target.dbFolder()),
-                {&mainSource, &productsSource, &blSource}, staging.has_value(), out);
+    printReport(report, root.isServer() ? root.serverUri : QDir::toNativeSeparators(target.dbFolder()),
+                {&mainSource, &productsSource, &blSource}, root.isServer(), out);
     out.flush();
     return cli::ExitDone;
 }
