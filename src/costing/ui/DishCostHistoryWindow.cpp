@@ -188,7 +188,7 @@ void DishCostHistoryWindow::drawProductsChart()
         if (today.unpriced.contains(name))
             name += u" (нет цены)"_s;
         names.append(name);
-        set->append(roundMoney(today.productCosts.at(p))); // the bar's label to the kopeck
+        set->append(shell::roundMoney(today.productCosts.at(p))); // the bar's label to the kopeck
     }
     auto *series = new QHorizontalBarSeries;
     series->append(set);
