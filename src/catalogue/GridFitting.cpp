@@ -66,7 +66,8 @@ private:
 ColumnFitting::ColumnFitting(widgets::EditGrid *grid, int rows) : QObject(grid), m_grid(grid), m_rows(rows)
 {
     new FullTextTips(grid);
-    grid->viewport()->installEventFilter(this);
+    m_viewport = grid->viewport();
+    m_viewport->installEventFilter(this);
     grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // Small enough for a small window; the rows scroll.
     const int frame = 2 * grid->frameWidth();
@@ -191,9 +192,9 @@ void ColumnFitting::fit()
 
 bool ColumnFitting::eventFilter(QObject *watched, QEvent *event)
 {
-    // The type first: the grid's destructor sends its viewport events when the grid is no longer
-    // a scroll area, and asking it for its viewport then is undefined.
-    if (event->type() == QEvent::Resize && watched == m_grid->viewport())
+    // The viewport is compared by its stored address: while the grid is being destroyed its
+    // children still send events here, and the grid is no longer a scroll area to ask.
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         fit();
     return QObject::eventFilter(watched, event);
 }

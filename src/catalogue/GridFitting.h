@@ -46,6 +46,7 @@ private:
     int wantedWidth(int col, bool *stretches) const;
 
     widgets::EditGrid *m_grid;
+    QObject *m_viewport = nullptr;
     int m_rows;
     QList<int> m_kept;
     QList<std::pair<int, int>> m_stretching; // column, least width

@@ -8,6 +8,7 @@
 #include "shell/Result.h"
 
 #include <QDate>
+#include <QHash>
 #include <optional>
 
 namespace data {
@@ -75,8 +76,27 @@ public:
     // The factor of unit `unitId`: its Koef when exactly one unit row has that ID, else 1.
     shell::Result<double> unitFactor(int unitId);
 
+    // Reads at once what price() needs for the products `productCodes` at the point of sale
+    // `pointOfSaleId` (their delivery rows, their rules there, the units): a few statements in
+    // all, where pricing them one by one costs some for each. price() answers from that for
+    // those products and that point until forgetReadAhead(), so the caller holds it only for
+    // the one piece of work (a dish being added), and a price changed later is seen.
+    shell::Status readAhead(const QList<int> &productCodes, int pointOfSaleId);
+    void forgetReadAhead();
+
 private:
     shell::Result<PriceGap> gapWithoutDelivery(int productCode, bool orphansOnly);
+    shell::Result<QList<data::ListedDelivery>> deliveriesOf(int productCode);
+    shell::Result<QList<QVariant>> markupsOf(int productCode, int pointOfSaleId);
+
+    struct ReadAhead
+    {
+        int pointOfSaleId = 0;
+        QHash<int, QList<data::ListedDelivery>> deliveries; // every code read, rows or not
+        QHash<int, QList<QVariant>> markups;                // at pointOfSaleId
+        QHash<int, std::optional<double>> factors;          // every unit
+    };
+    std::optional<ReadAhead> m_readAhead;
 
     data::DeliveryRepository &m_deliveries;
     data::MarkupRuleRepository &m_rules;

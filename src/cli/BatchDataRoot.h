@@ -19,8 +19,8 @@ class Composition;
 
 namespace cli {
 
-// Reads the settings, then holds and opens the data root `dataRoot` with their folder, file and
-// table names, reads the menu-workbook layout and the menu-variant names. Nothing after a
+// Reads the settings, then holds and opens the data root `dataRoot` (a folder or a server URI)
+// with their folder, file and table names, reads the menu-workbook layout and the menu-variant names. Nothing after a
 // message on io.err.
 std::optional<shell::StartupResult> openDataRootForBatch(const QString &dataRoot, Io &io);
 

@@ -5,6 +5,7 @@
 #include "cli/DataRootCommands.h"
 #include "cli/HistoryCommand.h"
 #include "cli/PricesCommand.h"
+#include "cli/ServerCommands.h"
 #include "importer/ImportCommand.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,9 @@ int main(int argc, char **argv)
         cli::listCommand(),
         cli::pricesCommand(),
         cli::historyCommand(),
+        cli::pushCommand(),
+        cli::pullCommand(),
+        cli::grantCommand(),
     };
     return cli::dispatch(QCoreApplication::arguments(), commands, io);
 }

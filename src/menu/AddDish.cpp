@@ -6,12 +6,30 @@
 #include "shell/Numbers.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace menu {
 
 namespace {
+
+// Forgets what was read ahead for a dish however its add ends.
+class ReadAheadScope
+{
+public:
+    explicit ReadAheadScope(const DishSources &sources) : m_sources(sources) {}
+    ~ReadAheadScope()
+    {
+        if (m_sources.forget)
+            m_sources.forget();
+    }
+    ReadAheadScope(const ReadAheadScope &) = delete;
+    ReadAheadScope &operator=(const ReadAheadScope &) = delete;
+
+private:
+    const DishSources &m_sources;
+};
 
 // The names the error box shows for the add.
 const QString kWindowName = u"frmMenu"_s;
@@ -239,7 +257,30 @@ DishSources dishSources(data::RecipeRepository &recipes, data::ProductRepository
                         catalogue::UnitPriceLookup &prices)
 {
     // The seasonal yield reads only the seasonal flag and the twelve values of each product.
-    return {recipes, [&products](int code) { return products.seasonalLosses(code); }, unitPriceSource(prices)};
+    // Read ahead for a dish: those of all its products at once, and their prices.
+    using Read = QHash<int, data::ProductLosses>;
+    auto read = std::make_shared<std::optional<Read>>();
+    return {recipes,
+            [&products, read](int code) -> shell::Result<std::optional<data::ProductLosses>> {
+                if (*read) {
+                    const auto it = (*read)->constFind(code);
+                    return it == (*read)->cend() ? std::optional<data::ProductLosses>() : *it;
+                }
+                return products.seasonalLosses(code);
+            },
+            unitPriceSource(prices),
+            [&products, &prices, read](const QList<int> &codes, int pointOfSaleId) -> shell::Status {
+                read->reset();
+                auto losses = products.seasonalLossesOf(codes);
+                if (!losses)
+                    return losses.error();
+                *read = std::move(*losses);
+                return prices.readAhead(codes, pointOfSaleId);
+            },
+            [&prices, read] {
+                read->reset();
+                prices.forgetReadAhead();
+            }};
 }
 
 AddedDish addDish(model::Composition &c, const DishSources &sources, const DishRequest &request)
@@ -267,6 +308,16 @@ AddedDish addDish(model::Composition &c, const DishSources &sources, const DishR
         = readRecipe(sources.recipes, request.recipeTable, request.recipeName, request.nodeOutput, notices);
     if (!recipe)
         return added;
+    const ReadAheadScope readAhead(sources);
+    if (sources.readAhead) {
+        QList<int> codes;
+        for (const RecipeLine &line : recipe->lines)
+            codes << line.productCode;
+        if (auto s = sources.readAhead(codes, request.pointOfSaleId); !s) {
+            notices.append(dataNotice(s.error()));
+            return added;
+        }
+    }
     Recipe dish = scaleRecipe(*recipe, request.output, notices);
     const QDate today = request.today.isValid() ? request.today : QDate::currentDate();
     if (!applySeasonalYield(dish, sources.losses, today.month(), notices))

@@ -89,11 +89,18 @@ struct DishRequest
     QString nodeOutput;     // the output the recipe tree shows, for a header that gives 0
 };
 
+// Reads at once what `losses` and `unitPrice` will be asked about the products of one dish at a
+// point of sale, so that a dish costs a few statements rather than some for every line; and
+// forgets it again when the dish is added.
+using ReadAheadSource = std::function<shell::Status(const QList<int> &productCodes, int pointOfSaleId)>;
+
 struct DishSources
 {
     data::RecipeRepository &recipes;
     ProductLossesSource losses;
     UnitPriceSource unitPrice;
+    ReadAheadSource readAhead;      // may be empty
+    std::function<void()> forget;   // may be empty
 };
 
 // The unit prices of the data root's price lookup.
