@@ -4,6 +4,7 @@
 #include "ImportVisitor.h"
 
 #include "importer/MdbSource.h"
+#include "importer/ReaderProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::ensureApplication();
+    // The fuzzers lie in a folder of their own, not beside the reading program.
+    if (qEnvironmentVariableIsEmpty(importer::kMdbReaderVariable))
+        qputenv(importer::kMdbReaderVariable, SEBESTOY_MDB_READER_PATH);
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fuzz.mdb"));
     {

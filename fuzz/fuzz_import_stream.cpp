@@ -1,45 +1,51 @@
 // The importer's side of the record stream from the Access reading process. The reading
-// process is replaced (this file defines importer::mdbdump::run, so the real one is not
-// linked): it writes the fuzzer's bytes instead of what libmdb read. The input is
-// [u32 little-endian length of the first stream][the stream of the listing][the stream of
-// the reading].
+// program is replaced (SEBESTOY_MDB_READER) by a script that writes the fuzzer's bytes instead
+// of what libmdb read. The input is [u32 little-endian length of the first stream][the stream
+// of the listing][the stream of the reading].
 #include "ImportVisitor.h"
 
-#include "importer/MdbDump.h"
 #include "importer/MdbSource.h"
+#include "importer/ReaderProgram.h"
 
-#include <unistd.h>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
-const uint8_t *g_data = nullptr;
-size_t g_probeSize = 0;
-size_t g_readSize = 0;
-
-void writeAll(int fd, const uint8_t *p, size_t n)
+QTemporaryDir &workDir()
 {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w <= 0)
-            return;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString workFile(const char *name)
+{
+    return workDir().filePath(QString::fromLatin1(name));
+}
+
+bool put(const QString &path, const uint8_t *data, size_t size)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && f.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) == static_cast<qint64>(size);
+}
+
+// Once: the script that writes `listing` when asked to probe and `reading` otherwise.
+void setUpReader()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QByteArray script = "#!/bin/sh\ncase \" $* \" in *\" --probe \"*) exec cat '" + QFile::encodeName(workFile("listing"))
+                              + "' >&3;; esac\nexec cat '" + QFile::encodeName(workFile("reading")) + "' >&3\n";
+    QFile f(workFile("reader"));
+    if (f.open(QIODevice::WriteOnly) && f.write(script) == script.size())
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv(importer::kMdbReaderVariable, QFile::encodeName(workFile("reader")));
 }
 
 } // namespace
-
-namespace importer::mdbdump {
-
-void run(const Request &request, int fd)
-{
-    if (request.probe)
-        writeAll(fd, g_data, g_probeSize);
-    else
-        writeAll(fd, g_data + g_probeSize, g_readSize);
-}
-
-} // namespace importer::mdbdump
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -49,9 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t first = (data[0] | (data[1] << 8) | (data[2] << 16) | (size_t(data[3]) << 24));
     data += 4;
     size -= 4;
-    g_data = data;
-    g_probeSize = first < size ? first : size;
-    g_readSize = size - g_probeSize;
+    setUpReader();
+    const size_t probeSize = first < size ? first : size;
+    if (!put(workFile("listing"), data, probeSize) || !put(workFile("reading"), data + probeSize, size - probeSize))
+        return 0;
 
     const QString path = QStringLiteral("/nonexistent/fuzz.mdb");
     importer::MdbReadOptions options;

@@ -1,16 +1,21 @@
 #include "importer/ChildProcess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QList>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
+
+extern char **environ;
 
 using namespace Qt::StringLiterals;
 
@@ -28,52 +33,94 @@ void closeFd(int &fd)
     }
 }
 
-[[noreturn]] void childMain(const std::function<void(int)> &body, int dataFd, int msgFd)
+// Moves a descriptor above the standard ones and the data descriptor, so that the child's
+// dup2 onto 0..3 never meets one of its own sources.
+bool moveHigh(int &fd)
 {
-    // A crash of the reading library must not leave core files in the user's folder.
-    struct rlimit noCore {0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    ::signal(SIGPIPE, SIG_DFL);
-    // Libraries write to both standard streams; all of it goes to the message pipe so that
-    // the data pipe carries only our records.
-    ::dup2(msgFd, STDOUT_FILENO);
-    ::dup2(msgFd, STDERR_FILENO);
-    const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (devNull >= 0)
-        ::dup2(devNull, STDIN_FILENO);
-    body(dataFd);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::_exit(0);
+    if (fd > kChildDataFd)
+        return true;
+    const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    fd = high;
+    return fd >= 0;
 }
+
+// What the spawned child gets besides its arguments: descriptors 0..3 and default signals.
+class SpawnSetup
+{
+public:
+    SpawnSetup(int dataFd, int msgFd)
+    {
+        ::posix_spawn_file_actions_init(&m_actions);
+        ::posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_adddup2(&m_actions, msgFd, STDOUT_FILENO);
+        ::posix_spawn_file_actions_adddup2(&m_actions, msgFd, STDERR_FILENO);
+        ::posix_spawn_file_actions_adddup2(&m_actions, dataFd, kChildDataFd);
+        ::posix_spawnattr_init(&m_attr);
+        // The caller's threads may block or ignore signals; the child starts with none of that,
+        // and a write to a closed pipe ends it.
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t all;
+        sigfillset(&all);
+        ::posix_spawnattr_setsigmask(&m_attr, &none);
+        ::posix_spawnattr_setsigdefault(&m_attr, &all);
+        ::posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnSetup()
+    {
+        ::posix_spawn_file_actions_destroy(&m_actions);
+        ::posix_spawnattr_destroy(&m_attr);
+    }
+    SpawnSetup(const SpawnSetup &) = delete;
+    SpawnSetup &operator=(const SpawnSetup &) = delete;
+
+    const posix_spawn_file_actions_t *actions() const { return &m_actions; }
+    const posix_spawnattr_t *attributes() const { return &m_attr; }
+
+private:
+    posix_spawn_file_actions_t m_actions;
+    posix_spawnattr_t m_attr;
+};
 
 } // namespace
 
-ChildResult runInChild(const std::function<void(int dataFd)> &body, int silenceLimitMs,
+ChildResult runProgram(const QString &program, const QStringList &args, int silenceLimitMs,
                        const std::function<bool(const char *data, qsizetype size)> &onData)
 {
     ChildResult result;
+    const QByteArray programPath = QFile::encodeName(program);
+    QList<QByteArray> argBytes{programPath};
+    for (const QString &a : args)
+        argBytes << QFile::encodeName(a);
+    std::vector<char *> argv;
+    for (QByteArray &a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
     int dataPipe[2] = {-1, -1};
     int msgPipe[2] = {-1, -1};
-    if (::pipe2(dataPipe, O_CLOEXEC) != 0 || ::pipe2(msgPipe, O_CLOEXEC) != 0) {
-        result.error = QString::fromLocal8Bit(std::strerror(errno));
-        closeFd(dataPipe[0]);
-        closeFd(dataPipe[1]);
-        return result;
-    }
-    // Buffered output of ours must not be written twice by the child.
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        result.error = QString::fromLocal8Bit(std::strerror(errno));
+    auto closeAll = [&] {
         for (int *fd : {&dataPipe[0], &dataPipe[1], &msgPipe[0], &msgPipe[1]})
             closeFd(*fd);
+    };
+    // All four ends are close-on-exec: the child gets its two only through SpawnSetup's dup2.
+    if (::pipe2(dataPipe, O_CLOEXEC) != 0 || ::pipe2(msgPipe, O_CLOEXEC) != 0 || !moveHigh(dataPipe[1])
+        || !moveHigh(msgPipe[1])) {
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        closeAll();
         return result;
     }
-    if (pid == 0) {
-        ::close(dataPipe[0]);
-        ::close(msgPipe[0]);
-        childMain(body, dataPipe[1], msgPipe[1]);
+    pid_t pid = -1;
+    {
+        const SpawnSetup setup(dataPipe[1], msgPipe[1]);
+        const int failed = ::posix_spawn(&pid, programPath.constData(), setup.actions(), setup.attributes(),
+                                         argv.data(), environ);
+        if (failed != 0) {
+            result.error = program + u": "_s + QString::fromLocal8Bit(std::strerror(failed));
+            closeAll();
+            return result;
+        }
     }
     closeFd(dataPipe[1]);
     closeFd(msgPipe[1]);

@@ -1,8 +1,8 @@
 #include "importer/MdbSource.h"
 
 #include "importer/ChildProcess.h"
-#include "importer/MdbDump.h"
 #include "importer/MdbStream.h"
+#include "importer/ReaderProgram.h"
 #include "importer/Reasons.h"
 
 #include <QDateTime>
@@ -396,19 +396,30 @@ void MdbSource::noteCodePage(unsigned char choice)
 
 bool MdbSource::runReader(bool probe, const QList<int> &positions, TableVisitor *visitor, QString *error)
 {
-    mdbdump::Request request;
-    request.path = QFile::encodeName(m_path).toStdString();
-    request.probe = probe;
-    request.codePage = probe ? m_options.codePage : m_textCodePage;
+    QString notFound;
+    const QString reader = mdbReaderProgram(&notFound);
+    if (reader.isEmpty()) {
+        *error = fail(notFound);
+        return false;
+    }
+    // The command line of ReaderArguments.h; the file last, after "--", whatever its name.
+    QStringList args;
+    if (probe)
+        args << u"--probe"_s;
+    const int codePage = probe ? m_options.codePage : m_textCodePage;
+    if (codePage != 0)
+        args << u"--code-page"_s << QString::number(codePage);
     for (const QString &t : m_options.sampleTables)
-        request.sampleTables.push_back(t.toStdString());
-    request.sampleListColumn = m_options.sampleListColumn.toStdString();
+        args << u"--sample-table"_s << t;
+    if (!m_options.sampleListColumn.isEmpty())
+        args << u"--sample-list-column"_s << m_options.sampleListColumn;
     for (int p : positions)
-        request.tables.push_back(p);
+        args << u"--table"_s << QString::number(p);
+    args << u"--"_s << m_path;
 
     Run run(*this, probe, visitor);
     run.tablesWanted = positions.size();
-    const ChildResult child = runInChild([&request](int fd) { mdbdump::run(request, fd); }, m_options.silenceLimitMs,
+    const ChildResult child = runProgram(reader, args, m_options.silenceLimitMs,
                                          [&run](const char *data, qsizetype size) { return run.feed(data, size); });
     // libmdb reports damage only on its standard error: a page it cannot read, a row it cannot
     // take apart, a catalog row it skips (and with it a table). Only two messages are known to

@@ -4,6 +4,8 @@
 #include "importer/QtPrinters.h"
 #include "importer/ChildProcess.h"
 #include "importer/MdbSource.h"
+#include "importer/ReaderArguments.h"
+#include "importer/ReaderProgram.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -14,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <unistd.h>
 
 using namespace importer;
 using namespace Qt::StringLiterals;
@@ -438,33 +438,101 @@ TEST(MdbReading, TheSourceFileIsNeverChanged)
 TEST(ChildReading, AHangingOrCrashingReaderEndsWithAnAnswer)
 {
     auto ignore = [](const char *, qsizetype) { return true; };
-    const ChildResult silent = runInChild([](int) { ::sleep(30); }, 300, ignore);
+    auto shell = [](const QString &script) { return QStringList{u"-c"_s, script}; };
+    const ChildResult silent = runProgram(u"/bin/sh"_s, shell(u"exec sleep 30"_s), 300, ignore);
     EXPECT_EQ(silent.status, ChildResult::Silent);
 
-    const ChildResult crashed = runInChild([](int) { std::abort(); }, 5000, ignore);
+    const ChildResult crashed = runProgram(u"/bin/sh"_s, shell(u"kill -ABRT $$"_s), 5000, ignore);
     EXPECT_EQ(crashed.status, ChildResult::Crashed);
     EXPECT_EQ(crashed.signal, SIGABRT);
 
+    // Data on descriptor 3 only; the standard streams are messages. Each argument arrives
+    // whole, spaces and quotes included.
     QByteArray got;
-    const ChildResult fine = runInChild(
-        [](int fd) {
-            std::fputs("library noise\n", stdout); // must not mix with the data
-            (void)!::write(fd, "data", 4);
-        },
+    const ChildResult fine = runProgram(
+        u"/bin/sh"_s, {u"-c"_s, u"echo library noise; echo oops >&2; printf '%s|' \"$1\" >&3"_s, u"sh"_s,
+                       u"a 'b' \"c\" $HOME;"_s},
         5000, [&](const char *d, qsizetype n) {
             got.append(d, n);
             return true;
         });
     EXPECT_EQ(fine.status, ChildResult::Finished);
-    EXPECT_EQ(got, QByteArray("data"));
+    EXPECT_EQ(fine.exitCode, 0);
+    EXPECT_EQ(got, QByteArray("a 'b' \"c\" $HOME;|"));
     EXPECT_TRUE(fine.messages.contains("library noise"));
+    EXPECT_TRUE(fine.messages.contains("oops"));
+
+    const ChildResult failing = runProgram(u"/bin/sh"_s, shell(u"exit 7"_s), 5000, ignore);
+    EXPECT_EQ(failing.status, ChildResult::Finished);
+    EXPECT_EQ(failing.exitCode, 7);
 
     // The reader may stop a child that writes on and on.
-    const ChildResult stopped = runInChild(
-        [](int fd) {
-            for (;;)
-                (void)!::write(fd, "x", 1);
-        },
-        5000, [](const char *, qsizetype) { return false; });
+    const ChildResult stopped = runProgram(u"/bin/sh"_s, shell(u"while :; do printf x >&3; done"_s), 5000,
+                                           [](const char *, qsizetype) { return false; });
     EXPECT_EQ(stopped.status, ChildResult::Stopped);
+
+    const ChildResult missing = runProgram(u"/nonexistent/reader"_s, {}, 5000, ignore);
+    EXPECT_EQ(missing.status, ChildResult::StartFailed);
+    EXPECT_TRUE(missing.error.contains(u"/nonexistent/reader"_s)) << missing.error.toStdString();
+}
+
+TEST(ChildReading, AMissingReaderIsNamedNotTakenForADamagedFile)
+{
+    const QByteArray saved = qgetenv(kMdbReaderVariable);
+    qputenv(kMdbReaderVariable, "/nonexistent/sebestoy-mdb-reader");
+    MdbSource source(fixture(u"jet3-cyr1251-hdr1251.mdb"_s));
+    QString error;
+    EXPECT_FALSE(source.open(&error));
+    if (saved.isNull())
+        qunsetenv(kMdbReaderVariable);
+    else
+        qputenv(kMdbReaderVariable, saved);
+    EXPECT_TRUE(error.contains(u"/nonexistent/sebestoy-mdb-reader"_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1StringView(kMdbReaderVariable))) << error.toStdString();
+    EXPECT_FALSE(error.contains(u"повреждён"_s)) << error.toStdString();
+}
+
+TEST(ChildReading, TheReaderTakesItsRequestFromTheCommandLine)
+{
+    using mdbdump::Request;
+    const struct
+    {
+        std::vector<std::string> args;
+        bool ok;
+        Request expected;
+    } cases[] = {
+        {{"--probe", "--code-page", "1251", "--sample-table", "Продукт", "--sample-table", "Б",
+          "--sample-list-column", "Имя", "--", "/a b/--probe.mdb"},
+         true,
+         {"/a b/--probe.mdb", true, 1251, {"Продукт", "Б"}, "Имя", {}}},
+        {{"--table", "3", "--table", "0", "x.mdb"}, true, {"x.mdb", false, 0, {}, "", {3, 0}}},
+        {{"--", "-x.mdb"}, true, {"-x.mdb", false, 0, {}, "", {}}},
+        {{}, false, {}},
+        {{"--probe"}, false, {}},
+        {{"a.mdb", "b.mdb"}, false, {}},
+        {{"--codepage", "1251", "a.mdb"}, false, {}},
+        {{"--code-page", "12x", "a.mdb"}, false, {}},
+        {{"--code-page", "70000", "a.mdb"}, false, {}},
+        {{"--table", "-1", "a.mdb"}, false, {}},
+        {{"a.mdb", "--table"}, false, {}},
+    };
+    for (const auto &c : cases) {
+        std::string joined;
+        for (const std::string &a : c.args)
+            joined += a + ' ';
+        SCOPED_TRACE(joined);
+        Request r;
+        std::string error;
+        ASSERT_EQ(mdbdump::parseArguments(c.args, &r, &error), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(r.path, c.expected.path);
+        EXPECT_EQ(r.probe, c.expected.probe);
+        EXPECT_EQ(r.codePage, c.expected.codePage);
+        EXPECT_EQ(r.sampleTables, c.expected.sampleTables);
+        EXPECT_EQ(r.sampleListColumn, c.expected.sampleListColumn);
+        EXPECT_EQ(r.tables, c.expected.tables);
+    }
 }

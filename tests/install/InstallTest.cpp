@@ -95,6 +95,7 @@ TEST_F(Installed, EveryFileLiesUnderThePrefixWhereTheDesktopLooksForIt)
     const QStringList expected = {
         u"bin/sebestoy"_s,
         u"bin/sebestoy-cli"_s,
+        u"lib/sebestoy/sebestoy-mdb-reader"_s,
         u"share/sebestoy/templates/calc.xltx"_s,
         u"share/sebestoy/templates/menucalc.xltx"_s,
         u"share/applications/"_s + kAppId + u".desktop"_s,
@@ -116,7 +117,7 @@ TEST_F(Installed, EveryFileLiesUnderThePrefixWhereTheDesktopLooksForIt)
     sorted.sort();
     EXPECT_EQ(found, sorted) << "installed: " << found.join(u", "_s).toStdString();
 
-    for (const QString &program : {u"bin/sebestoy"_s, u"bin/sebestoy-cli"_s})
+    for (const QString &program : {u"bin/sebestoy"_s, u"bin/sebestoy-cli"_s, u"lib/sebestoy/sebestoy-mdb-reader"_s})
         EXPECT_TRUE(QFileInfo(path(program)).isExecutable()) << program.toStdString();
     for (const QString &name : {u"calc.xltx"_s, u"menucalc.xltx"_s})
         EXPECT_EQ(contents(path(u"share/sebestoy/templates/"_s + name)),

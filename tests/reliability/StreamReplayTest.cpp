@@ -1,28 +1,26 @@
 // The importer's side of the record stream from the Access reading process, fed streams that
 // a reader gone wrong could write: tables nested, cut short, missing or one too many. The
-// reading process is replaced (this file defines importer::mdbdump::run, so this executable
-// does not link the real one) by one that writes the stream the test sets. Each damaged
-// stream must end the reading with the message naming the file, never with a table taken as
-// read.
+// reading program is replaced (SEBESTOY_MDB_READER) by a script that writes the stream the
+// test sets. Each damaged stream must end the reading with the message naming the file, never
+// with a table taken as read.
 
 #include "Kitchen.h"
 
-#include "importer/MdbDump.h"
 #include "importer/MdbSource.h"
 #include "importer/MdbStream.h"
+#include "importer/ReaderProgram.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 
 using namespace importer::stream;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::string g_listing;
-std::string g_reading;
 
 class StreamWriter
 {
@@ -104,25 +102,48 @@ public:
 
 } // namespace
 
-namespace importer::mdbdump {
-
-void run(const Request &request, int fd)
+// A reading program that writes the file `listing` when asked to probe and `reading`
+// otherwise, to the descriptor of the records.
+class ReplayingReader
 {
-    const std::string &s = request.probe ? g_listing : g_reading;
-    size_t done = 0;
-    while (done < s.size()) {
-        const ssize_t w = ::write(fd, s.data() + done, s.size() - done);
-        if (w <= 0)
-            return;
-        done += size_t(w);
+public:
+    ReplayingReader()
+    {
+        const QByteArray script = "#!/bin/sh\ncase \" $* \" in *\" --probe \"*) exec cat '" + file("listing")
+                                  + "' >&3;; esac\nexec cat '" + file("reading") + "' >&3\n";
+        QFile f(QString::fromUtf8(file("reader")));
+        if (f.open(QIODevice::WriteOnly) && f.write(script) == script.size())
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_saved = qgetenv(importer::kMdbReaderVariable);
+        qputenv(importer::kMdbReaderVariable, file("reader"));
     }
-}
+    ~ReplayingReader()
+    {
+        if (m_saved.isNull())
+            qunsetenv(importer::kMdbReaderVariable);
+        else
+            qputenv(importer::kMdbReaderVariable, m_saved);
+    }
+    void setListing(const std::string &bytes) { put("listing", bytes); }
+    void setReading(const std::string &bytes) { put("reading", bytes); }
 
-} // namespace importer::mdbdump
+private:
+    QByteArray file(const char *name) const { return QFile::encodeName(m_dir.filePath(QString::fromLatin1(name))); }
+    void put(const char *name, const std::string &bytes)
+    {
+        QFile f(QString::fromUtf8(file(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
 
 TEST(ReaderStream, DamagedStreamsEndTheReadingNamingTheFile)
 {
-    g_listing = StreamWriter().file().table(0, "A").table(1, "B").done().bytes();
+    ReplayingReader reader;
+    reader.setListing(StreamWriter().file().table(0, "A").table(1, "B").done().bytes());
     const std::string whole = StreamWriter().table(0, "A").row("щи").tableEnd(1).table(1, "B").row("борщ").tableEnd(1).done().bytes();
     const struct
     {
@@ -145,7 +166,7 @@ TEST(ReaderStream, DamagedStreamsEndTheReadingNamingTheFile)
     ASSERT_TRUE(source.open(&error)) << error.toStdString();
     ASSERT_EQ(source.tables().size(), 2);
     {
-        g_reading = whole;
+        reader.setReading(whole);
         CountingVisitor v;
         ASSERT_TRUE(source.read({u"A"_s, u"B"_s}, v, &error)) << error.toStdString();
         EXPECT_EQ(v.begun, (QStringList{u"A"_s, u"B"_s}));
@@ -153,7 +174,7 @@ TEST(ReaderStream, DamagedStreamsEndTheReadingNamingTheFile)
     }
     for (const auto &k : damaged) {
         SCOPED_TRACE(k.what);
-        g_reading = k.reading;
+        reader.setReading(k.reading);
         CountingVisitor v;
         error.clear();
         EXPECT_FALSE(source.read({u"A"_s, u"B"_s}, v, &error));
