@@ -48,7 +48,7 @@ QString mdbReaderProgram(QString *error)
         shown << QDir::toNativeSeparators(path);
     *error = u"не найдена программа чтения файлов Access %1 (искали: %2)"_s.arg(kReaderName, shown.join(u", "_s));
     *error += fromEnvironment.isEmpty()
-        ? u" — установка Себестоя неполна, переустановите его"_s
+        ? u" — программа установлена не полностью, переустановите её"_s
         : u" — путь к ней задан переменной окружения %1"_s.arg(QLatin1StringView(kMdbReaderVariable));
     return {};
 }
