@@ -33,11 +33,10 @@ protected:
     {
         testenv::resetProcess();
         ASSERT_TRUE(m_folder.isValid());
-        const QString root = m_folder.path() + u"/demo"_s;
-        cli::readPathsForCli(root);
+        const data::DataRoot root = data::DataRoot::at(m_folder.path() + u"/demo"_s);
         const cli::WriteResult written = cli::createDemoDataRoot(root, cli::demo::kDefaultCodeOffset, QDate(2026, 3, 1));
         ASSERT_TRUE(written.ok) << written.message.toStdString();
-        auto opened = data::DataStore::open(cli::dataRootOfAppState());
+        auto opened = data::DataStore::open(root);
         ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
         store = std::move(opened.value());
         settings = std::make_unique<shell::SettingsStore>();
