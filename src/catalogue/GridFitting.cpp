@@ -67,6 +67,7 @@ ColumnFitting::ColumnFitting(widgets::EditGrid *grid, int rows) : QObject(grid),
 {
     new FullTextTips(grid);
     grid->viewport()->installEventFilter(this);
+    grid->horizontalHeader()->installEventFilter(this);
     grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // Small enough for a small window; the rows scroll.
     const int frame = 2 * grid->frameWidth();
@@ -102,8 +103,13 @@ void ColumnFitting::setRows(int rows)
 
 int ColumnFitting::captionWidth(int col) const
 {
+    const QString caption = m_grid->model()->headerData(col - 1, Qt::Horizontal).toString();
+    if (const auto known = m_captionWidths.constFind(caption); known != m_captionWidths.cend())
+        return *known;
     // Two pixels besides the style's margins, against rounding in the text's measure.
-    return m_grid->horizontalHeader()->sectionSizeHint(col - 1) + 2;
+    const int width = m_grid->horizontalHeader()->sectionSizeHint(col - 1) + 2;
+    m_captionWidths.insert(caption, width);
+    return width;
 }
 
 int ColumnFitting::wantedWidth(int col, bool *stretches) const
@@ -193,6 +199,9 @@ bool ColumnFitting::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
         fit();
+    else if (watched == m_grid->horizontalHeader()
+             && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        m_captionWidths.clear();
     return QObject::eventFilter(watched, event);
 }
 

@@ -13,6 +13,7 @@ class QToolButton;
 class QWidget;
 
 namespace widgets {
+class EditGrid;
 class PopupMenu;
 }
 
@@ -39,6 +40,12 @@ void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look);
 // the desktop's icon theme, see catalogueIcon) the icon stands for the caption.
 QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip,
                           const QString &icon = QString());
+
+// Marks row `row` (1-based) of `grid`, or takes the mark away: columns firstCol..lastCol in bold
+// with `tip` as their tooltip, and a tick in column iconCol. Only what changes is set, so that a
+// grid refilled for the next product repaints no cell whose mark stays.
+void markGridRow(widgets::EditGrid &grid, int row, int firstCol, int lastCol, int iconCol, bool marked,
+                 const QString &tip);
 
 // The icon of the desktop's theme by its freedesktop name (go-next, list-add...), or the
 // program's own drawing of it when the theme has none.
