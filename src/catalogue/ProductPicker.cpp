@@ -1,9 +1,8 @@
 #include "catalogue/ProductPicker.h"
 
+#include "catalogue/PickerEntries.h"
 #include "catalogue/ProductCardWindow.h"
 #include "catalogue/ProductSearch.h"
-#include "catalogue/WindowSupport.h"
-#include "data/ProductRepository.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -19,8 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace catalogue {
 
-ProductPicker::ProductPicker(ProductCardWindow *card, data::ProductRepository &products)
-    : QWidget(card, Qt::Popup), m_card(card)
+ProductPicker::ProductPicker(ProductCardWindow *card, const PickerEntries &entries)
+    : QWidget(card, Qt::Popup), m_card(card), m_entries(entries.entries()), m_byName(entries.byName())
 {
     setObjectName(u"cboProd"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -39,13 +38,6 @@ ProductPicker::ProductPicker(ProductCardWindow *card, data::ProductRepository &p
     layout->addWidget(m_searchLabel);
     resize(320, 260);
 
-    const auto names = products.fullNames();
-    if (succeeded(names))
-        m_entries = pickerEntries(*names);
-    m_lowerCase.reserve(m_entries.size());
-    for (const QString &e : std::as_const(m_entries))
-        m_lowerCase.append(e.toLower());
-    m_byName = nameOrder(m_entries);
     // Every line is one text of one font: one height for all, so the list never measures twenty
     // thousand entries.
     m_list->setUniformItemSizes(true);
@@ -95,6 +87,11 @@ void ProductPicker::selectEntry(int i)
 
 void ProductPicker::showEntries(bool selectFirst)
 {
+    if (!m_search.isEmpty() && m_lowerCase.size() != m_entries.size()) {
+        m_lowerCase.reserve(m_entries.size());
+        for (const QString &e : std::as_const(m_entries))
+            m_lowerCase.append(e.toLower());
+    }
     m_shown = matchingEntries(m_lowerCase, m_byName, m_search);
     QStringList lines;
     lines.reserve(m_shown.size());
