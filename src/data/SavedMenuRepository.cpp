@@ -1,6 +1,7 @@
 #include "data/SavedMenuRepository.h"
 
 #include "data/MainDatabaseColumns.h"
+#include "data/Schema.h"
 
 #include <algorithm>
 
@@ -54,6 +55,19 @@ bool SavedMenuRepository::hasIndexOn(const QStringList &leading)
             return true;
     }
     return false;
+}
+
+bool SavedMenuRepository::indexHoldsManyRowsPerDay()
+{
+    if (m_db.dialect().isServer() || !m_db.tableExists(u"sqlite_stat1"_s))
+        return false;
+    const auto stat = m_db.scalar(u"SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND idx = ?"_s,
+                                  {m_table, savedMenuIndex(m_table).name});
+    if (!stat || !stat->isValid())
+        return false;
+    // "rows rows-per-Date rows-per-pair ...": the engine's skip needs about a dozen a pair.
+    const QStringList figures = stat->toString().split(u' ');
+    return figures.size() > 2 && figures[2].toInt() >= 16;
 }
 
 shell::Result<bool> SavedMenuRepository::exists(const SavedMenuKey &key)
@@ -209,15 +223,20 @@ shell::Result<int> SavedMenuRepository::remove(const SavedMenuKey &key)
 
 shell::Result<QList<SavedMenuDate>> SavedMenuRepository::dates()
 {
-    // The (Date, ID_Real) pairs of GROUP BY Date, ID_Real. With the index on (Date, ID_Real, ...)
-    // they are found by seeking from one pair to the next instead of reading every row of years
-    // of menus: the dates, the points of sale of each date, pairs whose point is Null and rows
-    // without a date. Date is the text dd.mm.yyyy: calendar order is year, month, day.
+    // The (Date, ID_Real) pairs of GROUP BY Date, ID_Real. Without the index statistics, but with
+    // the index on (Date, ID_Real, ...), they are found by seeking from one pair to the next
+    // instead of reading every row of years of menus: the dates, the points of sale of each
+    // date, pairs whose point is Null and rows without a date. Date is the text dd.mm.yyyy:
+    // calendar order is year, month, day.
     const QString t = m_db.table(m_table);
     const QString d = quoteIdent(savedMenus::kDate);
     const QString r = quoteIdent(savedMenus::kPointOfSaleId);
     QString pairs = u"SELECT %2, %3 FROM %1 GROUP BY %2, %3"_s.arg(t, d, r);
-    if (hasIndexOn({savedMenus::kDate, savedMenus::kPointOfSaleId})) {
+    if (indexHoldsManyRowsPerDay()) {
+        // The engine itself seeks from one distinct pair to the next in the index: one seek a
+        // pair (DISTINCT lists the pairs GROUP BY lists, Null equal to Null).
+        pairs = u"SELECT DISTINCT %2, %3 FROM %1"_s.arg(t, d, r);
+    } else if (hasIndexOn({savedMenus::kDate, savedMenus::kPointOfSaleId})) {
         pairs = u"WITH RECURSIVE"
                 " dates(d) AS (SELECT MIN(%2) FROM %1"
                 "  UNION ALL SELECT (SELECT MIN(%2) FROM %1 WHERE %2 > dates.d) FROM dates"

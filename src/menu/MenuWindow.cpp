@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -365,17 +366,23 @@ void MenuWindow::fillSavedDates()
         for (const data::PointOfSale &p : *all)
             pointNames.insert(p.id, p.name);
     }
-    m_savedDatesCombo->clear();
+    // The entries are made first and go into the box's model at once: years of daily menus are
+    // thousands of them, and one insertion tells the box once instead of three times an entry.
+    QList<QStandardItem *> items;
+    items.reserve(entries->size());
     for (const SavedMenuEntry &e : std::as_const(*entries)) {
         QString text = e.dateText;
         if (e.hasPointOfSale && pointNames.contains(e.pointOfSaleId))
             text += u", "_s + pointNames.value(e.pointOfSaleId);
-        m_savedDatesCombo->addItem(text);
-        const int at = m_savedDatesCombo->count() - 1;
-        m_savedDatesCombo->setItemData(at, e.date, kEntryDateRole);
+        auto *item = new QStandardItem(text);
+        item->setData(e.date, kEntryDateRole);
         if (e.hasPointOfSale)
-            m_savedDatesCombo->setItemData(at, e.pointOfSaleId, kEntryPointRole);
+            item->setData(e.pointOfSaleId, kEntryPointRole);
+        items.append(item);
     }
+    m_savedDatesCombo->clear();
+    // The box's own model, as addItem fills it.
+    qobject_cast<QStandardItemModel *>(m_savedDatesCombo->model())->invisibleRootItem()->appendRows(items);
     m_savedDatesCombo->setCurrentIndex(-1);
 }
 
