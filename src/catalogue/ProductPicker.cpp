@@ -3,6 +3,7 @@
 #include "catalogue/PickerEntries.h"
 #include "catalogue/ProductCardWindow.h"
 #include "catalogue/ProductSearch.h"
+#include "shell/widgets/LongListBox.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -12,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -50,17 +50,11 @@ ProductPicker::ProductPicker(ProductCardWindow *card, const PickerEntries &entri
 
 void ProductPicker::fitWidthToEntries()
 {
-    // Wide enough for the longest names, within reason. Width follows the length of a text
-    // closely, so the longest texts by characters are the only ones worth measuring.
-    QList<qsizetype> byLength(m_entries.size());
-    std::iota(byLength.begin(), byLength.end(), 0);
-    const qsizetype measured = std::min<qsizetype>(byLength.size(), 200);
-    std::partial_sort(byLength.begin(), byLength.begin() + measured, byLength.end(),
-                      [this](qsizetype a, qsizetype b) { return m_entries[a].size() > m_entries[b].size(); });
+    // Wide enough for the longest names, within reason.
     const QFontMetrics metrics(m_list->font());
     int widest = 0;
-    for (qsizetype i = 0; i < measured; ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(m_entries[byLength[i]]));
+    for (const QString &entry : widgets::longestTexts(m_entries))
+        widest = std::max(widest, metrics.horizontalAdvance(entry));
     const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
     const int wanted = widest + 2 * m_list->frameWidth() + scrollBar + 8;
     resize(std::clamp(wanted, 320, 640), 260);

@@ -16,6 +16,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CommandIcons.h"
 #include "shell/widgets/CloseOnEscape.h"
+#include "shell/widgets/LongListBox.h"
 #include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 #include "shell/widgets/RecipeTextQuestion.h"
@@ -136,7 +137,7 @@ void MenuWindow::buildControls()
     m_pointOfSaleCombo->setMinimumContentsLength(12);
     m_loadButton = new QPushButton(u"Загру&зить меню"_s, this);
     named(m_loadButton, "cmdReadMenu", u"Загрузить выбранное меню"_s);
-    m_savedDatesCombo = new QComboBox(this);
+    m_savedDatesCombo = new widgets::LongListBox(this);
     named(m_savedDatesCombo, "cboMenu", u"список дат на которые сохранено меню"_s);
     m_savedDatesCombo->setEditable(true);
     m_savedDatesCombo->setMinimumContentsLength(10);
