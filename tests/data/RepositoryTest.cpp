@@ -72,6 +72,15 @@ TEST_P(RepositoryTest, ProductsAreWalkedInStoredOrderOneAtATime)
     EXPECT_FALSE(products.at(0).value().has_value());
     EXPECT_EQ(*products.positionOf(20), 3);
     EXPECT_EQ(*products.positionOf(99), 0);
+    // A step from a product's place: 30, 10, 20, 10 (the second 10 is never a starting place).
+    auto code = [](const shell::Result<std::optional<data::Product>> &p) { return p && *p ? (*p)->code : -1; };
+    EXPECT_EQ(code(products.after(30)), 10);
+    EXPECT_EQ(code(products.after(10)), 20);
+    EXPECT_EQ(code(products.before(20)), 10);
+    EXPECT_EQ(code(products.before(30)), -1);
+    EXPECT_EQ(code(products.after(99)), -1);
+    EXPECT_EQ(code(products.last()), 10);
+    EXPECT_EQ(products.last().value()->name, u"дубль"_s);
     EXPECT_EQ(products.find(10).value()->name, u"П10"_s) << "the first product of a code in stored order";
     EXPECT_EQ(*products.largestCode(), 30);
 
