@@ -353,6 +353,13 @@ TEST_P(RepositoryTest, TheVariantsOfEverySavedMenuComeWithTheDatesInOneQuery)
     };
     check("with the menu index");
     if (!onServer()) {
+        // The file as opened carries the index statistics (the engine seeks group to group); then
+        // a file that could not be given them; then one without the index.
+        ASSERT_TRUE(mainDb().scalar(u"SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_Menu_Date_ID_Real_NameMenu'"_s)
+                        .valueOr(QVariant())
+                        .isValid());
+        ASSERT_TRUE(mainDb().exec(u"DELETE FROM sqlite_stat1"_s));
+        check("with the index, without its statistics");
         ASSERT_TRUE(mainDb().run(u"DROP INDEX \"ix_Menu_Date_ID_Real_NameMenu\""_s));
         check("without it");
     }
