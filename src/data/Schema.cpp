@@ -214,6 +214,10 @@ IndexDef recipeIndex(const QString &table)
     return indexOn(table, {u"l1"_s, u"l15"_s, u"l2"_s});
 }
 
+// The rows of one (Date, ID_Real) pair that the engine is told the menu index holds: a day's menu
+// of one point of sale has dishes times their lines.
+constexpr int kMenuRowsPerDay = 100;
+
 // An SQLite file's statistics of the menu index, when it has none: the saved dates are the
 // distinct (Date, ID_Real) pairs of millions of rows after years of menus, and the engine seeks
 // from one pair to the next only when it knows that each pair has many rows. The figures say

@@ -66,10 +66,6 @@ QList<TableDef> schemaTables(DbFile file, const TableNames &names);
 TableDef recipeTableDef(const QString &table);
 // The saved menus' index on (Date, ID_Real, NameMenu).
 IndexDef savedMenuIndex(const QString &menuTable);
-// The rows of one (Date, ID_Real) pair, at least, that the engine is told the menu index holds
-// (SQLite's statistics of the index): a day's menu of one point of sale has many. With this
-// figure the engine finds the distinct pairs by seeking from one to the next.
-constexpr int kMenuRowsPerDay = 100;
 
 // Which of the three files `fileName` is, by the file names of the app state (case-insensitive).
 std::optional<DbFile> dbFileKind(const QString &fileName, const shell::AppState &state);
