@@ -25,11 +25,16 @@ class SettingsStore;
 namespace bench {
 
 // The full root, its tenth, and the full root with twenty years of daily menus (about 5 GB,
-// made only when a benchmark of that scale runs).
-enum class Scale { Full, Tenth, TwentyYears };
+// made only when a benchmark of that scale runs); and the full root and its tenth pushed to a
+// PostgreSQL server (the one $SEBESTOY_BENCH_PG_URI names, as its administrator), pushed once
+// and kept there as the files are kept in the cache.
+enum class Scale { Full, Tenth, TwentyYears, Server, ServerTenth };
 
 RootSizes sizesOf(Scale s);
 const char *scaleName(Scale s);
+bool onServer(Scale s);
+// The scale on disk that a server scale was pushed from (itself for one on disk).
+Scale fileScaleOf(Scale s);
 
 class Env
 {
@@ -48,8 +53,11 @@ public:
     // The start-up of the desktop program on the root of `s`: settings, command line, the three
     // files opened. Leaves no main window. False when the start-up refused.
     bool startProgram(Scale s);
-    // The current run's settings and price lookup, as the start-up hands them on.
+    // The current run's settings, data and price lookup, as the start-up hands them on.
     shell::SettingsStore &settings() { return *m_settings; }
+    data::DataStore &store() { return *m_store; }
+    // Statements the current run's connections sent so far (round trips to a server).
+    quint64 statementsSent();
     catalogue::UnitPriceLookup &prices() { return *m_prices; }
     const QStringList &menuVariantNames() const { return m_menuVariantNames; }
     // A main window with the factories of the desktop program, shown maximised.
@@ -75,6 +83,8 @@ public:
 private:
     Env();
     ~Env();
+    // The URI of the server data root of `s`, pushed from the files when not there yet.
+    QString serverRoot(Scale s);
 
     platform::RecordingDialogs m_dialogs;
     QString m_scratch;

@@ -65,7 +65,42 @@ struct Result
 {
     double ms = 0;
     std::string error;
+    double statements = -1; // per run, where counted
 };
+
+// The operations measured on the server beside their figures on disk, with the scale.
+struct ServerPair
+{
+    const char *op;
+    const char *what;
+    const char *fileScale;
+    const char *serverScale;
+};
+
+const std::vector<ServerPair> &serverPairs()
+{
+    static const std::vector<ServerPair> p = {
+        {"menu_window", "opening the menu window", "full", "server"},
+        {"menu_dates", "… of which the saved dates read", "full", "server"},
+        {"recipe_expand", "expanding a recipe base of 10,000 recipes", "full", "server"},
+        {"add_dish", "adding a dish of 12 lines", "full", "server"},
+        {"save_menu", "saving a menu of 3 x 60 x 12", "full", "server"},
+        {"load_menu", "loading such a menu from the 4M-row table", "full", "server"},
+        {"card", "one costing card written to disk", "full", "server"},
+        {"export_cards", "exporting all 180 costing cards", "full", "server"},
+        {"next_product", "next product in the card (three grids)", "full", "server"},
+        {"picker", "opening the product picker over 20,000 products", "full", "server"},
+        {"price_list", "importing a price list of 20,000 lines (CSV)", "full", "server"},
+        {"add_dish", "adding a dish of 12 lines (tenth)", "tenth", "server_tenth"},
+        {"save_menu", "saving a menu of 3 x 60 x 12 (tenth)", "tenth", "server_tenth"},
+        {"load_menu", "loading such a menu (tenth)", "tenth", "server_tenth"},
+        {"card", "one costing card written to disk (tenth)", "tenth", "server_tenth"},
+    };
+    return p;
+}
+
+// The server's budget: no operation more than three times its figure on disk.
+constexpr double kServerRatio = 3;
 
 // The program runs under the Russian numeric locale; Google Benchmark parses and prints numbers
 // with the C library, so it gets the "C" locale while it does.
@@ -105,8 +140,12 @@ public:
             }
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            if (median || single)
+            if (median || single) {
                 m_results[name].ms = toMs(r.GetAdjustedRealTime(), r.time_unit);
+                const auto counted = r.counters.find("statements");
+                if (counted != r.counters.end())
+                    m_results[name].statements = counted->second.value;
+            }
         }
     }
 
@@ -160,7 +199,36 @@ public:
             out += u"| %1 | %2 | %3 | %4 |\n"_s.arg(QString::fromLatin1(op), ms(tenth->ms), ms(full->ms),
                                                      QString::number(full->ms / tenth->ms, 'f', 2));
         }
+        out += serverSummary();
         return out;
+    }
+
+    QString serverSummary() const
+    {
+        QString rows;
+        for (const ServerPair &p : serverPairs()) {
+            const auto server = find(p.op, "program", p.serverScale);
+            const auto file = find(p.op, "program", p.fileScale);
+            if (!server)
+                continue;
+            QString ratio = u"—"_s, verdict;
+            if (!server->error.empty()) {
+                verdict = u"error: "_s + QString::fromStdString(server->error);
+            } else if (file && file->error.empty() && file->ms > 0) {
+                ratio = QString::number(server->ms / file->ms, 'f', 2);
+                verdict = server->ms / file->ms <= kServerRatio ? u"ok"_s : u"MISSED (ratio)"_s;
+            }
+            rows += u"| %1 | %2 | %3 | %4 | %5 | %6 |\n"_s.arg(
+                QString::fromUtf8(p.what), file && file->error.empty() ? ms(file->ms) : u"—"_s,
+                server->error.empty() ? ms(server->ms) : u"—"_s, ratio,
+                server->statements >= 0 ? QString::number(server->statements, 'f', 1) : u"—"_s, verdict);
+        }
+        if (rows.isEmpty())
+            return {};
+        return u"\nOn a PostgreSQL server (program path, median; limit ≤ %1 × the files):\n\n"
+               "| operation | SQLite files | server | server / files | statements per run | verdict |\n"
+               "|---|---:|---:|---:|---:|---|\n"_s.arg(kServerRatio)
+            + rows;
     }
 
 private:

@@ -70,6 +70,25 @@ void checkQuiet(benchmark::State &state)
         state.SkipWithError(qPrintable(u"the program showed messages: "_s + messages.left(300)));
 }
 
+// The statements each run sent, beside its time: on a server, its round trips. Only for
+// operations whose paused parts send none.
+class StatementCount
+{
+public:
+    explicit StatementCount(benchmark::State &state) : m_state(state), m_start(Env::get().statementsSent()) {}
+    ~StatementCount()
+    {
+        if (m_state.iterations() > 0)
+            m_state.counters["statements"] = double(Env::get().statementsSent() - m_start) / double(m_state.iterations());
+    }
+    StatementCount(const StatementCount &) = delete;
+    StatementCount &operator=(const StatementCount &) = delete;
+
+private:
+    benchmark::State &m_state;
+    quint64 m_start;
+};
+
 QString table(const QString &name)
 {
     return data::quoteIdent(name);
@@ -320,9 +339,9 @@ void menuDatesBoxProgram(benchmark::State &state, Scale s)
 
 // ---- recipe tree ----
 
-void recipeExpandProgram(benchmark::State &state)
+void recipeExpandProgram(benchmark::State &state, Scale s)
 {
-    if (!ready(state, Scale::Full))
+    if (!ready(state, s))
         return;
     menu::MenuWindow *w = openMenuWindow();
     settle();
@@ -372,6 +391,7 @@ void addDishProgram(benchmark::State &state, Scale s)
     const QString recipeTable = RootFacts::baseTable(1);
     model::Composition c(Env::get().menuVariantNames());
     size_t i = 0;
+    const StatementCount statements(state);
     for (auto _ : state) {
         if (c.dishCount() >= 180) {
             state.PauseTiming();
@@ -458,6 +478,7 @@ void saveMenuProgram(benchmark::State &state, Scale s)
         state.SkipWithError("the saved menu was not loaded whole");
         return;
     }
+    const StatementCount statements(state);
     for (auto _ : state) {
         // From the second run on the program asks before replacing; the recorder answers Yes.
         if (saveMenu(c, date) != 3) {
@@ -468,7 +489,8 @@ void saveMenuProgram(benchmark::State &state, Scale s)
         Env::get().dialogs().messages.clear();
         state.ResumeTiming();
     }
-    (void)mainDb().exec(u"DELETE FROM %1 WHERE Date = ?"_s.arg(table(tables().menu)), {menu::menuDateText(date)});
+    (void)mainDb().exec(u"DELETE FROM %1 WHERE %2 = ?"_s.arg(mainDb().table(tables().menu), table(u"Date"_s)),
+                        {menu::menuDateText(date)});
     checkQuiet(state);
 }
 
@@ -533,6 +555,7 @@ void loadMenuProgram(benchmark::State &state, Scale s)
         return;
     const RootFacts &f = Env::get().facts();
     int d = middleDay();
+    const StatementCount statements(state);
     for (auto _ : state) {
         model::Composition c(Env::get().menuVariantNames());
         const auto loaded = menu::loadMenu(Env::get().store().savedMenus(), c, f.menuDate(d), f.menuPointOfSale(d));
@@ -600,9 +623,9 @@ void cardProgram(benchmark::State &state, Scale s)
     checkQuiet(state);
 }
 
-void exportCardsProgram(benchmark::State &state)
+void exportCardsProgram(benchmark::State &state, Scale s)
 {
-    if (!ready(state, Scale::Full))
+    if (!ready(state, s))
         return;
     Env &env = Env::get();
     menu::MenuWindow *w = openMenuWindow();
@@ -630,13 +653,14 @@ void exportCardsProgram(benchmark::State &state)
 
 // ---- product card ----
 
-void nextProductProgram(benchmark::State &state)
+void nextProductProgram(benchmark::State &state, Scale s)
 {
-    if (!ready(state, Scale::Full))
+    if (!ready(state, s))
         return;
     catalogue::ProductCardWindow *card = openProductCard();
     settle();
     const int count = Env::get().facts().sizes().products;
+    const StatementCount statements(state); // the rare move back to the first product counts too
     for (auto _ : state) {
         if (card->currentProductCode() >= count) {
             state.PauseTiming();
@@ -715,9 +739,9 @@ void nextProductRepaint(benchmark::State &state)
     checkQuiet(state);
 }
 
-void pickerProgram(benchmark::State &state)
+void pickerProgram(benchmark::State &state, Scale s)
 {
-    if (!ready(state, Scale::Full))
+    if (!ready(state, s))
         return;
     catalogue::ProductCardWindow *card = openProductCard();
     settle();
@@ -794,7 +818,7 @@ void registerBenchmarks()
         add("menu_dates/sql/" + sc, [s](benchmark::State &st) { menuDatesSql(st, s); });
         add("menu_dates_box/program/" + sc, [s](benchmark::State &st) { menuDatesBoxProgram(st, s); });
     }
-    add("recipe_expand/program/full", recipeExpandProgram);
+    add("recipe_expand/program/full", [](benchmark::State &st) { recipeExpandProgram(st, Scale::Full); });
     add("recipe_expand/sql/full", recipeExpandSql);
     for (Scale s : {Scale::Full, Scale::Tenth}) {
         const std::string sc = scaleName(s);
@@ -806,14 +830,31 @@ void registerBenchmarks()
         add("load_menu/sql/" + sc, [s](benchmark::State &st) { loadMenuSql(st, s); });
         add("card/program/" + sc, [s](benchmark::State &st) { cardProgram(st, s); });
         if (s == Scale::Full) {
-            add("export_cards/program/full", exportCardsProgram);
-            add("next_product/program/full", nextProductProgram);
+            add("export_cards/program/full", [](benchmark::State &st) { exportCardsProgram(st, Scale::Full); });
+            add("next_product/program/full", [](benchmark::State &st) { nextProductProgram(st, Scale::Full); });
             add("next_product/sql/full", nextProductSql);
             add("next_product/repaint/full", nextProductRepaint);
-            add("picker/program/full", pickerProgram);
+            add("picker/program/full", [](benchmark::State &st) { pickerProgram(st, Scale::Full); });
             add("picker/sql/full", pickerSql);
             add("picker_first/program/full", pickerFirstProgram);
             add("picker_first/sql/full", pickerSql);
+        }
+    }
+    // The same operations of the program on the roots pushed to a server (the bare SQL above is
+    // SQLite's own; the server figures stand beside the files' figures instead).
+    for (Scale s : {Scale::Server, Scale::ServerTenth}) {
+        const std::string sc = scaleName(s);
+        add("add_dish/program/" + sc, [s](benchmark::State &st) { addDishProgram(st, s); });
+        add("save_menu/program/" + sc, [s](benchmark::State &st) { saveMenuProgram(st, s); });
+        add("load_menu/program/" + sc, [s](benchmark::State &st) { loadMenuProgram(st, s); });
+        add("card/program/" + sc, [s](benchmark::State &st) { cardProgram(st, s); });
+        if (s == Scale::Server) {
+            add("menu_window/program/" + sc, [s](benchmark::State &st) { menuWindowProgram(st, s); });
+            add("menu_dates/program/" + sc, [s](benchmark::State &st) { menuDatesProgram(st, s); });
+            add("recipe_expand/program/" + sc, [s](benchmark::State &st) { recipeExpandProgram(st, s); });
+            add("export_cards/program/" + sc, [s](benchmark::State &st) { exportCardsProgram(st, s); });
+            add("next_product/program/" + sc, [s](benchmark::State &st) { nextProductProgram(st, s); });
+            add("picker/program/" + sc, [s](benchmark::State &st) { pickerProgram(st, s); });
         }
     }
 }

@@ -89,17 +89,17 @@ QString workbookList(const QString &folder, const QList<ListLine> &lines)
 
 QString prices(data::DataStore &store)
 {
-    return data::quoteIdent(store.deliveries().tableName());
+    return store.mainDatabase().table(store.deliveries().tableName());
 }
 
 int lastRowId(data::DataStore &store)
 {
-    return store.mainDatabase().scalar(u"SELECT COALESCE(MAX(ID), 0) FROM "_s + prices(store))->toInt();
+    return store.mainDatabase().scalar(u"SELECT COALESCE(MAX(\"ID\"), 0) FROM "_s + prices(store))->toInt();
 }
 
 void removeRowsAfter(data::DataStore &store, int id)
 {
-    (void)store.mainDatabase().exec(u"DELETE FROM "_s + prices(store) + u" WHERE ID > ?"_s, {id});
+    (void)store.mainDatabase().exec(u"DELETE FROM "_s + prices(store) + u" WHERE \"ID\" > ?"_s, {id});
 }
 
 // The files are made once per process.
@@ -118,10 +118,10 @@ QString listFile(bool workbook, benchmark::State &state)
     return path;
 }
 
-void importProgram(benchmark::State &state, bool workbook)
+void importProgram(benchmark::State &state, bool workbook, Scale s = Scale::Full)
 {
     Env &env = Env::get();
-    if (!env.use(Scale::Full)) {
+    if (!env.use(s)) {
         state.SkipWithError(qPrintable(env.error()));
         return;
     }
@@ -217,6 +217,7 @@ void registerPriceListBenchmarks()
     add("price_list/program/full", [](benchmark::State &s) { importProgram(s, false); });
     add("price_list/sql/full", importSql);
     add("price_list_xlsx/program/full", [](benchmark::State &s) { importProgram(s, true); });
+    add("price_list/program/server", [](benchmark::State &s) { importProgram(s, false, Scale::Server); });
 }
 
 } // namespace bench

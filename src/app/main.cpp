@@ -5,6 +5,7 @@
 #include "catalogue/SuppliersWindow.h"
 #include "costing/ui/MenuCosting.h"
 #include "costing/ui/SettingsWindow.h"
+#include "data/ServerRoles.h"
 #include "menu/MenuWindow.h"
 #include "platform/ui/QtDialogs.h"
 #include "shell/SettingsStore.h"
@@ -63,7 +64,14 @@ int main(int argc, char **argv)
     window.registerWindow(u"Feat_Sys"_s, [&] { return new costing::SettingsWindow(settings, store.units()); });
     window.registerWindow(u"base_prod"_s, [&] { return new catalogue::ProductCardWindow(store, settings); });
     window.registerWindow(u"Поставщики"_s, [&] { return new catalogue::SuppliersWindow(store, settings); });
-    window.registerWindow(u"real"_s, [&] { return new catalogue::PointsOfSaleWindow(store.pointsOfSale()); });
+    window.registerWindow(u"real"_s, [&] {
+        auto *points = new catalogue::PointsOfSaleWindow(store.pointsOfSale());
+        // A kitchen on a server reads the points of sale; rights that cannot be read leave the
+        // refusal to the server.
+        const auto rights = data::accessRights(store);
+        points->setReadOnly(rights && !rights->editCatalogue);
+        return points;
+    });
     window.registerWindow(u"ИмпортПрайса"_s, [&] { return new catalogue::PriceListImportWindow(store, settings); });
 
     window.showMaximized();

@@ -109,4 +109,28 @@ QChar detectCsvSeparator(const QString &text)
     return best;
 }
 
+QString csvRecord(const QStringList &fields, QChar separator)
+{
+    QStringList written;
+    written.reserve(fields.size());
+    for (const QString &field : fields) {
+        if (field.contains(separator) || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')) {
+            QString quoted = field;
+            quoted.replace(u"\""_s, u"\"\""_s);
+            written.append(u'"' + quoted + u'"');
+        } else {
+            written.append(field);
+        }
+    }
+    return written.join(separator) + u'\n';
+}
+
+QString csvText(const QList<QStringList> &records, QChar separator)
+{
+    QString text;
+    for (const QStringList &record : records)
+        text += csvRecord(record, separator);
+    return text;
+}
+
 } // namespace catalogue

@@ -33,4 +33,11 @@ QList<QStringList> splitCsvRecords(const QString &text, QChar separator);
 // same number of fields (at least two); ";" when none does.
 QChar detectCsvSeparator(const QString &text);
 
+// One record as such a file holds it, with its line end: the fields joined by `separator`, a
+// field in double quotes (its quotes doubled) where it holds the separator, a quote or a line
+// break.
+QString csvRecord(const QStringList &fields, QChar separator = u';');
+// The records one after another.
+QString csvText(const QList<QStringList> &records, QChar separator = u';');
+
 } // namespace catalogue

@@ -27,6 +27,12 @@ bool isNewer(const QDate &dateA, int idA, const QDate &dateB, int idB)
 
 } // namespace
 
+bool isDeliveredBy(const data::Delivery &row, const QDate &day)
+{
+    const QDate date = deliveryDate(row);
+    return !date.isValid() || date <= day;
+}
+
 bool isNewerDelivery(const data::Delivery &a, const data::Delivery &b)
 {
     return isNewer(deliveryDate(a), a.id, deliveryDate(b), b.id);

@@ -17,6 +17,9 @@ namespace catalogue {
 // text. A row without a date counts as older than every dated one.
 QDate deliveryDate(const data::Delivery &row);
 
+// Whether the row had been delivered by the end of `day`: dated on or before it, or not dated.
+bool isDeliveredBy(const data::Delivery &row, const QDate &day);
+
 // Whether row `a` is newer than row `b`: a later date, or the same date and a higher ID.
 bool isNewerDelivery(const data::Delivery &a, const data::Delivery &b);
 

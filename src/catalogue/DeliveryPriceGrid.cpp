@@ -133,6 +133,7 @@ void DeliveryPriceGrid::clear()
     m_lastRow = 0;
     m_pricingRow = 0;
     m_grid->clearRows();
+    m_seen.clear();
     m_numberEditor->hide();
     m_unitEditor->hide();
     updatePopupItems();
@@ -149,10 +150,12 @@ void DeliveryPriceGrid::showDeliveries(int productCode)
         m_numberEditor->hide();
         m_unitEditor->hide();
         m_grid->resizeRows(lines ? int(lines->size()) : 0);
+        m_seen.clear();
         if (lines) {
             int row = 0;
             for (const DeliveryLine &line : std::as_const(*lines)) {
                 ++row;
+                m_seen.append(line.seen);
                 m_grid->setCellText(row, ColSupplier, line.supplierName);
                 m_grid->setCellText(row, ColQuantity, line.quantity);
                 m_grid->setCellText(row, ColPrice, line.price);
@@ -177,6 +180,7 @@ void DeliveryPriceGrid::showDeliveries(int productCode)
         emit noRows();
     else
         emit baseChanged();
+    emit rowsChanged();
 }
 
 int DeliveryPriceGrid::selectedSupplier() const
@@ -194,8 +198,21 @@ void DeliveryPriceGrid::markPricingRow(int row, bool prices)
     markGridRow(*m_grid, row, 1, m_grid->cols(), ColSupplier, prices, u"Эта поставка определяет цену"_s);
 }
 
+void DeliveryPriceGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_grid->setEditable(!readOnly);
+    updatePopupItems();
+}
+
 void DeliveryPriceGrid::updatePopupItems()
 {
+    if (m_readOnly) {
+        m_popup->setItemEnabled(ItemAdd, false);
+        m_popup->setItemEnabled(ItemDelete, false);
+        return;
+    }
+    m_popup->setItemEnabled(ItemAdd, true);
     // The keys of the items follow them, so they are kept up to date with the selection.
     m_popup->setItemEnabled(ItemDelete, m_grid->rows() > 0 && m_grid->selRow() > 0);
 }
@@ -236,26 +253,65 @@ void DeliveryPriceGrid::onEditEnding(int row, int col)
         const auto stored = storeCell(row, col, text);
         if (stored == DeliveryStored::Stored)
             item->setData(kExactRole, text);
-        else if (stored == DeliveryStored::BadNumber)
+        else if (!stored || stored == DeliveryStored::BadNumber)
             m_grid->setCellText(row, col, shown); // after the message, the value as it is stored
+        else if (stored == DeliveryStored::ChangedMeanwhile)
+            return showChangedMeanwhile(row, col);
     } else if (col == ColUnit) {
         const QString text = m_unitEditor->currentIndex() >= 0 ? m_unitEditor->currentText() : QString();
+        const QString shown = m_grid->cellText(row, col);
         m_grid->setCellText(row, col, text);
-        storeCell(row, col, text);
+        const auto stored = storeCell(row, col, text);
+        if (!stored)
+            m_grid->setCellText(row, col, shown);
+        else if (stored == DeliveryStored::ChangedMeanwhile)
+            return showChangedMeanwhile(row, col);
     } else {
         return;
     }
     emit baseChanged();
+    emit rowsChanged();
+}
+
+void DeliveryPriceGrid::showChangedMeanwhile(int row, int col)
+{
+    platform::showMessage(programTitle(),
+                          u"Эту поставку изменил другой пользователь, пока она была на экране. Ваше изменение не "
+                          "сохранено: показано то, что записано сейчас."_s,
+                          platform::Icon::Warning);
+    const int rowId = m_grid->cellText(row, ColRowId).toInt();
+    const int code = m_productCode();
+    if (code < 0)
+        return;
+    showDeliveries(code);
+    selectRowOf(rowId, col);
+}
+
+void DeliveryPriceGrid::selectRowOf(int rowId, int col)
+{
+    for (int r = 1; r <= m_grid->rows(); ++r) {
+        if (m_grid->cellText(r, ColRowId).toInt() == rowId) {
+            m_grid->selectCell(r, col);
+            return;
+        }
+    }
 }
 
 std::optional<DeliveryStored> DeliveryPriceGrid::storeCell(int row, int col, const QString &text)
 {
-    const int rowId = m_grid->cellText(row, ColRowId).toInt();
-    const auto stored = storeDeliveryCell(m_deliveries, m_units, rowId, cellValue(col), text);
+    if (row < 1 || row > m_seen.size())
+        return std::nullopt;
+    data::Delivery &seen = m_seen[row - 1];
+    const auto stored = storeDeliveryCell(m_deliveries, m_units, seen, cellValue(col), text);
     if (!succeeded(stored))
         return std::nullopt;
     switch (*stored) {
     case DeliveryStored::Stored:
+        // What the row holds now, for the next edit of it.
+        if (const auto now = m_deliveries.find(seen.id); now && *now)
+            seen = **now;
+        break;
+    case DeliveryStored::ChangedMeanwhile:
         break;
     case DeliveryStored::UnitKeyNotFound:
         widgets::showErrorBox(u"Ошибка поиска ключа системы коэффициентов"_s, u"frmProdNew"_s, u"Rec_Postav"_s, 0);
@@ -272,7 +328,7 @@ std::optional<DeliveryStored> DeliveryPriceGrid::storeCell(int row, int col, con
 
 void DeliveryPriceGrid::onPopup(const QPoint &pos, bool)
 {
-    if (!m_grid->isEnabled() || m_productCode() < 0)
+    if (m_readOnly || !m_grid->isEnabled() || m_productCode() < 0)
         return;
     updatePopupItems();
     m_popup->showAt(pos);
@@ -326,12 +382,7 @@ void DeliveryPriceGrid::addDelivery()
         if (!succeeded(id) || m_productCode() != code)
             return;
         showDeliveries(code);
-        for (int r = 1; r <= m_grid->rows(); ++r) {
-            if (m_grid->cellText(r, ColRowId).toInt() == *id) {
-                m_grid->selectCell(r, 1);
-                break;
-            }
-        }
+        selectRowOf(*id, 1);
     });
     m_deliveryDialog->open();
 }

@@ -52,6 +52,8 @@ public:
     void setUpGrid();
     void showDeliveries(int productCode);
     void clear();
+    // Without the right to edit: the rows are shown, nothing is edited, added or deleted.
+    void setReadOnly(bool readOnly);
     // The supplier of the selected row (hidden column 6); 0 when none.
     int selectedSupplier() const;
     // The line of the delivery row the costing takes the price from; 0 when none.
@@ -67,6 +69,8 @@ signals:
     void baseChanged();
     // showDeliveries found no rows: the mark-up rules stay empty as well.
     void noRows();
+    // The rows were read anew, or a price, mark-up or unit of one was stored.
+    void rowsChanged();
 
 private:
     void onEditRequested(int row, int col, bool *cancel);
@@ -74,6 +78,10 @@ private:
     // Stores the cell of line `row`, column `col` into its delivery row and shows a failure;
     // nothing when the data layer failed.
     std::optional<DeliveryStored> storeCell(int row, int col, const QString &text);
+    // Another user stored the row since it was shown: says so and shows the rows as stored now.
+    void showChangedMeanwhile(int row, int col);
+    // Selects column `col` of the line of delivery row `rowId`, when the grid shows it.
+    void selectRowOf(int rowId, int col);
     // Bold with a tick and a tooltip for the row that prices the product, plain for the others.
     void markPricingRow(int row, bool prices);
     void updatePopupItems();
@@ -94,6 +102,8 @@ private:
     ColumnFitting *m_fitting = nullptr;
     int m_lastRow = 0;
     int m_pricingRow = 0;
+    QList<data::Delivery> m_seen; // each line's row as read, in line order
+    bool m_readOnly = false;
 };
 
 } // namespace catalogue

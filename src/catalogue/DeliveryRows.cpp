@@ -80,6 +80,7 @@ shell::Result<QList<DeliveryLine>> deliveryLines(data::DeliveryRepository &deliv
         line.exactPrice = exactText(r.row.price);
         line.exactMarkup = exactText(r.row.markup);
         line.prices = i == pricing;
+        line.seen = r.row;
         lines.append(line);
     }
     return lines;
@@ -96,18 +97,15 @@ shell::Result<std::optional<int>> lastDeliveryUnit(data::DeliveryRepository &del
 }
 
 shell::Result<DeliveryStored> storeDeliveryCell(data::DeliveryRepository &deliveries, data::UnitRepository &units,
-                                                int rowId, data::DeliveryValue cell, const QString &text)
+                                                const data::Delivery &seen, data::DeliveryValue cell,
+                                                const QString &text)
 {
     QVariant value;
     if (cell == data::DeliveryValue::Unit) {
-        // The unit by its short name, and the row it goes to: both must exist.
         auto unit = units.idByShortName(text);
         if (!unit)
             return unit.error();
-        auto row = deliveries.find(rowId);
-        if (!row)
-            return row.error();
-        if (!*unit || !*row)
+        if (!*unit)
             return DeliveryStored::UnitKeyNotFound;
         value = **unit;
     } else {
@@ -116,10 +114,19 @@ shell::Result<DeliveryStored> storeDeliveryCell(data::DeliveryRepository &delive
             return DeliveryStored::BadNumber;
         value = *number;
     }
-    auto stored = deliveries.setValue(rowId, cell, value);
+    auto stored = deliveries.setValueIfUnchanged(seen, cell, value);
     if (!stored)
         return stored.error();
-    return *stored ? DeliveryStored::Stored : DeliveryStored::RowNotFound;
+    switch (*stored) {
+    case data::RowEdit::Saved:
+        return DeliveryStored::Stored;
+    case data::RowEdit::ChangedMeanwhile:
+        return DeliveryStored::ChangedMeanwhile;
+    case data::RowEdit::Gone:
+        break;
+    }
+    // A unit has nowhere to go without its row: the key error, as for a unit not found.
+    return cell == data::DeliveryValue::Unit ? DeliveryStored::UnitKeyNotFound : DeliveryStored::RowNotFound;
 }
 
 } // namespace catalogue

@@ -30,6 +30,7 @@ struct DeliveryLine
     QString exactPrice;   // the stored price in full, for the editor: 0,004 rather than 0,00
     QString exactMarkup;
     bool prices = false;  // the row the costing takes the product's price from
+    data::Delivery seen;  // the row as read: an edit is stored only while the row still holds it
 };
 
 // Every delivery row of the product, in stored order.
@@ -47,11 +48,15 @@ enum class DeliveryStored {
     UnitKeyNotFound, // no unit of that short name, or its row is gone
     RowNotFound,
     BadNumber,
+    ChangedMeanwhile, // another user changed the row since it was read; nothing was stored
 };
 
-// Stores one edited cell into delivery row `rowId` and nothing else of the row: a typed price or
-// mark-up (empty text is 0), or a unit by the first unit of its short name.
+// Stores one edited cell into the delivery row `seen` (as it was read) and nothing else of the
+// row: a typed price or mark-up (empty text is 0), or a unit by the first unit of its short name.
+// The edit is stored only while the row still holds what was read, so that another user's edit
+// stored meanwhile is never written over.
 shell::Result<DeliveryStored> storeDeliveryCell(data::DeliveryRepository &deliveries, data::UnitRepository &units,
-                                                int rowId, data::DeliveryValue cell, const QString &text);
+                                                const data::Delivery &seen, data::DeliveryValue cell,
+                                                const QString &text);
 
 } // namespace catalogue

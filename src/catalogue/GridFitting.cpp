@@ -66,8 +66,10 @@ private:
 ColumnFitting::ColumnFitting(widgets::EditGrid *grid, int rows) : QObject(grid), m_grid(grid), m_rows(rows)
 {
     new FullTextTips(grid);
-    grid->viewport()->installEventFilter(this);
-    grid->horizontalHeader()->installEventFilter(this);
+    m_viewport = grid->viewport();
+    m_viewport->installEventFilter(this);
+    m_header = grid->horizontalHeader();
+    m_header->installEventFilter(this);
     grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // Small enough for a small window; the rows scroll.
     const int frame = 2 * grid->frameWidth();
@@ -197,9 +199,11 @@ void ColumnFitting::fit()
 
 bool ColumnFitting::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+    // The viewport and header are compared by their stored addresses: while the grid is being
+    // destroyed its children still send events here, and the grid is no longer a view to ask.
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         fit();
-    else if (watched == m_grid->horizontalHeader()
+    else if (watched == m_header
              && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         m_captionWidths.clear();
     return QObject::eventFilter(watched, event);

@@ -48,6 +48,8 @@ private:
     int wantedWidth(int col, bool *stretches) const;
 
     widgets::EditGrid *m_grid;
+    QObject *m_viewport = nullptr;
+    QObject *m_header = nullptr;
     int m_rows;
     QList<int> m_kept;
     QList<std::pair<int, int>> m_stretching; // column, least width

@@ -116,8 +116,21 @@ void MarkupRulesGrid::setUpGrid()
     updatePopupItems();
 }
 
+void MarkupRulesGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_grid->setEditable(!readOnly);
+    updatePopupItems();
+}
+
 void MarkupRulesGrid::updatePopupItems()
 {
+    if (m_readOnly) {
+        m_popup->setItemEnabled(ItemAdd, false);
+        m_popup->setItemEnabled(ItemDelete, false);
+        return;
+    }
+    m_popup->setItemEnabled(ItemAdd, true);
     m_popup->setItemEnabled(ItemDelete, m_grid->rows() > 0 && m_grid->selRow() > 0);
 }
 
@@ -276,7 +289,7 @@ void MarkupRulesGrid::storeMarkupRule(std::optional<int> newPointId, double mark
 
 void MarkupRulesGrid::onPopup(const QPoint &pos, bool)
 {
-    if (!m_grid->isEnabled() || m_productCode() < 0)
+    if (m_readOnly || !m_grid->isEnabled() || m_productCode() < 0)
         return;
     updatePopupItems();
     m_popup->showAt(pos);

@@ -46,6 +46,8 @@ public:
     void setUpGrid();
     void showMarkupRules(int productCode);
     void clear();
+    // Without the right to edit: the rows are shown, nothing is edited, added or deleted.
+    void setReadOnly(bool readOnly);
     // An empty line for a point of sale still without a rule; stored once its point is chosen.
     void addMarkupRule();
     // Removes the rule of the selected line, without asking.
@@ -76,6 +78,7 @@ private:
     // The edited line's point of sale (-1: none) and the IDs behind the list's entries.
     int m_currentPointOfSale = -1;
     QList<int> m_listedPointIds;
+    bool m_readOnly = false;
 };
 
 } // namespace catalogue

@@ -84,10 +84,17 @@ int PointsOfSaleWindow::selectedEntry() const
     return selected.isEmpty() ? -1 : m_list->row(selected.first());
 }
 
+void PointsOfSaleWindow::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_addButton->setEnabled(!readOnly);
+    m_deleteButton->setEnabled(!readOnly);
+}
+
 void PointsOfSaleWindow::renameSelected()
 {
     const int i = selectedEntry();
-    if (i < 0)
+    if (m_readOnly || i < 0)
         return;
     QListWidgetItem *item = m_list->item(i);
     const std::optional<QString> answer
@@ -102,6 +109,8 @@ void PointsOfSaleWindow::renameSelected()
 
 void PointsOfSaleWindow::addPointOfSale()
 {
+    if (m_readOnly)
+        return;
     const std::optional<QString> answer
         = platform::dialogs().input(u"Меню"_s, u"Введите наименование:"_s, u"точка реализации"_s);
     if (!answer || !nameIsFree(*answer, 0))
@@ -135,7 +144,7 @@ bool PointsOfSaleWindow::nameIsFree(const QString &name, int position)
 void PointsOfSaleWindow::deleteSelected()
 {
     const int i = selectedEntry();
-    if (i < 0)
+    if (m_readOnly || i < 0)
         return;
     const QString text = u"Удалить - '"_s + m_list->item(i)->text() + u"' ?"_s;
     if (!platform::askToDelete(programTitle(), text))

@@ -21,6 +21,8 @@ public:
     explicit PointsOfSaleWindow(data::PointOfSaleRepository &pointsOfSale, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_list; }
+    // Without the right to edit the catalogue the points of sale are only listed.
+    void setReadOnly(bool readOnly);
 
     void addPointOfSale();
     void renameSelected();
@@ -38,6 +40,7 @@ private:
     QToolButton *m_addButton = nullptr;
     QToolButton *m_deleteButton = nullptr;
     QListWidget *m_list = nullptr;
+    bool m_readOnly = false;
 };
 
 } // namespace catalogue

@@ -285,30 +285,26 @@ shell::Result<ImportReport> PriceListImport::apply()
 {
     if (m_applied)
         return shell::Error(u"Этот прайс-лист уже записан."_s);
-    data::DeliveryRepository &deliveries = m_store->deliveries();
-    int written = 0;
-    const shell::Status s = data::inTransaction(m_store->mainDatabase(), [&]() -> shell::Status {
-        for (const ImportLine &line : std::as_const(m_lines)) {
-            if (!line.isWritten())
-                continue;
-            data::NewDelivery row;
-            row.productCode = line.match.productCode;
-            row.supplierId = m_supplierId;
-            row.quantity = 0;
-            row.price = line.source.price;
-            row.markup = line.current ? data::storedNumber(line.current->markup).value_or(0) : 0;
-            row.date = m_date;
-            row.unitId = line.unitId;
-            if (auto id = deliveries.add(row); !id)
-                return id.error();
-            ++written;
-        }
-        return {};
-    });
+    QList<data::NewDelivery> rows;
+    for (const ImportLine &line : std::as_const(m_lines)) {
+        if (!line.isWritten())
+            continue;
+        data::NewDelivery row;
+        row.productCode = line.match.productCode;
+        row.supplierId = m_supplierId;
+        row.quantity = 0;
+        row.price = line.source.price;
+        row.markup = line.current ? data::storedNumber(line.current->markup).value_or(0) : 0;
+        row.date = m_date;
+        row.unitId = line.unitId;
+        rows << row;
+    }
+    const shell::Status s = data::inTransaction(m_store->mainDatabase(),
+                                                [&]() { return m_store->deliveries().addAll(rows); });
     if (!s)
         return s.error();
     m_applied = true;
-    m_written = written;
+    m_written = int(rows.size());
     return report();
 }
 

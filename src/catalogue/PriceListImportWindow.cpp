@@ -4,10 +4,12 @@
 #include "catalogue/ProductChoiceDelegate.h"
 #include "catalogue/WindowSupport.h"
 #include "data/DataStore.h"
+#include "data/ServerRoles.h"
 #include "platform/Dialogs.h"
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CloseOnEscape.h"
+#include "shell/widgets/StatusMessage.h"
 #include "shell/widgets/WaitCursor.h"
 
 #include <QCheckBox>
@@ -163,6 +165,11 @@ PriceListImportWindow::PriceListImportWindow(data::DataStore &store, shell::Sett
     const int widths[] = {52, 56, 226, 40, 76, 246, 60, 84, 104, 200};
     for (int c = 0; c < PriceListPreviewModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, std::max(widths[c], m_grid->horizontalHeader()->sectionSizeHint(c) + 2));
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical) {
+        // The last column follows the grid's width by itself.
+        if (!m_fittingColumns && logical != PriceListPreviewModel::Note)
+            m_userColumnWidths = true;
+    });
     m_delegate = new ProductChoiceDelegate(this);
     m_grid->setItemDelegateForColumn(PriceListPreviewModel::Product, m_delegate);
     m_problemsOnly = new QCheckBox(u"Только строки, требующие внимания (без продукта, без единицы, резкое изменение цены)"_s,
@@ -236,6 +243,13 @@ PriceListImportWindow::PriceListImportWindow(data::DataStore &store, shell::Sett
 
     // Esc closes the window; a product being chosen in the grid takes Esc itself.
     widgets::closeOnEscape(this);
+
+    // Without the right to edit prices the list can be previewed, not written; rights that
+    // cannot be read leave the refusal to the server.
+    if (const auto rights = data::accessRights(m_store))
+        m_mayWrite = rights->editCatalogue;
+    if (!m_mayWrite)
+        m_apply->setToolTip(u"У вашей роли на сервере нет права изменять цены"_s);
 
     fillColumnBoxes();
     loadSuppliers();
@@ -411,10 +425,52 @@ bool PriceListImportWindow::preview()
     m_settings.setPriceListSupplier(supplier);
     m_import.emplace(std::move(import.value()));
     m_heading = {m_file->text().trimmed(), source->format, supplierName(), m_date->date(), columns};
+    setWindowTitle(title() + u" — "_s + QFileInfo(m_heading.file).fileName());
     m_delegate->setProducts(m_import->products().products());
     m_model->setImport(&*m_import);
     updateSummary();
+    // The code and unit of a list that has none would stay empty: those columns are not shown.
+    m_fittingColumns = true;
+    m_grid->setColumnHidden(PriceListPreviewModel::Code, columns.codeColumn == 0);
+    m_grid->setColumnHidden(PriceListPreviewModel::FileUnit, columns.unitColumn == 0);
+    m_fittingColumns = false;
+    fitNameColumns();
     return true;
+}
+
+void PriceListImportWindow::fitNameColumns()
+{
+    if (m_userColumnWidths)
+        return;
+    using Col = PriceListPreviewModel::Column;
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QAbstractItemView *view = m_grid; // sizeHintForColumn is public in the base class
+    int others = 0;
+    for (int c = 0; c < PriceListPreviewModel::ColumnCount; ++c) {
+        if (c != Col::Name && c != Col::Product && c != Col::Note && !header->isSectionHidden(c))
+            others += header->sectionSize(c);
+    }
+    // The rows just shown may not have laid out the scroll bars yet.
+    int width = m_grid->maximumViewportSize().width();
+    if (m_grid->verticalHeader()->length() > m_grid->maximumViewportSize().height() - header->height())
+        width -= m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    // The notes keep what they show (their caption at least); the last column, it takes the rest.
+    const int note = std::max(header->sectionSizeHint(Col::Note) + 2, view->sizeHintForColumn(Col::Note));
+    const int name = header->sectionSize(Col::Name);
+    const int product = header->sectionSize(Col::Product);
+    const int wantedName = std::max(name, view->sizeHintForColumn(Col::Name));
+    const int wantedProduct = std::max(product, view->sizeHintForColumn(Col::Product));
+    const int lacking = wantedName - name + wantedProduct - product;
+    const int free = width - others - note - name - product;
+    if (lacking <= 0 || free <= 0)
+        return;
+    // Short of room, both grow by the same share of what they lack.
+    const double share = std::min(1.0, double(free) / lacking);
+    m_fittingColumns = true;
+    header->resizeSection(Col::Note, note);
+    header->resizeSection(Col::Name, name + int((wantedName - name) * share));
+    header->resizeSection(Col::Product, product + int((wantedProduct - product) * share));
+    m_fittingColumns = false;
 }
 
 bool PriceListImportWindow::apply()
@@ -448,6 +504,7 @@ bool PriceListImportWindow::apply()
     }
     m_model->setReadOnly(true);
     updateSummary();
+    widgets::showStatusMessage(this, appliedStatusText(m_heading, *report));
     platform::showMessage(programTitle(), reportText(m_heading, *report, ReportStage::Applied, 15),
                           platform::Icon::Information);
     return true;
@@ -472,7 +529,7 @@ void PriceListImportWindow::updateSummary()
         return;
     }
     const ImportReport r = m_import->report();
-    m_apply->setEnabled(!m_import->isApplied() && r.toWrite > 0);
+    m_apply->setEnabled(m_mayWrite && !m_import->isApplied() && r.toWrite > 0);
     QString text = u"Строк с ценой: %1 · сопоставлено: %2 · не сопоставлено: %3"_s.arg(r.lines).arg(r.matched()).arg(
         r.unmatched);
     if (r.withoutUnit > 0)

@@ -72,6 +72,9 @@ private:
     shell::Result<SourceTable> table();
     void markStale();
     void updateSummary();
+    // The name and product columns widened to their longest visible text where the grid has room
+    // (the note column keeps the rest, at least its caption), unless the user set widths.
+    void fitNameColumns();
     void showReport();
     QString supplierName() const;
 
@@ -79,6 +82,7 @@ private:
     shell::SettingsStore &m_settings;
     widgets::WindowPlacementKeeper m_placement;
     bool m_placed = false;
+    bool m_mayWrite = true;
 
     QLineEdit *m_file = nullptr;
     QToolButton *m_browse = nullptr;
@@ -108,6 +112,8 @@ private:
     std::optional<PriceListImport> m_import;
     ImportHeading m_heading;
     bool m_filling = false; // the controls are being filled: no change of the user's
+    bool m_fittingColumns = false;
+    bool m_userColumnWidths = false; // a column was dragged: its widths are the user's
 };
 
 } // namespace catalogue

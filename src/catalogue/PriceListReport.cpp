@@ -1,5 +1,6 @@
 #include "catalogue/PriceListReport.h"
 
+#include "shell/CountText.h"
 #include "shell/Numbers.h"
 
 #include <QDir>
@@ -55,6 +56,12 @@ QString priceText(double price)
     if (std::abs(cents - std::round(cents)) < 1e-6)
         return shell::formatAmount(price);
     return shell::formatNumber(price);
+}
+
+QString appliedStatusText(const ImportHeading &h, const ImportReport &r)
+{
+    return u"Цены прайс-листа записаны: %1; поставщик: %2; дата поставки: %3"_s.arg(
+        shell::countText(r.written, u"строка"_s, u"строки"_s, u"строк"_s), h.supplier, h.date.toString(u"dd.MM.yyyy"_s));
 }
 
 QString reportText(const ImportHeading &h, const ImportReport &r, ReportStage stage, int listed)

@@ -84,6 +84,10 @@ enum class ReportStage {
 // `listed` entries (negative: all) and says how many more there are.
 QString reportText(const ImportHeading &heading, const ImportReport &report, ReportStage stage, int listed = -1);
 
+// The status line after the prices were written: «Цены прайс-листа записаны: 6 строк; поставщик:
+// Молокозавод; дата поставки: 05.03.2024».
+QString appliedStatusText(const ImportHeading &heading, const ImportReport &report);
+
 // "12,50", "0,004": two decimals unless the price has more.
 QString priceText(double price);
 // "5, 9, 12"

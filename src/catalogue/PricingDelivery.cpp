@@ -22,10 +22,11 @@ qsizetype newestIndex(const QList<data::ListedDelivery> &rows,
 
 } // namespace
 
-qsizetype pricingDeliveryIndex(const QList<data::ListedDelivery> &rows, int supplierId)
+qsizetype pricingDeliveryIndex(const QList<data::ListedDelivery> &rows, int supplierId, std::optional<QDate> day)
 {
-    return newestIndex(rows, [supplierId](const data::ListedDelivery &r) {
-        return r.supplierExists && (supplierId == 0 || r.row.supplierId == supplierId);
+    return newestIndex(rows, [supplierId, day](const data::ListedDelivery &r) {
+        return r.supplierExists && (supplierId == 0 || r.row.supplierId == supplierId)
+               && (!day || isDeliveredBy(r.row, *day));
     });
 }
 

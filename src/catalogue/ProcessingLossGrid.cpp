@@ -103,8 +103,21 @@ void ProcessingLossGrid::setUpGrid()
     updatePopupItems();
 }
 
+void ProcessingLossGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_grid->setEditable(!readOnly);
+    updatePopupItems();
+}
+
 void ProcessingLossGrid::updatePopupItems()
 {
+    if (m_readOnly) {
+        m_popup->setItemEnabled(ItemAdd, false);
+        m_popup->setItemEnabled(ItemDelete, false);
+        m_popup->setItemEnabled(ItemDefault, false);
+        return;
+    }
     const data::ProductLosses *losses = m_losses();
     const bool variants = losses && !losses->seasonal && !showsOnlyStandard(*losses);
     m_popup->setItemEnabled(ItemAdd, losses && !losses->seasonal);
@@ -298,7 +311,7 @@ void ProcessingLossGrid::onEditEnding(int row, int col)
 void ProcessingLossGrid::onPopup(const QPoint &pos, bool)
 {
     const data::ProductLosses *losses = m_losses();
-    if (!losses || losses->seasonal || !m_grid->isEnabled())
+    if (m_readOnly || !losses || losses->seasonal || !m_grid->isEnabled())
         return;
     updatePopupItems();
     m_popup->showAt(pos);

@@ -43,6 +43,8 @@ public:
     void setUpGrid();
     void showProcessingLosses();
     void clear();
+    // Without the right to edit: the rows are shown, nothing is edited, added or deleted.
+    void setReadOnly(bool readOnly);
     void addProcessingLoss();
     void deleteProcessingLoss();
     void setDefaultProcessingLoss();
@@ -72,6 +74,7 @@ private:
     widgets::DecimalValidator *m_valueValidator = nullptr;
     QList<LossLine> m_lines;
     ColumnFitting *m_fitting = nullptr;
+    bool m_readOnly = false;
 };
 
 } // namespace catalogue

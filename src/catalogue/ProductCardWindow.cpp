@@ -1,15 +1,18 @@
 #include "catalogue/ProductCardWindow.h"
 
+#include "catalogue/DeliveryPriceChart.h"
 #include "catalogue/DeliveryPriceGrid.h"
 #include "catalogue/MarkupRulesGrid.h"
 #include "catalogue/ProcessingLossGrid.h"
 #include "catalogue/ProductPicker.h"
 #include "data/DataStore.h"
+#include "data/ServerRoles.h"
 #include "platform/Dialogs.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
+#include "shell/widgets/StatusMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -132,6 +136,8 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
         [this]() -> data::ProductLosses * { return m_current && !m_adding ? &m_current->losses : nullptr; },
         productCode);
 
+    m_priceChart = new DeliveryPriceChart(this, store.deliveries(), store.suppliers(), store.units());
+
     auto *deliveriesLabel = new QLabel(u"&Цены"_s, this);
     deliveriesLabel->setObjectName(u"lblPrice"_s);
     deliveriesLabel->setBuddy(m_deliveryGrid->grid());
@@ -172,7 +178,14 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     left->addWidget(deliveriesLabel);
-    left->addWidget(m_deliveryGrid->grid(), 1);
+    // The price chart beside the delivery grid: each opens at the size it asks for, a wider card
+    // widens both (both expand), and the user may move the border between them.
+    auto *deliveries = new QSplitter(Qt::Horizontal, this);
+    deliveries->setObjectName(u"splPrice"_s);
+    deliveries->setChildrenCollapsible(false);
+    deliveries->addWidget(m_deliveryGrid->grid());
+    deliveries->addWidget(m_priceChart);
+    left->addWidget(deliveries, 1);
     left->addSpacing(4);
     left->addWidget(markupLabel);
     left->addWidget(m_markupGrid->grid(), 1);
@@ -213,13 +226,17 @@ ProductCardWindow::ProductCardWindow(data::DataStore &store, shell::SettingsStor
     connect(m_seasonalBox, &QCheckBox::clicked, this, &ProductCardWindow::storeSeasonal);
     connect(m_deliveryGrid, &DeliveryPriceGrid::baseChanged, this, &ProductCardWindow::refreshMarkupRules);
     connect(m_deliveryGrid, &DeliveryPriceGrid::noRows, m_markupGrid, &MarkupRulesGrid::clear);
+    connect(m_deliveryGrid, &DeliveryPriceGrid::rowsChanged, this, [this] {
+        m_priceChart->showProduct(m_adding ? -1 : currentProductCode());
+    });
     widgets::closeOnEscape(this, [this] { return cancelNameEdit(); });
 
-    // Opening: the grids' columns, then the first product shown.
+    // Opening: the grids' columns, what the user may change, then the first product shown.
     buildPopup();
     m_deliveryGrid->setUpGrid();
     m_markupGrid->setUpGrid();
     m_lossGrid->setUpGrid();
+    applyRights();
     showFound(m_navigator.atPosition(1));
 }
 
@@ -311,6 +328,7 @@ int ProductCardWindow::currentProductCode() const
 void ProductCardWindow::clearGrids()
 {
     m_deliveryGrid->clear();
+    m_priceChart->clear();
     m_markupGrid->clear();
     m_lossGrid->clear();
 }
@@ -363,7 +381,11 @@ QString ProductCardWindow::shownName() const
 void ProductCardWindow::updateTitle()
 {
     const QString shown = m_adding ? u"новый продукт"_s : shownName();
-    setWindowTitle(shown.isEmpty() ? productsSection() : productsSection() + u" — "_s + shown);
+    QString title = shown.isEmpty() ? productsSection() : productsSection() + u" — "_s + shown;
+    // Says why nothing can be changed.
+    if (!m_mayEdit)
+        title += u" (только просмотр)"_s;
+    setWindowTitle(title);
 }
 
 void ProductCardWindow::updateActions()
@@ -404,16 +426,32 @@ void ProductCardWindow::updateActions()
     setGridsEnabled(true);
 }
 
+void ProductCardWindow::applyRights()
+{
+    // Rights that cannot be read leave everything offered: the server refuses what the role
+    // may not do anyway, and says so.
+    if (const auto rights = data::accessRights(m_store))
+        m_mayEdit = rights->editCatalogue;
+    for (QLineEdit *box : {m_fullNameBox, m_shortNameBox})
+        box->setReadOnly(!m_mayEdit);
+    m_addButton->setEnabled(m_mayEdit);
+    m_popup->setItemEnabled(ItemAdd, m_mayEdit);
+    m_deliveryGrid->setReadOnly(!m_mayEdit);
+    m_markupGrid->setReadOnly(!m_mayEdit);
+    m_lossGrid->setReadOnly(!m_mayEdit);
+    m_seasonalBox->setEnabled(m_mayEdit);
+}
+
 void ProductCardWindow::setStoreEnabled(bool on)
 {
-    m_storeButton->setEnabled(on);
-    m_popup->setItemEnabled(ItemStore, on);
+    m_storeButton->setEnabled(on && m_mayEdit);
+    m_popup->setItemEnabled(ItemStore, on && m_mayEdit);
 }
 
 void ProductCardWindow::setDeleteEnabled(bool on)
 {
-    m_deleteButton->setEnabled(on);
-    m_popup->setItemEnabled(ItemDelete, on);
+    m_deleteButton->setEnabled(on && m_mayEdit);
+    m_popup->setItemEnabled(ItemDelete, on && m_mayEdit);
 }
 
 void ProductCardWindow::setGridsEnabled(bool on)
@@ -421,7 +459,7 @@ void ProductCardWindow::setGridsEnabled(bool on)
     m_deliveryGrid->grid()->setEnabled(on);
     m_markupGrid->grid()->setEnabled(on);
     m_lossGrid->grid()->setEnabled(on);
-    m_seasonalBox->setEnabled(on);
+    m_seasonalBox->setEnabled(on && m_mayEdit);
 }
 
 void ProductCardWindow::refreshMarkupRules()
@@ -535,6 +573,7 @@ bool ProductCardWindow::storeProduct()
         setGridsEnabled(true);
         setDeleteEnabled(true);
         showFound(m_navigator.find(*code));
+        widgets::showStatusMessage(this, u"Добавлен продукт «%1», код %2"_s.arg(shownName()).arg(*code));
         return true;
     }
     const auto stored = m_store.products().setNames(m_current->code, name, fullName);
@@ -546,6 +585,7 @@ bool ProductCardWindow::storeProduct()
     setGridsEnabled(true);
     setDeleteEnabled(true);
     updateTitle();
+    widgets::showStatusMessage(this, u"Сохранён продукт «%1»"_s.arg(shownName()));
     return true;
 }
 
@@ -555,9 +595,11 @@ void ProductCardWindow::deleteCurrent()
         return;
     if (!platform::askToDelete(programTitle(), u"Удалить продукт - '"_s + m_fullNameBox->text() + u"' ?"_s))
         return;
+    const QString removed = shownName();
     const auto removal = m_navigator.remove(m_current->code);
     if (!succeeded(removal) || !removal->removed)
         return;
+    widgets::showStatusMessage(this, u"Удалён продукт «%1»"_s.arg(removed));
     setStoreEnabled(false);
     m_current = removal->shownNext;
     showCurrentProduct();

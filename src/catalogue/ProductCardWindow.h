@@ -3,8 +3,9 @@
 // its names, seasonal flag, delivery rows, mark-up rules and processing losses; moving between
 // products in stored order, adding, storing and deleting them. The card shows the product's code
 // and position and names the product in its title; it opens at a size that shows its grids
-// whole. Leaving a product (a move, the picker, "+", closing) first stores a grid edit in progress
-// and asks about names typed and not stored; Esc drops such an edit, or closes the card.
+// whole. A user without the right to edit the catalogue sees the card read-only. Leaving a
+// product (a move, the picker, "+", closing) first stores a grid edit in progress and asks about
+// names typed and not stored; Esc drops such an edit, or closes the card.
 
 #include "catalogue/MarkupRules.h"
 #include "catalogue/PickerEntries.h"
@@ -37,6 +38,7 @@ class PopupMenu;
 
 namespace catalogue {
 
+class DeliveryPriceChart;
 class DeliveryPriceGrid;
 class MarkupRulesGrid;
 class ProcessingLossGrid;
@@ -62,6 +64,7 @@ public:
     bool isAdding() const { return m_adding; }
     widgets::PopupMenu *popup() const { return m_popup; }
     DeliveryPriceGrid *deliveryGrid() const { return m_deliveryGrid; }
+    DeliveryPriceChart *priceChart() const { return m_priceChart; }
     MarkupRulesGrid *markupRulesGrid() const { return m_markupGrid; }
     ProcessingLossGrid *processingLossGrid() const { return m_lossGrid; }
     ProductPicker *picker() const;
@@ -86,6 +89,8 @@ protected:
 
 private:
     void buildPopup();
+    // Without the right to edit the catalogue (a kitchen on a server) the card only shows.
+    void applyRights();
     void onPopupClicked(int number);
     void setStoreEnabled(bool on);
     void setDeleteEnabled(bool on);
@@ -130,6 +135,7 @@ private:
     QLabel *m_shownCodeLabel = nullptr;
     QLabel *m_positionLabel = nullptr;
     DeliveryPriceGrid *m_deliveryGrid = nullptr;
+    DeliveryPriceChart *m_priceChart = nullptr;
     MarkupRulesGrid *m_markupGrid = nullptr;
     ProcessingLossGrid *m_lossGrid = nullptr;
     widgets::PopupMenu *m_popup = nullptr;
@@ -137,6 +143,7 @@ private:
     PickerEntries m_pickerEntries; // kept between the picker's openings
 
     bool m_adding = false;
+    bool m_mayEdit = true;
     bool m_placed = false;
     std::optional<data::Product> m_current;
 };

@@ -4,6 +4,7 @@
 #include "catalogue/SupplierRemoval.h"
 #include "catalogue/WindowSupport.h"
 #include "data/DataStore.h"
+#include "data/ServerRoles.h"
 #include "platform/Dialogs.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CloseOnEscape.h"
@@ -43,7 +44,11 @@ SuppliersWindow::SuppliersWindow(data::DataStore &store, shell::SettingsStore &s
 
     m_grid = new widgets::EditGrid(this);
     m_grid->setObjectName(u"sgrPostav"_s);
-    m_grid->setEditable(true);
+    // Without the right to edit the catalogue (a kitchen on a server) the suppliers are only
+    // listed; rights that cannot be read leave the refusal to the server.
+    if (const auto rights = data::accessRights(store))
+        m_mayEdit = rights->editCatalogue;
+    m_grid->setEditable(m_mayEdit);
     m_editor = new QLineEdit(m_grid->viewport());
     m_editor->setObjectName(u"txtPostav"_s);
     m_editor->hide();
@@ -104,7 +109,8 @@ SuppliersWindow::SuppliersWindow(data::DataStore &store, shell::SettingsStore &s
 void SuppliersWindow::updatePopupItems()
 {
     // The keys of the items follow them, so they are kept up to date with the selection.
-    m_popup->setItemEnabled(ItemDelete, m_grid->selRow() > 0);
+    m_popup->setItemEnabled(ItemAdd, m_mayEdit);
+    m_popup->setItemEnabled(ItemDelete, m_mayEdit && m_grid->selRow() > 0);
 }
 
 void SuppliersWindow::sortBy(int col)
@@ -211,7 +217,7 @@ void SuppliersWindow::deleteSupplier()
 void SuppliersWindow::onPopup(const QPoint &pos, bool byKey)
 {
     const bool selected = m_grid->selRow() > 0;
-    if (byKey && !selected)
+    if (!m_mayEdit || (byKey && !selected))
         return;
     m_popup->setItemEnabled(ItemDelete, selected);
     m_popup->showAt(pos);

@@ -60,6 +60,7 @@ private:
     widgets::PopupMenu *m_popup = nullptr;
     QLineEdit *m_editor = nullptr;
     ColumnFitting *m_fitting = nullptr;
+    bool m_mayEdit = true;
     int m_unstoredRow = 0; // the new line until its name is stored
     int m_sortColumn = 0;  // 0: stored order
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -1,5 +1,6 @@
 #include "catalogue/UnitPriceLookup.h"
 
+#include "catalogue/DeliveryHistory.h"
 #include "catalogue/PricingDelivery.h"
 #include "data/DataStore.h"
 #include "data/StoredValue.h"
@@ -45,13 +46,14 @@ shell::Result<UnitPrice> UnitPriceLookup::price(int productCode, const PriceOpti
     if (productCode == 0)
         productCode = 1;
 
-    auto rows = m_deliveries.listedOfProduct(productCode, m_suppliersTable, m_units.tableName());
+    auto rows = deliveriesOf(productCode);
     if (!rows)
         return rows.error();
-    const qsizetype chosen = pricingDeliveryIndex(*rows, options.supplierId);
+    const qsizetype chosen = pricingDeliveryIndex(*rows, options.supplierId, options.asOf);
     if (chosen < 0) {
         const bool orphans = std::any_of(rows->cbegin(), rows->cend(), [&](const data::ListedDelivery &r) {
-            return options.supplierId == 0 || r.row.supplierId == options.supplierId;
+            return (options.supplierId == 0 || r.row.supplierId == options.supplierId)
+                   && (!options.asOf || isDeliveredBy(r.row, *options.asOf));
         });
         auto gap = gapWithoutDelivery(productCode, orphans);
         if (!gap)
@@ -75,7 +77,7 @@ shell::Result<UnitPrice> UnitPriceLookup::price(int productCode, const PriceOpti
         factor = *f;
     }
     if (options.pointOfSaleId != 0) {
-        auto markups = m_rules.markupsAt(productCode, options.pointOfSaleId);
+        auto markups = markupsOf(productCode, options.pointOfSaleId);
         if (!markups)
             return markups.error();
         if (markups->size() == 1) {
@@ -110,10 +112,67 @@ shell::Result<PriceGap> UnitPriceLookup::gapWithoutDelivery(int productCode, boo
 
 shell::Result<double> UnitPriceLookup::unitFactor(int unitId)
 {
+    if (m_readAhead)
+        return m_readAhead->factors.value(unitId).value_or(1.0);
     auto f = m_units.factorOf(unitId);
     if (!f)
         return f.error();
     return f->value_or(1.0);
+}
+
+shell::Status UnitPriceLookup::readAhead(const QList<int> &productCodes, int pointOfSaleId)
+{
+    m_readAhead.reset();
+    QList<int> codes;
+    for (int code : productCodes)
+        codes << (code == 0 ? 1 : code); // as price() reads them
+    ReadAhead read;
+    read.pointOfSaleId = pointOfSaleId;
+    auto deliveries = m_deliveries.listedOfProducts(codes, m_suppliersTable, m_units.tableName());
+    if (!deliveries)
+        return deliveries.error();
+    read.deliveries = std::move(*deliveries);
+    for (int code : std::as_const(codes))
+        read.deliveries[code]; // a code without rows has none
+    if (pointOfSaleId != 0) {
+        auto markups = m_rules.markupsAt(codes, pointOfSaleId);
+        if (!markups)
+            return markups.error();
+        read.markups = std::move(*markups);
+        for (int code : std::as_const(codes))
+            read.markups[code];
+    }
+    auto factors = m_units.factors();
+    if (!factors)
+        return factors.error();
+    read.factors = std::move(*factors);
+    m_readAhead = std::move(read);
+    return {};
+}
+
+void UnitPriceLookup::forgetReadAhead()
+{
+    m_readAhead.reset();
+}
+
+shell::Result<QList<data::ListedDelivery>> UnitPriceLookup::deliveriesOf(int productCode)
+{
+    if (m_readAhead) {
+        const auto it = m_readAhead->deliveries.constFind(productCode);
+        if (it != m_readAhead->deliveries.cend())
+            return *it;
+    }
+    return m_deliveries.listedOfProduct(productCode, m_suppliersTable, m_units.tableName());
+}
+
+shell::Result<QList<QVariant>> UnitPriceLookup::markupsOf(int productCode, int pointOfSaleId)
+{
+    if (m_readAhead && m_readAhead->pointOfSaleId == pointOfSaleId) {
+        const auto it = m_readAhead->markups.constFind(productCode);
+        if (it != m_readAhead->markups.cend())
+            return *it;
+    }
+    return m_rules.markupsAt(productCode, pointOfSaleId);
 }
 
 } // namespace catalogue

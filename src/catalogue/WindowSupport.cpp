@@ -8,16 +8,7 @@
 #include <QStyle>
 #include <QTableWidgetItem>
 
-#include <QIcon>
-#include <QToolButton>
-
 using namespace Qt::StringLiterals;
-
-// The resources of a static library are registered by hand, outside any namespace.
-static void initCatalogueResources()
-{
-    Q_INIT_RESOURCE(catalogue_ui);
-}
 
 namespace catalogue {
 
@@ -58,33 +49,6 @@ void markGridRow(widgets::EditGrid &grid, int row, int firstCol, int lastCol, in
         if (col == iconCol && item->icon().isNull() == marked)
             item->setIcon(marked ? QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton) : QIcon());
     }
-}
-
-QIcon catalogueIcon(const QString &name)
-{
-    static const bool registered = [] {
-        initCatalogueResources();
-        return true;
-    }();
-    Q_UNUSED(registered);
-    QIcon own;
-    for (int size : {16, 24, 32})
-        own.addFile(u":/sebestoy/catalogue/%1-%2.png"_s.arg(name).arg(size), QSize(size, size));
-    return QIcon::fromTheme(name, own);
-}
-
-QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip,
-                          const QString &icon)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(tip);
-    if (!icon.isEmpty())
-        b->setIcon(catalogueIcon(icon));
-    const int side = b->fontMetrics().height() + 12;
-    b->setFixedSize(side, side);
-    return b;
 }
 
 } // namespace catalogue

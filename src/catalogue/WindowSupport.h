@@ -5,12 +5,9 @@
 #include "shell/ProgramTitle.h"
 #include "shell/Result.h"
 #include "shell/SettingsStore.h"
+#include "shell/widgets/SquareButton.h"
 
 #include <QString>
-
-class QIcon;
-class QToolButton;
-class QWidget;
 
 namespace widgets {
 class EditGrid;
@@ -36,19 +33,12 @@ bool succeeded(const shell::Result<T> &result)
 
 void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look);
 
-// A square button with a short caption ("+", "<<"...) and its tooltip; with an icon (a name of
-// the desktop's icon theme, see catalogueIcon) the icon stands for the caption.
-QToolButton *squareButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip,
-                          const QString &icon = QString());
+using widgets::squareButton;
 
 // Marks row `row` (1-based) of `grid`, or takes the mark away: columns firstCol..lastCol in bold
 // with `tip` as their tooltip, and a tick in column iconCol. Only what changes is set, so that a
 // grid refilled for the next product repaints no cell whose mark stays.
 void markGridRow(widgets::EditGrid &grid, int row, int firstCol, int lastCol, int iconCol, bool marked,
                  const QString &tip);
-
-// The icon of the desktop's theme by its freedesktop name (go-next, list-add...), or the
-// program's own drawing of it when the theme has none.
-QIcon catalogueIcon(const QString &name);
 
 } // namespace catalogue

@@ -1,6 +1,9 @@
 #include "cli/BatchDataRoot.h"
 
 #include "cli/CliPaths.h"
+#include "cli/MessageText.h"
+#include "cli/ServerCommands.h"
+#include "menu/NoPriceLines.h"
 #include "menu/PointsOfSale.h"
 
 #include <QDir>
@@ -26,7 +29,10 @@ std::optional<shell::StartupResult> openDataRootForBatch(const QString &dataRoot
 {
     auto settings = std::make_unique<shell::SettingsStore>();
     const data::DataRoot root = dataRootAt(*settings, dataRoot);
-    if (!QFileInfo(root.folder).isDir()) {
+    // A URI is never repeated in a message before its password has been refused.
+    if (root.isServer() && !checkServerUri(root, io))
+        return std::nullopt;
+    if (!root.isServer() && !QFileInfo(root.folder).isDir()) {
         io.err << u"Ошибка: корень данных не найден: %1\n"_s.arg(QDir::toNativeSeparators(root.folder));
         return std::nullopt;
     }
@@ -34,7 +40,7 @@ std::optional<shell::StartupResult> openDataRootForBatch(const QString &dataRoot
     auto opened = shell::openDataRoot(std::move(settings), root);
     if (!opened) {
         io.err << u"Ошибка: "_s << opened.error().text << u'\n'
-               << u"Ошибка: базы данных корня %1 не открыты.\n"_s.arg(QDir::toNativeSeparators(root.folder));
+               << u"Ошибка: базы данных корня %1 не открыты.\n"_s.arg(QDir::toNativeSeparators(root.location()));
         return std::nullopt;
     }
     return std::move(opened.value());
@@ -99,6 +105,12 @@ std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io)
     if (!point)
         return std::nullopt;
     return MenuTarget{*date, *point, std::move(*opened)};
+}
+
+void warnOfNoPriceLines(const model::Composition &c, Io &io)
+{
+    for (const menu::NoPriceLine &line : menu::noPriceLines(c))
+        io.err << messageText(u"Калькуляция"_s, menu::noPriceWarning(line), platform::Icon::Warning);
 }
 
 } // namespace cli

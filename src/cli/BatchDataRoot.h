@@ -13,11 +13,14 @@
 namespace data {
 class PointOfSaleRepository;
 }
+namespace model {
+class Composition;
+}
 
 namespace cli {
 
-// Reads the settings, then holds and opens the data root `dataRoot` with their folder, file and
-// table names, reads the menu-workbook layout and the menu-variant names. Nothing after a
+// Reads the settings, then holds and opens the data root `dataRoot` (a folder or a server URI)
+// with their folder, file and table names, reads the menu-workbook layout and the menu-variant names. Nothing after a
 // message on io.err.
 std::optional<shell::StartupResult> openDataRootForBatch(const QString &dataRoot, Io &io);
 
@@ -44,5 +47,9 @@ struct MenuTarget
     shell::StartupResult opened;
 };
 std::optional<MenuTarget> openMenuTarget(const ParsedArgs &parsed, Io &io);
+
+// One warning line on io.err for every product line of the menu that has no price, naming the
+// dish, the product and why.
+void warnOfNoPriceLines(const model::Composition &c, Io &io);
 
 } // namespace cli

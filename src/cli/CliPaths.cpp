@@ -19,13 +19,19 @@ QString absoluteDataRoot(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-data::DataRoot dataRootAt(const shell::SettingsStore &settings, const QString &folder)
+data::DataRoot dataRootAt(const shell::SettingsStore &settings, const QString &location)
 {
     // Exactly the program's reading: a stored name wins, even an empty one, so that the files
     // land where the program will look for them. The folder is the command line's, so the
     // program folder, which only gives the default folder, does not matter.
     data::DataRoot root = shell::readPaths(settings, QString());
-    root.folder = absoluteDataRoot(folder);
+    if (data::isServerLocation(location)) {
+        root.folder.clear();
+        root.serverUri = location.trimmed();
+    } else {
+        root.serverUri.clear(); // the settings may name a server; the command line names a folder
+        root.folder = absoluteDataRoot(location);
+    }
     return root;
 }
 

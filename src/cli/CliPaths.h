@@ -1,7 +1,7 @@
 #pragma once
-// The data root the command line works with: the folder named on the command line, with the
-// folder, file and table names the settings give, read with the same keys and defaults as the
-// program's start-up. Nothing is written back.
+// The data root the command line works with: the folder or the server URI named on the command
+// line, with the folder, file and table names the settings give, read with the same keys and
+// defaults as the program's start-up. Nothing is written back.
 
 #include "data/DataRoot.h"
 #include "shell/SettingsStore.h"
@@ -16,7 +16,8 @@ void applyConfigDirFromEnvironment();
 // `path` made absolute against the current folder and cleaned (one trailing "/" goes).
 QString absoluteDataRoot(const QString &path);
 
-// The data root `folder` (made absolute) with the settings' folders and file and table names.
-data::DataRoot dataRootAt(const shell::SettingsStore &settings, const QString &folder);
+// The data root `location` with the settings' folders and file and table names: a server data
+// root when it is a URI (postgresql://...), else the folder (made absolute).
+data::DataRoot dataRootAt(const shell::SettingsStore &settings, const QString &location);
 
 } // namespace cli

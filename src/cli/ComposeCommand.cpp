@@ -3,6 +3,7 @@
 // touched only when the whole menu can be saved.
 #include "cli/BatchCommands.h"
 #include "cli/BatchDataRoot.h"
+#include "cli/DishText.h"
 #include "cli/MessageText.h"
 #include "costing/CostingCommands.h"
 #include "data/DataStore.h"
@@ -40,7 +41,7 @@ CommandDef composeDef()
             u"Пример:\n"
             u"  sebestoy-cli compose ~/демо --date 05.03.2026 --real 1 \\\n"
             u"      --variant \"Основное меню\" --dish \"Горячий цех/Омлет натуральный@120\""_s,
-            {{u"КАТАЛОГ"_s, u"корень данных (папка с DB/ и Шаблоны/)"_s}},
+            {{u"КАТАЛОГ"_s, u"корень данных: папка с DB/ и Шаблоны/ или адрес сервера postgresql://сервер/база"_s}},
             {{u"date"_s, u"ДД.ММ.ГГГГ"_s, u"дата меню (обязательно)"_s},
              {u"real"_s, u"ТОЧКА"_s, u"точка реализации: номер в списке или название (обязательно)"_s},
              {kVariant, u"ВАРИАНТ"_s, u"вариант меню, в который идут следующие --dish"_s},
@@ -54,14 +55,6 @@ struct VariantRequest
     QStringList dishes;
 };
 
-struct DishRequest
-{
-    QString baseName;
-    QString table;
-    data::RecipeSummary recipe;
-    QString outputText; // empty: the recipe's own output
-};
-
 QString dishCountText(int n)
 {
     const int tens = n % 100;
@@ -73,133 +66,6 @@ QString dishCountText(int n)
     if (ones >= 2 && ones <= 4)
         return u"%1 блюда"_s.arg(n);
     return u"%1 блюд"_s.arg(n);
-}
-
-// "BASE/RECIPE[@OUTPUT]": the base is the longest base name before a "/", so that base and recipe
-// names may themselves hold "/" (and a recipe name "@" when no output follows it); nullptr when
-// no base is named.
-const data::RecipeBase *baseOfDish(const QString &dishText, const QList<data::RecipeBase> &bases)
-{
-    const data::RecipeBase *base = nullptr;
-    for (const data::RecipeBase &b : bases) {
-        if (dishText.startsWith(b.name + u'/') && (!base || b.name.size() > base->name.size()))
-            base = &b;
-    }
-    return base;
-}
-
-// The table of the first base of that name, as the menu window finds it.
-QString tableOfBase(const QString &name, const QList<data::RecipeBase> &bases)
-{
-    for (const data::RecipeBase &b : bases) {
-        if (b.name == name)
-            return b.table;
-    }
-    return QString();
-}
-
-// What a dish text names after its base: the recipe of the whole rest, else of the part before
-// its last "@".
-QStringList recipeNamesOf(const QString &rest)
-{
-    QStringList names{rest};
-    if (const qsizetype at = rest.lastIndexOf(u'@'); at >= 0)
-        names << rest.left(at);
-    return names;
-}
-
-// The recipes a command names, each base asked once for all the names the command may mean in
-// it, however many of its dishes the command adds.
-class RecipeIndex
-{
-public:
-    RecipeIndex(data::RecipeRepository &recipes, const QList<data::RecipeBase> &bases,
-                const QList<VariantRequest> &variants)
-        : m_recipes(recipes)
-    {
-        for (const VariantRequest &v : variants) {
-            for (const QString &dishText : v.dishes) {
-                if (const data::RecipeBase *base = baseOfDish(dishText, bases))
-                    m_wanted[tableOfBase(base->name, bases)] << recipeNamesOf(dishText.mid(base->name.size() + 1));
-            }
-        }
-    }
-
-    // The recipe of that name in `table` (the first of its name in the base's list); nullptr
-    // when there is none.
-    shell::Result<const data::RecipeSummary *> find(const QString &table, const QString &name)
-    {
-        auto known = m_byTable.find(table);
-        if (known == m_byTable.end()) {
-            auto read = m_recipes.recipesNamed(table, m_wanted.value(table));
-            if (!read)
-                return read.error();
-            QHash<QString, data::RecipeSummary> byName;
-            for (const data::RecipeSummary &r : std::as_const(*read)) {
-                if (!byName.contains(r.name))
-                    byName.insert(r.name, r);
-            }
-            known = m_byTable.insert(table, std::move(byName));
-        }
-        const auto found = known->constFind(name);
-        return found == known->cend() ? nullptr : &*found;
-    }
-
-private:
-    data::RecipeRepository &m_recipes;
-    QHash<QString, QStringList> m_wanted; // by table
-    QHash<QString, QHash<QString, data::RecipeSummary>> m_byTable;
-};
-
-std::optional<DishRequest> resolveDish(RecipeIndex &recipes, const QString &dishText,
-                                       const QList<data::RecipeBase> &bases, Io &io)
-{
-    const data::RecipeBase *base = baseOfDish(dishText, bases);
-    if (!base) {
-        io.err << u"Ошибка: «%1»: нет базы рецептур с таким названием перед «/» (нужно «БАЗА/РЕЦЕПТУРА[@ВЫХОД]»). "
-                  u"Базы рецептур:\n"_s.arg(dishText);
-        for (const data::RecipeBase &b : bases)
-            io.err << u"  "_s << b.name << u'\n';
-        return std::nullopt;
-    }
-    DishRequest d;
-    d.baseName = base->name;
-    d.table = tableOfBase(base->name, bases);
-
-    const data::RecipeSummary *entry = nullptr;
-    auto find = [&](const QString &name) {
-        auto found = recipes.find(d.table, name);
-        if (!found) {
-            io.err << u"Ошибка: "_s << found.error().text << u'\n';
-            return false;
-        }
-        entry = *found;
-        return true;
-    };
-    const QString rest = dishText.mid(base->name.size() + 1);
-    QString recipeName = rest;
-    if (!find(rest))
-        return std::nullopt;
-    if (!entry) {
-        const qsizetype at = rest.lastIndexOf(u'@');
-        if (at >= 0) {
-            recipeName = rest.left(at);
-            d.outputText = rest.mid(at + 1);
-            if (d.outputText.trimmed().isEmpty()) {
-                io.err << u"Ошибка: «%1»: после «@» не указан выход.\n"_s.arg(dishText);
-                return std::nullopt;
-            }
-            if (!find(recipeName))
-                return std::nullopt;
-        }
-    }
-    if (!entry) {
-        io.err << u"Ошибка: в базе рецептур «%1» нет рецептуры «%2» (названия: %3 list КАТАЛОГ --recipes).\n"_s.arg(
-            d.baseName, recipeName, programName());
-        return std::nullopt;
-    }
-    d.recipe = *entry;
-    return d;
 }
 
 void print(const menu::Notice &notice, Io &io)
@@ -227,7 +93,10 @@ bool addDishes(model::Composition &c, const QList<VariantRequest> &variants, dat
         io.err << u"Ошибка: "_s << bases.error().text << u"\nМеню не сохранено.\n"_s;
         return false;
     }
-    RecipeIndex recipes(store.recipes(), *bases, variants);
+    QStringList dishTexts;
+    for (const VariantRequest &v : variants)
+        dishTexts << v.dishes;
+    RecipeIndex recipes(store.recipes(), *bases, dishTexts);
     const QDate today = QDate::currentDate();
     for (const VariantRequest &v : variants) {
         const int m = c.findVariant(v.name);
@@ -323,6 +192,7 @@ int runCompose(const QStringList &args, Io &io)
     c.setPriceRule(costing::cardPriceRule(settings, store.units())); // the prices printed are those of the cards
     if (!addDishes(c, variants, store, sources, point.id, io))
         return ExitRefused;
+    warnOfNoPriceLines(c, io);
 
     // A menu saved earlier refuses the whole command before anything is written.
     const auto savedNames = menu::savedVariantNames(store.savedMenus(), date, point.id);

@@ -1,10 +1,15 @@
 #include "cli/DataRootCommands.h"
 
 #include "cli/CliPaths.h"
+#include "cli/DefaultTemplates.h"
 #include "cli/DemoContent.h"
 #include "cli/DemoWriter.h"
+#include "cli/ServerCommands.h"
+#include "data/DataStore.h"
+#include "data/ServerSchema.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -13,7 +18,8 @@ namespace cli {
 namespace {
 
 const ArgumentDef kDirArgument{u"КАТАЛОГ"_s,
-                                  u"корень данных; создаётся, если его нет (относительный путь — от текущей папки)"_s};
+                                  u"корень данных: папка (создаётся, если её нет; относительный путь — от текущей папки)\n"
+                                  u"или база данных на сервере postgresql://[пользователь@]сервер[:порт]/база, без пароля"_s};
 
 CommandDef initDef()
 {
@@ -22,7 +28,10 @@ CommandDef initDef()
             u"Имена папок, файлов и таблиц берутся из настроек программы (как при её запуске).\n"
             u"Существующие файлы баз не перезаписываются; существующие шаблоны остаются как есть.\n"
             u"В корень данных, где все три файла баз уже есть (например, после импорта), добавляются\n"
-            u"только недостающие шаблоны; базы при этом не трогаются."_s,
+            u"только недостающие шаблоны; базы при этом не трогаются.\n"
+            u"На сервере в пустой базе данных создаются схемы db101, db011 и bl_base с таблицами и\n"
+            u"индексами и шаблоны документов; базу данных, где они уже есть, команда не трогает.\n"
+            u"Пароль в адресе не принимается: его место — файл ~/.pgpass."_s,
             {kDirArgument},
             {}};
 }
@@ -33,7 +42,8 @@ CommandDef demoDef()
             u"Создаёт демонстрационный корень данных: продукты с ценами и наценками, поставщиков,\n"
             u"точки реализации и две базы рецептур, с которыми можно сразу составить меню."_s,
             u"Имена папок, файлов и таблиц берутся из настроек программы (как при её запуске).\n"
-            u"Существующие файлы баз не перезаписываются; существующие шаблоны остаются как есть."_s,
+            u"Существующие файлы баз не перезаписываются; существующие шаблоны остаются как есть.\n"
+            u"На сервере демонстрационные данные пишутся в пустую базу данных одной транзакцией."_s,
             {kDirArgument},
             {{u"offset"_s, u"K"_s,
               u"смещение кодировки рецептур, 0…999 (по умолчанию %1)"_s.arg(demo::kDefaultCodeOffset)}}};
@@ -57,6 +67,52 @@ QString summary(const QString &title, const data::DataRoot &root)
         title, QDir::toNativeSeparators(root.folder), QDir::toNativeSeparators(root.dbFolderPath()),
         root.files.main, root.files.products, root.files.recipeBases,
         QDir::toNativeSeparators(root.templatesPath()));
+}
+
+int initServer(const data::DataRoot &root, Io &io)
+{
+    if (!checkServerUri(root, io))
+        return ExitRefused;
+    data::TemplateFiles templates;
+    QString error;
+    if (!readDefaultTemplates(&templates, &error)) {
+        io.err << u"Ошибка: "_s << error << u'\n';
+        return ExitRefused;
+    }
+    if (auto s = data::createServerDataRoot(root, templates); !s) {
+        io.err << u"Ошибка: "_s << s.error().text << u'\n';
+        return ExitRefused;
+    }
+    io.out << serverRootSummary(u"Создан пустой корень данных на сервере"_s, root);
+    return ExitDone;
+}
+
+// The demo is built on disk as for a folder and then copied onto the server in one transaction.
+int demoOnServer(const data::DataRoot &root, int codeOffset, const QString &counts, Io &io)
+{
+    if (!checkServerUri(root, io))
+        return ExitRefused;
+    QTemporaryDir staging;
+    if (!staging.isValid()) {
+        io.err << u"Ошибка: не удалось создать временную папку: "_s << staging.errorString() << u'\n';
+        return ExitRefused;
+    }
+    data::DataRoot local = root;
+    local.serverUri.clear();
+    local.folder = staging.path();
+    if (const WriteResult w = createDemoDataRoot(local, codeOffset, QDate::currentDate()); !w.ok) {
+        io.err << u"Ошибка: "_s << w.message << u'\n';
+        return ExitRefused;
+    }
+    auto store = data::DataStore::open(local);
+    if (!store) {
+        io.err << u"Ошибка: "_s << store.error().text << u'\n';
+        return ExitRefused;
+    }
+    if (!copyToServer(**store, root, io))
+        return ExitRefused;
+    io.out << serverRootSummary(u"Создан демонстрационный корень данных на сервере"_s, root) << counts;
+    return ExitDone;
 }
 
 } // namespace
@@ -93,6 +149,8 @@ int runInit(const QStringList &args, Io &io)
 
     const shell::SettingsStore settings;
     const data::DataRoot root = dataRootAt(settings, dir);
+    if (root.isServer())
+        return initServer(root, io);
     if (root.hasAllDatabases()) {
         const WriteResult r = addMissingTemplatesToDataRoot(root);
         QString done = u"В корне данных %1 уже есть файлы баз; они не тронуты. Добавлены недостающие шаблоны:\n"_s.arg(
@@ -130,13 +188,15 @@ int runDemo(const QStringList &args, Io &io)
     int recipes = 0;
     for (const demo::RecipeBase &b : demo::recipeBases())
         recipes += int(b.recipes.size());
-    const QString done = summary(u"Создан демонстрационный корень данных"_s, root)
-        + u"  продуктов: %1, поставщиков: %2, точек реализации: %3, баз рецептур: %4, рецептур: %5\n"_s
-              .arg(demo::products().size())
-              .arg(demo::suppliers().size())
-              .arg(demo::pointsOfSale().size())
-              .arg(demo::recipeBases().size())
-              .arg(recipes)
+    const QString counts = u"  продуктов: %1, поставщиков: %2, точек реализации: %3, баз рецептур: %4, рецептур: %5\n"_s
+                               .arg(demo::products().size())
+                               .arg(demo::suppliers().size())
+                               .arg(demo::pointsOfSale().size())
+                               .arg(demo::recipeBases().size())
+                               .arg(recipes);
+    if (root.isServer())
+        return demoOnServer(root, offset, counts, io);
+    const QString done = summary(u"Создан демонстрационный корень данных"_s, root) + counts
         + u"Запуск программы на нём: sebestoy /DIR:%1\n"_s.arg(QDir::toNativeSeparators(root.folder));
     return report(createDemoDataRoot(root, offset, QDate::currentDate()), done, io);
 }

@@ -18,24 +18,33 @@ QString installedFolderOf(const QString &programFolder)
     return installedTemplatesFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
 }
 
-// Writes the template `name` to `path`: the installed copy in `installed` when there is one,
-// else the one built into the program.
-bool writeOne(const QString &name, const QString &path, const QString &installed, QString *error)
+// The bytes of the template `name`: the installed copy in `installed` when there is one, else
+// the one built into the program.
+bool templateBytes(const QString &name, const QString &installed, QByteArray *bytes, QString *error)
 {
     const QString source = installed + u'/' + name;
-    QString reason;
-    bool written = false;
-    if (QFileInfo(source).isFile()) {
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly)) {
-            *error = u"Не удалось прочитать шаблон %1: %2"_s.arg(QDir::toNativeSeparators(source), in.errorString());
-            return false;
-        }
-        written = platform::writeTemplateFile(in.readAll(), path, &reason);
-    } else {
-        written = platform::writeDefaultTemplate(name, path, &reason);
+    if (!QFileInfo(source).isFile()) {
+        *bytes = platform::defaultTemplate(name);
+        if (bytes->isEmpty())
+            *error = u"В программе нет шаблона %1."_s.arg(name);
+        return !bytes->isEmpty();
     }
-    if (!written) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = u"Не удалось прочитать шаблон %1: %2"_s.arg(QDir::toNativeSeparators(source), in.errorString());
+        return false;
+    }
+    *bytes = in.readAll();
+    return true;
+}
+
+bool writeOne(const QString &name, const QString &path, const QString &installed, QString *error)
+{
+    QByteArray bytes;
+    if (!templateBytes(name, installed, &bytes, error))
+        return false;
+    QString reason;
+    if (!platform::writeTemplateFile(bytes, path, &reason)) {
         *error = u"Не удалось записать шаблон %1: %2"_s.arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
@@ -56,6 +65,19 @@ bool writeDefaultTemplates(const QString &folder, QString *error, const QString 
     for (const QString &name : platform::defaultTemplateNames()) {
         if (!writeOne(name, folder + u'/' + name, installed, error))
             return false;
+    }
+    return true;
+}
+
+bool readDefaultTemplates(data::TemplateFiles *files, QString *error, const QString &programFolder)
+{
+    files->clear();
+    const QString installed = installedFolderOf(programFolder);
+    for (const QString &name : platform::defaultTemplateNames()) {
+        QByteArray bytes;
+        if (!templateBytes(name, installed, &bytes, error))
+            return false;
+        files->insert(name, bytes);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "data/DataStore.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTreeLayout.h"
+#include "menu/NoPriceLines.h"
 #include "model/Composition.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ CommandDef exportDef()
             u"(к имени добавляется « (2)»), ничего не открывается.\n\n"
             u"Пример:\n"
             u"  sebestoy-cli export ~/демо --date 05.03.2026 --real 1 --to ~/Калькуляции --cards --one-book --pdf"_s,
-            {{u"КАТАЛОГ"_s, u"корень данных (папка с DB/ и Шаблоны/)"_s}},
+            {{u"КАТАЛОГ"_s, u"корень данных: папка с DB/ и Шаблоны/ или адрес сервера postgresql://сервер/база"_s}},
             {{u"date"_s, u"ДД.ММ.ГГГГ"_s, u"дата сохранённого меню (обязательно)"_s},
              {u"real"_s, u"ТОЧКА"_s, u"точка реализации: номер в списке или название (обязательно)"_s},
              {u"to"_s, u"ПАПКА"_s, u"куда записать книги; создаётся, если её нет (обязательно)"_s},
@@ -85,6 +86,12 @@ int runExport(const QStringList &args, Io &io)
             menu::menuDateText(date), point.name, programName());
         return ExitRefused;
     }
+    catalogue::UnitPriceLookup prices(*target->opened.store, *target->opened.settings);
+    if (auto marked = menu::markNoPriceLines(c, menu::unitPriceSource(prices), point.id); !marked) {
+        io.err << u"Ошибка: "_s << marked.error().text << u'\n';
+        return ExitRefused;
+    }
+    warnOfNoPriceLines(c, io);
 
     // The window after the load: the tree rebuilt, its first node selected; into `folder`,
     // opening nothing.

@@ -4,6 +4,7 @@
 #include "catalogue/PriceListLines.h"
 #include "catalogue/PriceListSource.h"
 #include "cli/CliPaths.h"
+#include "cli/ServerCommands.h"
 #include "data/DataStore.h"
 #include "shell/DataRootLock.h"
 #include "shell/SettingsStore.h"
@@ -61,7 +62,7 @@ CommandDef pricesDef()
             u"Пример:\n"
             u"  sebestoy-cli prices ~/демо март.xlsx --supplier \"Молокозавод\" --date 05.03.2026 \\\n"
             u"      --code-column A --name-column B --unit-column C --price-column D --header-rows 2"_s,
-            {{u"КАТАЛОГ"_s, u"корень данных (папка с DB/ и Шаблоны/)"_s},
+            {{u"КАТАЛОГ"_s, u"корень данных: папка с DB/ и Шаблоны/ или адрес сервера postgresql://сервер/база"_s},
              {u"ФАЙЛ"_s, u"прайс-лист: книга .xlsx или текст .csv"_s}},
             {{kSupplier, u"ПОСТАВЩИК"_s, u"название поставщика, как в окне «Поставщики» (обязательно)"_s},
              {kDate, u"ДД.ММ.ГГГГ"_s, u"дата поставки (по умолчанию сегодня)"_s},
@@ -164,13 +165,19 @@ int runPrices(const QStringList &args, Io &io)
     // The data root as the program opens it: the settings' names, the folder of the command line.
     const shell::SettingsStore settings;
     const data::DataRoot root = dataRootAt(settings, parsed.positionals.value(0));
-    if (!QFileInfo(root.folder).isDir())
-        return refuse(u"корень данных не найден: %1"_s.arg(QDir::toNativeSeparators(root.folder)), io);
-    if (shell::Status present = shell::checkDatabases(root); !present)
-        return refuse(present.error().text, io);
-    auto hold = shell::holdDataRoot(root.folder);
-    if (!hold)
-        return refuse(hold.error().text, io);
+    if (root.isServer() && !checkServerUri(root, io))
+        return ExitRefused;
+    std::unique_ptr<shell::DataRootLock> held;
+    if (!root.isServer()) {
+        if (!QFileInfo(root.folder).isDir())
+            return refuse(u"корень данных не найден: %1"_s.arg(QDir::toNativeSeparators(root.folder)), io);
+        if (shell::Status present = shell::checkDatabases(root); !present)
+            return refuse(present.error().text, io);
+        auto hold = shell::holdDataRoot(root.folder);
+        if (!hold)
+            return refuse(hold.error().text, io);
+        held = std::move(hold.value());
+    }
     auto store = data::DataStore::open(root);
     if (!store)
         return refuse(store.error().text, io);

@@ -3,7 +3,9 @@
 #include "cli/CliCommand.h"
 #include "cli/CliPaths.h"
 #include "cli/DataRootCommands.h"
+#include "cli/HistoryCommand.h"
 #include "cli/PricesCommand.h"
+#include "cli/ServerCommands.h"
 #include "importer/ImportCommand.h"
 
 #include <QCoreApplication>
@@ -28,6 +30,10 @@ int main(int argc, char **argv)
         cli::exportCommand(),
         cli::listCommand(),
         cli::pricesCommand(),
+        cli::historyCommand(),
+        cli::pushCommand(),
+        cli::pullCommand(),
+        cli::grantCommand(),
     };
     return cli::dispatch(QCoreApplication::arguments(), commands, io);
 }

@@ -44,7 +44,7 @@ class CardMaker
 public:
     CardMaker(const MenuExportContext &ctx, ExportRun &run)
         : m_ctx(ctx), m_run(run), m_settings(readCardSettings(ctx.settings, ctx.store.units())),
-          m_templatePath(calcTemplatePath(ctx.store.root())), m_numbers(ctx.store.mainDatabase()),
+          m_template(templateFile(ctx.store, u"calc.xltx"_s)), m_numbers(ctx.store.mainDatabase()),
           // Its own reader, asking no question: an output that cannot be read is the menu's.
           m_recipes(ctx.store.recipeDatabase(), ctx.store.recipes().tableName(), ctx.store.recipes().codeOffset())
     {
@@ -63,7 +63,11 @@ public:
 private:
     bool templateFound()
     {
-        if (QFileInfo::exists(m_templatePath))
+        if (!m_template) {
+            m_run.say(documentError(m_template.error().text));
+            return false;
+        }
+        if (QFileInfo::exists(*m_template))
             return true;
         m_run.say(missingCardTemplate());
         return false;
@@ -121,7 +125,7 @@ private:
         const CardInput in = inputFor(card);
         const QString path = m_run.session().reservePath(cardFileName(in.dishName, m_ctx.menuDate));
         shell::Warnings problems;
-        const shell::Status written = writeCostingCard(in, m_templatePath, path, problems);
+        const shell::Status written = writeCostingCard(in, *m_template, path, problems);
         sayProblems(problems);
         if (!written) {
             m_run.say(documentError(written.error().text));
@@ -143,7 +147,7 @@ private:
         if (m_ctx.progress)
             m_ctx.progress->begin(int(cards.size()));
         shell::Warnings problems;
-        const shell::Result<BookOutcome> book = writeCostingBook(inputs, m_templatePath, path, problems, [&](int i) {
+        const shell::Result<BookOutcome> book = writeCostingBook(inputs, *m_template, path, problems, [&](int i) {
             return !m_ctx.progress || m_ctx.progress->step(i, cards[i].dishName);
         });
         if (m_ctx.progress)
@@ -155,14 +159,14 @@ private:
         }
         if (*book == BookOutcome::Saved) {
             (void)numbers.commit();
-            m_run.wrote(path);
+            m_run.wrote(path, int(inputs.size()));
         }
     }
 
     const MenuExportContext &m_ctx;
     ExportRun &m_run;
     const CardSettings m_settings;
-    const QString m_templatePath;
+    const shell::Result<QString> m_template;
     data::CardNumberRepository m_numbers;
     data::RecipeRepository m_recipes;
 };
@@ -177,6 +181,14 @@ QString calcTemplatePath(const data::DataRoot &root)
 QString menuTemplatePath(const data::DataRoot &root)
 {
     return root.templatesPath() + u"/menucalc.xltx"_s;
+}
+
+shell::Result<QString> templateFile(data::DataStore &store, const QString &name)
+{
+    auto folder = store.templates().localFolder();
+    if (!folder)
+        return folder.error();
+    return *folder + u'/' + name;
 }
 
 MenuExportContext::MenuExportContext(shell::SettingsStore &settings, data::DataStore &store,
@@ -228,7 +240,7 @@ model::Composition::PriceRule cardPriceRule(const shell::SettingsStore &settings
 ExportReport exportSelectedCards(const MenuExportContext &ctx)
 {
     const QString key = ctx.tree.selectedKey;
-    ExportRun run(ctx);
+    ExportRun run(ctx, ExportedDocuments::Cards);
     if (key.isEmpty()) {
         run.say(needSelection());
         return run.finish();
@@ -256,7 +268,7 @@ ExportReport exportSelectedCards(const MenuExportContext &ctx)
 
 ExportReport exportAllCards(const MenuExportContext &ctx)
 {
-    ExportRun run(ctx);
+    ExportRun run(ctx, ExportedDocuments::Cards);
     if (run.begin())
         CardMaker(ctx, run).make(cardsOfTree(ctx.composition, ctx.tree));
     return run.finish();

@@ -1,5 +1,7 @@
 #include "costing/CardFigures.h"
 
+#include "shell/Numbers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,36 +46,25 @@ QString CardUnit::priceFormat() const
     return decimalFormat(priceDecimals);
 }
 
-double roundDecimal(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        return value;
-    const double scale = std::pow(10.0, decimals);
-    // The scaled value as the 15 significant digits a person reads: 267.49999999999997 is 267.5.
-    const double scaled = QString::number(value * scale, 'g', 15).toDouble();
-    const double rounded = std::round(scaled) / scale; // halves away from zero
-    return rounded == 0 ? 0.0 : rounded;
-}
-
 CardFigures cardFigures(const QList<model::DishLine> &lines, double markupPercent, const CardUnit &unit)
 {
     CardFigures f;
     double total = 0;
     for (const model::DishLine &line : lines) {
         CardLineFigures printed;
-        printed.norm = roundDecimal(100 * line.gross * unit.factor, unit.normDecimals);
+        printed.norm = shell::roundDecimal(100 * line.gross * unit.factor, unit.normDecimals);
         if (line.gross != 0) {
-            printed.price = roundDecimal(line.cost / line.gross / unit.factor, unit.priceDecimals);
-            printed.sum = roundMoney(printed.norm * *printed.price);
+            printed.price = shell::roundDecimal(line.cost / line.gross / unit.factor, unit.priceDecimals);
+            printed.sum = shell::roundMoney(printed.norm * *printed.price);
         } else {
-            printed.sum = roundMoney(100 * line.cost); // no price to multiply: the line's own cost
+            printed.sum = shell::roundMoney(100 * line.cost); // no price to multiply: the line's own cost
         }
         total += printed.sum;
         f.lines << printed;
     }
-    f.totalFor100 = roundMoney(total);
-    f.markupFor100 = roundMoney(f.totalFor100 * markupPercent / 100);
-    f.sellingPrice = roundMoney((f.totalFor100 + f.markupFor100) / 100);
+    f.totalFor100 = shell::roundMoney(total);
+    f.markupFor100 = shell::roundMoney(f.totalFor100 * markupPercent / 100);
+    f.sellingPrice = shell::roundMoney((f.totalFor100 + f.markupFor100) / 100);
     return f;
 }
 

@@ -53,9 +53,4 @@ struct CardFigures
 
 CardFigures cardFigures(const QList<model::DishLine> &lines, double markupPercent, const CardUnit &unit);
 
-// The value rounded to `decimals` places half away from zero, as the decimal number a person
-// reads (the 15 significant digits of the double): 2.675 -> 2.68, 1.005 -> 1.01, -0.125 -> -0.13.
-double roundDecimal(double value, int decimals);
-inline double roundMoney(double value) { return roundDecimal(value, 2); }
-
 } // namespace costing

@@ -1,6 +1,5 @@
 #include "costing/CostFigures.h"
 
-#include "costing/CardFigures.h"
 #include "shell/Numbers.h"
 
 #include <cmath>
@@ -9,14 +8,14 @@ namespace costing {
 
 QString formatPrice(double value)
 {
-    return shell::formatAmount(roundMoney(value));
+    return shell::formatAmount(value);
 }
 
 QString formatMarkup(double value)
 {
     if (!std::isfinite(value))
         return shell::formatNumber(value);
-    const double rounded = roundMoney(value);
+    const double rounded = shell::roundMoney(value);
     // Two decimals of the rounded value are exact in text.
     const QString digits = QString::number(std::fabs(rounded), 'f', 2);
     QString whole = digits.left(digits.size() - 3);

@@ -193,11 +193,15 @@ void fillCostingSheet(platform::Workbook &wb, const CardInput &in, shell::Warnin
         const CardLineFigures &printed = f.lines[i - 1];
         const int r = i + kFirstLineRow - 1;
         w.check(wb.setNumber(r, kNumberColumn, i));
-        w.check(wb.setString(r, kNameColumn, line.fullName));
+        // A product without a price says so on its own row rather than print a price of 0.
+        const bool priced = line.noPriceReason.isEmpty();
+        w.check(wb.setString(r, kNameColumn, priced ? line.fullName : line.fullName + u" — "_s + line.noPriceReason));
         if (at.code)
             writeCode(wb, w, r, at.code->col1, line.productCode);
         w.number(r, kNormColumn, printed.norm, unit.normFormat());
-        if (printed.price)
+        if (!priced)
+            w.check(wb.setString(r, kPriceColumn, u"нет цены"_s));
+        else if (printed.price)
             w.number(r, kPriceColumn, *printed.price, unit.priceFormat());
         else
             w.fail(u"деление на ноль: масса брутто продукта «%1» равна нулю, цена единицы не определена"_s

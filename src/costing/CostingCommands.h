@@ -11,6 +11,7 @@
 #include "menu/Notice.h"
 #include "model/Composition.h"
 #include "shell/MenuLayout.h"
+#include "shell/Result.h"
 
 #include <QDate>
 #include <QList>
@@ -33,6 +34,9 @@ class ExportProgress;
 // The templates in the templates folder of the data root.
 QString calcTemplatePath(const data::DataRoot &root);
 QString menuTemplatePath(const data::DataRoot &root);
+// The template `name` as a file the workbook layer opens: in the templates folder of a data root
+// on disk, or copied afresh from a server data root (another user may have changed it there).
+shell::Result<QString> templateFile(data::DataStore &store, const QString &name);
 
 // What an export command works on.
 struct MenuExportContext
@@ -59,6 +63,7 @@ struct ExportReport
 {
     QStringList written;   // every file written, in order (the PDFs after their workbooks)
     menu::Notices notices; // what to tell the user, in order
+    QString statusText;    // what it did, for the status line («Записано 35 калькуляций в …»)
 };
 
 // One card to make: the dish's product slot and its mark-up.

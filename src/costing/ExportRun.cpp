@@ -2,6 +2,7 @@
 
 #include "data/DataStore.h"
 #include "platform/WorkbookConvert.h"
+#include "shell/CountText.h"
 #include "shell/SettingsStore.h"
 
 #include <QDir>
@@ -20,8 +21,24 @@ QString folderOf(const MenuExportContext &ctx)
 
 } // namespace
 
-ExportRun::ExportRun(const MenuExportContext &ctx)
-    : m_ctx(ctx), m_session(folderOf(ctx), openingEnabled(ctx.settings) ? ctx.opener : DocumentOpener())
+QString exportStatusText(ExportedDocuments kind, int documents, int pdfs, const QString &place)
+{
+    if (documents == 0)
+        return u"Ничего не записано"_s;
+    const bool cards = kind == ExportedDocuments::Cards;
+    const QString what = cards ? shell::countText(documents, u"калькуляция"_s, u"калькуляции"_s, u"калькуляций"_s)
+                               : shell::countText(documents, u"меню"_s, u"меню"_s, u"меню"_s);
+    // «Записана 1 калькуляция», «Записано 21 меню».
+    const bool oneCard = cards && pdfs == 0 && documents % 10 == 1 && documents % 100 != 11;
+    QString text = (oneCard ? u"Записана "_s : u"Записано "_s) + what;
+    if (pdfs > 0)
+        text += u" и %1 PDF"_s.arg(pdfs);
+    return text + u" в "_s + QDir::toNativeSeparators(place);
+}
+
+ExportRun::ExportRun(const MenuExportContext &ctx, ExportedDocuments kind)
+    : m_ctx(ctx), m_kind(kind),
+      m_session(folderOf(ctx), openingEnabled(ctx.settings) ? ctx.opener : DocumentOpener())
 {
 }
 
@@ -42,7 +59,13 @@ void ExportRun::sayOnce(const QString &problem, const menu::Notice &message)
     say(message);
 }
 
-void ExportRun::wrote(const QString &path)
+void ExportRun::wrote(const QString &path, int documents)
+{
+    keep(path);
+    m_documents += documents;
+}
+
+void ExportRun::keep(const QString &path)
 {
     m_session.addWritten(path);
     m_report.written << path;
@@ -62,7 +85,8 @@ void ExportRun::addPdfs()
         say(menu::programNotice(u"Не удалось записать PDF:\n"_s + pdf.failures.join(u'\n'), platform::Icon::Error));
     }
     for (const QString &path : pdf.written)
-        wrote(path);
+        keep(path);
+    m_pdfs += int(pdf.written.size());
     if (!pdf.written.isEmpty())
         m_session.openInstead(pdf.written);
 }
@@ -70,6 +94,9 @@ void ExportRun::addPdfs()
 ExportReport ExportRun::finish()
 {
     m_session.finish();
+    // One file is named itself; several, by the folder they are in.
+    const QString place = m_report.written.size() == 1 ? m_report.written.first() : m_session.folder();
+    m_report.statusText = exportStatusText(m_kind, m_documents, m_pdfs, place);
     return std::move(m_report);
 }
 

@@ -206,6 +206,7 @@ QSqlQuery *Connection::prepared(const QString &sql, QString *error)
     // The server's driver reads a forward-only result row by row from the link, and drops the
     // rest when another statement runs meanwhile; a whole result is safe to interleave.
     q->setForwardOnly(!m_dialect.isServer());
+    ++statementsSent;
     if (!q->prepare(sql)) {
         *error = reason(q->lastError(), sql);
         delete q;
@@ -224,6 +225,7 @@ QSqlQuery *Connection::run(const QString &sql, const QVariantList &binds, QStrin
         if (q) {
             for (int i = 0; i < binds.size(); ++i)
                 q->bindValue(i, binds.at(i));
+            ++statementsSent;
             if (q->exec())
                 return q;
             *error = reason(q->lastError(), sql);

@@ -86,6 +86,10 @@ public:
     // A name of a table for messages ("цены и наценки"), by its schema and stored name.
     void setCaption(const QString &schema, const QString &table, const QString &caption);
 
+    // Statements sent to the engine so far (preparations, runs, transaction begins and ends): a
+    // server's round trips, for the benchmarks.
+    quint64 statementsSent = 0;
+
     // Transaction state, kept here because every Database of the connection shares it.
     int transactionDepth = 0;
     bool rollbackOnly = false;

@@ -137,6 +137,7 @@ shell::Status Database::run(const QString &sql)
     if (!m_connection->ensureOpen(&error))
         return failure(error);
     QSqlQuery q(m_connection->db());
+    ++m_connection->statementsSent;
     if (!q.exec(sql))
         return failure(m_connection->reason(q.lastError(), sql));
     return {};
@@ -344,6 +345,7 @@ Transaction::Transaction(Database &db, Kind kind) : m_db(db), m_connection(*db.m
         return;
     }
     const QString begin = beginStatement(m_connection.dialect(), kind);
+    ++m_connection.statementsSent;
     bool begun = false;
     if (begin.isEmpty()) {
         begun = m_connection.db().transaction();
@@ -393,6 +395,7 @@ shell::Status Transaction::commit()
         m_error = m_db.failure(u"часть работы не удалась, изменения отменены"_s);
         return m_error;
     }
+    ++m_connection.statementsSent;
     if (!m_connection.db().commit()) {
         m_error = m_db.failure(m_connection.reason(m_connection.db().lastError()));
         if (!m_connection.lost())

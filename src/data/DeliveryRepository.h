@@ -5,6 +5,8 @@
 
 #include "data/Database.h"
 
+#include <QHash>
+
 #include <QDate>
 #include <QList>
 #include <optional>
@@ -80,8 +82,16 @@ public:
     // still exist.
     shell::Result<QList<ListedDelivery>> listedOfProduct(int productCode, const QString &suppliersTable,
                                                          const QString &unitsTable);
+    // The same for several products in one statement, by product code (a code without rows has
+    // none).
+    shell::Result<QHash<int, QList<ListedDelivery>>> listedOfProducts(const QList<int> &productCodes,
+                                                                      const QString &suppliersTable,
+                                                                      const QString &unitsTable);
     shell::Result<std::optional<Delivery>> find(int id);
     shell::Result<int> add(const NewDelivery &d);
+    // Adds every row, in the order given, in a few statements (inside the caller's transaction
+    // when there is one).
+    shell::Status addAll(const QList<NewDelivery> &rows);
     shell::Result<bool> update(int id, const DeliveryEdit &edit);
     // Stores one value of row `id` and leaves the others as they are; false when the row is gone.
     shell::Result<bool> setValue(int id, DeliveryValue what, const QVariant &value);
@@ -91,6 +101,8 @@ public:
     // read with (find(), ofProduct(), listedOfProduct()): an edit another user stored meanwhile
     // is reported, not overwritten.
     shell::Result<RowEdit> updateIfUnchanged(const Delivery &seen, const DeliveryEdit &edit);
+    // setValue for a row `seen` as it was read: stored only while the row still holds those values.
+    shell::Result<RowEdit> setValueIfUnchanged(const Delivery &seen, DeliveryValue what, const QVariant &value);
     shell::Result<bool> remove(int id);
     // The largest product code the table names (delivery rows and mark-up rules); 0 when empty.
     shell::Result<int> largestProductCode();
@@ -98,6 +110,9 @@ public:
     const QString &tableName() const { return m_table; }
 
 private:
+    QString listedSql(const QString &codeCondition, const QString &suppliersTable, const QString &unitsTable) const;
+    QString insertHead() const;
+
     Database &m_db;
     QString m_table;
 };

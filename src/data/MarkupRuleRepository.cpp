@@ -1,6 +1,7 @@
 #include "data/MarkupRuleRepository.h"
 
 #include "data/MainDatabaseColumns.h"
+#include "data/SqlList.h"
 #include "data/StoredValue.h"
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,27 @@ shell::Result<QList<QVariant>> MarkupRuleRepository::markupsAt(int productCode, 
         quoteIdent(prices::kMarkup), m_db.table(m_table), quoteIdent(prices::kPointOfSaleId),
         quoteIdent(prices::kProductCode), m_db.storedOrder());
     if (auto s = m_db.select(sql, {pointOfSaleId, productCode}, [&](const Database::Row &r) { out.append(r.value(0)); });
+        !s)
+        return s.error();
+    return out;
+}
+
+shell::Result<QHash<int, QList<QVariant>>> MarkupRuleRepository::markupsAt(const QList<int> &productCodes,
+                                                                          int pointOfSaleId)
+{
+    QHash<int, QList<QVariant>> out;
+    const QVariantList keys = distinctKeys(productCodes);
+    if (keys.isEmpty())
+        return out;
+    // "+": the point of sale's own index would walk every rule of the point; the products'
+    // index finds the few rows of these products.
+    const QString sql = u"SELECT %1, %2 FROM %3 WHERE +%4 = ? AND %2 IN (%5) ORDER BY %6"_s.arg(
+        quoteIdent(prices::kMarkup), quoteIdent(prices::kProductCode), m_db.table(m_table),
+        quoteIdent(prices::kPointOfSaleId), placeholderList(keys.size()), m_db.storedOrder());
+    if (auto s = m_db.select(sql, QVariantList{pointOfSaleId} + keys, [&](const Database::Row &r) {
+            if (const std::optional<int> code = storedInt(r.value(1)))
+                out[*code].append(r.value(0));
+        });
         !s)
         return s.error();
     return out;

@@ -3,6 +3,8 @@
 // sale (ID_Real set, ID_Sel 0). Delivery rows live in the same table (DeliveryRepository).
 
 #include "data/Database.h"
+
+#include <QHash>
 #include "data/PointOfSaleRepository.h"
 
 #include <QDate>
@@ -28,6 +30,9 @@ public:
     shell::Result<QList<MarkupRule>> ofProduct(int productCode, const QString &pointsOfSaleTable);
     // The stored mark-ups of every row of the product at the point of sale.
     shell::Result<QList<QVariant>> markupsAt(int productCode, int pointOfSaleId);
+    // The same for several products in one statement, by product code (a code without rows has
+    // none).
+    shell::Result<QHash<int, QList<QVariant>>> markupsAt(const QList<int> &productCodes, int pointOfSaleId);
     // The points of sale without a rule for the product, in stored order.
     shell::Result<QList<PointOfSale>> pointsWithoutRule(int productCode, const QString &pointsOfSaleTable);
 

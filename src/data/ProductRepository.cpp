@@ -1,5 +1,6 @@
 #include "data/ProductRepository.h"
 
+#include "data/SqlList.h"
 #include "data/StoredValue.h"
 
 using namespace Qt::StringLiterals;
@@ -71,7 +72,10 @@ shell::Result<std::optional<Product>> ProductRepository::find(int code)
     return first(u"WHERE %1 = ?"_s.arg(quoteIdent(products::kCode)), {code});
 }
 
-shell::Result<std::optional<ProductLosses>> ProductRepository::seasonalLosses(int code)
+namespace {
+
+// The seasonal flag and the twelve loss values, the columns the seasonal yield reads.
+const QString &seasonalColumns()
 {
     static const QString columns = [] {
         QStringList cols{quoteIdent(products::kSeasonal)};
@@ -79,16 +83,46 @@ shell::Result<std::optional<ProductLosses>> ProductRepository::seasonalLosses(in
             cols << quoteIdent(products::lossValueColumn(n));
         return cols.join(u", "_s);
     }();
+    return columns;
+}
+
+ProductLosses readSeasonal(const Database::Row &r, int first)
+{
+    ProductLosses losses;
+    losses.seasonal = storedInt(r.value(first)) == 1;
+    for (int n = 0; n < products::kLossSlots; ++n)
+        losses.values[size_t(n)] = storedNumber(r.value(first + 1 + n));
+    return losses;
+}
+
+} // namespace
+
+shell::Result<QHash<int, ProductLosses>> ProductRepository::seasonalLossesOf(const QList<int> &codes)
+{
+    QHash<int, ProductLosses> found;
+    const QVariantList keys = distinctKeys(codes);
+    if (keys.isEmpty())
+        return found;
+    // The first row of each code in stored order, as seasonalLosses() reads it.
+    const QString sql = u"SELECT %1, %2 FROM %3 WHERE %1 IN (%4) ORDER BY %5"_s.arg(
+        quoteIdent(products::kCode), seasonalColumns(), m_db.table(m_table), placeholderList(keys.size()),
+        m_db.storedOrder());
+    if (auto s = m_db.select(sql, keys, [&](const Database::Row &r) {
+            const std::optional<int> code = storedInt(r.value(0));
+            if (code && !found.contains(*code))
+                found.insert(*code, readSeasonal(r, 1));
+        });
+        !s)
+        return s.error();
+    return found;
+}
+
+shell::Result<std::optional<ProductLosses>> ProductRepository::seasonalLosses(int code)
+{
     std::optional<ProductLosses> found;
     const QString sql = u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1"_s.arg(
-        columns, m_db.table(m_table), quoteIdent(products::kCode), m_db.storedOrder());
-    auto read = [&](const Database::Row &r) {
-        ProductLosses losses;
-        losses.seasonal = storedInt(r.value(0)) == 1;
-        for (int n = 0; n < products::kLossSlots; ++n)
-            losses.values[size_t(n)] = storedNumber(r.value(1 + n));
-        found = losses;
-    };
+        seasonalColumns(), m_db.table(m_table), quoteIdent(products::kCode), m_db.storedOrder());
+    auto read = [&](const Database::Row &r) { found = readSeasonal(r, 0); };
     if (auto s = m_db.select(sql, {code}, read); !s)
         return s.error();
     return found;
@@ -166,8 +200,9 @@ shell::Result<QStringList> ProductRepository::fullNames()
 shell::Result<QList<ProductNames>> ProductRepository::allNames()
 {
     QList<ProductNames> out;
-    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY rowid"_s.arg(
-        quoteIdent(products::kCode), quoteIdent(products::kName), quoteIdent(products::kFullName), m_db.table(m_table));
+    const QString sql = u"SELECT %1, %2, %3 FROM %4 ORDER BY %5"_s.arg(
+        quoteIdent(products::kCode), quoteIdent(products::kName), quoteIdent(products::kFullName), m_db.table(m_table),
+        m_db.storedOrder());
     if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
             out.append({storedInt(r.value(0)).value_or(0), r.text(1), r.text(2)});
         });

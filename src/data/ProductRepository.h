@@ -3,6 +3,8 @@
 // reads one product at a time; nothing here reads the whole table unless asked to.
 
 #include "data/Database.h"
+
+#include <QHash>
 #include "data/ProductColumns.h"
 
 #include <QList>
@@ -49,6 +51,9 @@ public:
     // The same product's seasonal flag and twelve loss values alone (a seasonal product's
     // monthly yields), read without the other columns; names and standard loss stay empty.
     shell::Result<std::optional<ProductLosses>> seasonalLosses(int code);
+    // The same for several products in one statement: each code found, with what
+    // seasonalLosses() gives for it.
+    shell::Result<QHash<int, ProductLosses>> seasonalLossesOf(const QList<int> &codes);
     // The product at position p (1-based) in stored order.
     shell::Result<std::optional<Product>> at(int position);
     // The last product in stored order.

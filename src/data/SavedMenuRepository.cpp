@@ -3,7 +3,10 @@
 #include "data/MainDatabaseColumns.h"
 #include "data/Schema.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +24,27 @@ QString keyCondition()
 QVariantList keyValues(const SavedMenuKey &key)
 {
     return {key.pointOfSaleId, SavedMenuRepository::dateText(key.date), key.variantName};
+}
+
+// The values as one array literal of the server, e.g. {"12",NULL,"a \"b\""}, bound as one value.
+QString arrayLiteral(const QVariantList &values)
+{
+    QString out = u"{"_s;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        const QVariant &v = values.at(i);
+        if (v.isNull() || !v.isValid()) {
+            out += u"NULL"_s;
+            continue;
+        }
+        QString text = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
+                                                      : v.toString();
+        text.replace(u'\\', u"\\\\"_s);
+        text.replace(u'"', u"\\\""_s);
+        out += u'"' + text + u'"';
+    }
+    return out + u'}';
 }
 
 // Two values of one column, Null equal to Null only.
@@ -160,7 +184,10 @@ shell::Status SavedMenuRepository::insertRows(const SavedMenuKey &key, const QLi
     const QString insert = u"INSERT INTO "_s + m_db.table(m_table) + u" ("_s + cols.join(u", "_s) + u") VALUES "_s;
     const QString date = dateText(key.date);
 
-    // Many rows to a statement: a menu is a few round trips to a server, not one per line.
+    if (m_db.dialect().isServer())
+        return insertRowsAsArrays(key, rows, withDishNumbers);
+
+    // Many rows to a statement: a menu is a few statements, not one per line.
     constexpr int kRowsPerStatement = 50;
     for (qsizetype first = 0; first < rows.size(); first += kRowsPerStatement) {
         const qsizetype count = std::min<qsizetype>(kRowsPerStatement, rows.size() - first);
@@ -180,6 +207,57 @@ shell::Status SavedMenuRepository::insertRows(const SavedMenuKey &key, const QLi
         if (auto n = m_db.exec(insert + tuples.join(u", "_s), values); !n)
             return n.error();
     }
+    return {};
+}
+
+// On a server all the rows of a menu go in one statement, a column to a bound array: a few
+// values to bind and parse where rows of placeholders would be thousands.
+shell::Status SavedMenuRepository::insertRowsAsArrays(const SavedMenuKey &key, const QList<SavedMenuRow> &rows,
+                                                      bool withDishNumbers)
+{
+    if (rows.isEmpty())
+        return {};
+    struct Column
+    {
+        QString name;
+        QString type;
+        std::function<QVariant(const SavedMenuRow &)> value;
+    };
+    QList<Column> columns = {
+        {savedMenus::kProductCode, u"integer"_s, [](const SavedMenuRow &r) { return r.productCode; }},
+        {savedMenus::kOutput, u"double precision"_s, [](const SavedMenuRow &r) { return QVariant(r.output); }},
+        {savedMenus::kDishName, u"text"_s, [](const SavedMenuRow &r) { return QVariant(r.dishName); }},
+        {savedMenus::kMarkupPercent, u"double precision"_s, [](const SavedMenuRow &r) { return QVariant(r.markupPercent); }},
+        {savedMenus::kCost, u"double precision"_s, [](const SavedMenuRow &r) { return QVariant(r.cost); }},
+        {savedMenus::kGross, u"double precision"_s, [](const SavedMenuRow &r) { return QVariant(r.gross); }},
+        {savedMenus::kNet, u"double precision"_s, [](const SavedMenuRow &r) { return QVariant(r.net); }},
+        {savedMenus::kShortName, u"text"_s, [](const SavedMenuRow &r) { return QVariant(r.shortName); }},
+        {savedMenus::kFullName, u"text"_s, [](const SavedMenuRow &r) { return QVariant(r.fullName); }},
+        {savedMenus::kRecipeBaseName, u"text"_s, [](const SavedMenuRow &r) { return QVariant(r.recipeBaseName); }},
+    };
+    if (withDishNumbers)
+        columns.append({savedMenus::kDishNumber, u"integer"_s, [](const SavedMenuRow &r) { return r.dishNumber; }});
+    QStringList names, arrays, aliases;
+    // In the order of the statement's placeholders: the key's three values, then the arrays.
+    QVariantList binds{dateText(key.date), key.pointOfSaleId, key.variantName};
+    for (const Column &c : std::as_const(columns)) {
+        names << quoteIdent(c.name);
+        arrays << u"?::%1[]"_s.arg(c.type);
+        aliases << u"v"_s + QString::number(aliases.size());
+        QVariantList values;
+        values.reserve(rows.size());
+        for (const SavedMenuRow &r : rows)
+            values << c.value(r);
+        binds << arrayLiteral(values);
+    }
+    for (const QString &c : {savedMenus::kDate, savedMenus::kPointOfSaleId, savedMenus::kVariantName})
+        names << quoteIdent(c);
+    // In the order given, which the stored order keeps.
+    const QString sql = u"INSERT INTO %1 (%2) SELECT %3, ?, ?::integer, ? FROM unnest(%4) WITH ORDINALITY AS u(%3, n)"
+                        " ORDER BY n"_s.arg(m_db.table(m_table), names.join(u", "_s), aliases.join(u", "_s),
+                                           arrays.join(u", "_s));
+    if (auto n = m_db.exec(sql, binds); !n)
+        return n.error();
     return {};
 }
 

@@ -97,6 +97,7 @@ private:
     // writer at a time anyway).
     shell::Status lockKey(const SavedMenuKey &key);
     shell::Status insertRows(const SavedMenuKey &key, const QList<SavedMenuRow> &rows);
+    shell::Status insertRowsAsArrays(const SavedMenuKey &key, const QList<SavedMenuRow> &rows, bool withDishNumbers);
 
     Database &m_db;
     QString m_table;

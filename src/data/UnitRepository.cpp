@@ -33,6 +33,23 @@ shell::Result<std::optional<double>> UnitRepository::factorOf(int id)
     return std::optional<double>(storedNumber(factors.first()).value_or(1.0));
 }
 
+shell::Result<QHash<int, std::optional<double>>> UnitRepository::factors()
+{
+    QHash<int, QList<QVariant>> byId;
+    const QString sql = u"SELECT %1, %2 FROM %3"_s.arg(quoteIdent(units::kId), quoteIdent(units::kFactor),
+                                                      m_db.table(m_table));
+    if (auto s = m_db.select(sql, {}, [&](const Database::Row &r) {
+            if (const std::optional<int> id = storedInt(r.value(0)))
+                byId[*id].append(r.value(1));
+        });
+        !s)
+        return s.error();
+    QHash<int, std::optional<double>> out;
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it)
+        out.insert(it.key(), it->size() == 1 ? std::optional<double>(storedNumber(it->first()).value_or(1.0)) : std::nullopt);
+    return out;
+}
+
 shell::Result<std::optional<int>> UnitRepository::idByShortName(const QString &shortName)
 {
     auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1"_s.arg(

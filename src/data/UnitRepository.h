@@ -3,6 +3,8 @@
 
 #include "data/Database.h"
 
+#include <QHash>
+
 #include <QList>
 #include <optional>
 
@@ -25,6 +27,8 @@ public:
     // The factor of unit `id` when exactly one row has that ID: its stored factor, an empty or
     // non-numeric one counting as 1. Nothing when no row or several rows carry the ID.
     shell::Result<std::optional<double>> factorOf(int id);
+    // What factorOf() gives for every ID the table holds, read in one statement.
+    shell::Result<QHash<int, std::optional<double>>> factors();
     // The first unit (in stored order) of that short name.
     shell::Result<std::optional<int>> idByShortName(const QString &shortName);
 

@@ -2,11 +2,14 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliPaths.h"
+#include "cli/ServerCommands.h"
+#include "data/DataStore.h"
 #include "importer/Importer.h"
 #include "importer/MdbSource.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -25,9 +28,11 @@ cli::CommandDef importSpec()
             u"недостающие шаблоны документов — в папку шаблонов. Исходные файлы только читаются.\n"
             u"Папка баз пишется целиком рядом и встаёт на место одним шагом. Файлы баз, которые уже есть,\n"
             u"не заменяются без --force; с ним прежняя папка баз сохраняется рядом как DB.до-импорта-<дата>.\n"
-            u"Пока в корне данных работает программа или другая команда, импорт не выполняется."_s,
+            u"Пока в корне данных работает программа или другая команда, импорт не выполняется.\n"
+            u"КОРЕНЬ_ДАННЫХ может быть и пустой базой данных на сервере (postgresql://сервер/база, без\n"
+            u"пароля): данные переносятся туда одной транзакцией, как командой push."_s,
             {{u"КАТАЛОГ_MDB"_s, u"папка со старыми файлами (db101.mdb, db011.MDB, bl_base.mdb; регистр букв любой)"_s},
-             {u"КОРЕНЬ_ДАННЫХ"_s, u"корень данных программы; создаётся, если его нет"_s}},
+             {u"КОРЕНЬ_ДАННЫХ"_s, u"корень данных программы (папка; создаётся, если её нет) или адрес сервера"_s}},
             {{u"force"_s, QString(),
               u"заменить файлы баз, которые уже есть в КОРЕНЬ_ДАННЫХ/DB (прежние сохраняются в папке рядом)"_s},
              {u"offset"_s, u"K"_s, u"смещение кодировки рецептур, 0…999, когда его не удаётся определить по рецептурам"_s},
@@ -77,10 +82,11 @@ int runForCli(const QStringList &args, cli::Io &io)
     return runImportCommand(args, io.out, io.err);
 }
 
-void printReport(const ImportReport &report, const ImportTarget &target, const QList<const MdbSource *> &sources,
-                 QTextStream &out)
+// `where`: the database folder or the server data root written.
+void printReport(const ImportReport &report, const QString &where, const QList<const MdbSource *> &sources,
+                 bool namesOnly, QTextStream &out)
 {
-    out << u"Импорт завершён: %1\n"_s.arg(QDir::toNativeSeparators(target.dbFolder()));
+    out << u"Импорт завершён: %1\n"_s.arg(where);
     for (const ImportedFile &f : report.files) {
         QString format;
         for (const MdbSource *s : sources) {
@@ -95,7 +101,7 @@ void printReport(const ImportReport &report, const ImportTarget &target, const Q
     if (!report.backupFolder.isEmpty())
         out << u"Прежние базы сохранены в папке %1\n"_s.arg(report.backupFolder);
     for (const QString &t : report.addedTemplates)
-        out << u"Добавлен шаблон: %1\n"_s.arg(QDir::toNativeSeparators(t));
+        out << u"Добавлен шаблон: %1\n"_s.arg(namesOnly ? QFileInfo(t).fileName() : QDir::toNativeSeparators(t));
     if (!report.skipped.isEmpty()) {
         out << u"Пропущено:\n"_s;
         for (const QString &s : report.skipped)
@@ -118,6 +124,44 @@ cli::Command importCommand()
 QString importCommandSyntax()
 {
     return u"sebestoy-cli import КАТАЛОГ_MDB КОРЕНЬ_ДАННЫХ"_s;
+}
+
+ImportTarget importTargetAt(const data::DataRoot &root, const QString &folder)
+{
+    ImportTarget target;
+    target.dataRoot = folder;
+    target.dbSubfolder = root.dbSubfolder;
+    target.mainFile = root.files.main;
+    target.productsFile = root.files.products;
+    target.blFile = root.files.recipeBases;
+    target.templatesSubfolder = root.templatesSubfolder;
+    target.tables = root.tables;
+    return target;
+}
+
+bool importIntoServer(TableSource &main, TableSource &products, TableSource &blList, const data::DataRoot &root,
+                      const ImportOptions &options, ImportReport *report, QString *error, cli::Io &io)
+{
+    QTemporaryDir staging;
+    if (!staging.isValid()) {
+        *error = u"не удалось создать временную папку: "_s + staging.errorString();
+        return false;
+    }
+    if (!runImport(main, products, blList, importTargetAt(root, staging.path()), options, report, error))
+        return false;
+    data::DataRoot staged = root;
+    staged.serverUri.clear();
+    staged.folder = staging.path();
+    auto store = data::DataStore::open(staged);
+    if (!store) {
+        *error = store.error().text;
+        return false;
+    }
+    if (!cli::copyToServer(**store, root, io)) {
+        *error = u"данные на сервере не изменены."_s;
+        return false;
+    }
+    return true;
 }
 
 MdbReadOptions sourceReadOptions(data::DbFile file, const data::TableNames &n, const MdbReadOptions &common)
@@ -182,14 +226,16 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
 
     const shell::SettingsStore settings;
     const data::DataRoot root = cli::dataRootAt(settings, parsed.positionals.at(1));
-    ImportTarget target;
-    target.dataRoot = root.folder;
-    target.dbSubfolder = root.dbSubfolder;
-    target.mainFile = root.files.main;
-    target.productsFile = root.files.products;
-    target.blFile = root.files.recipeBases;
-    target.templatesSubfolder = root.templatesSubfolder;
-    target.tables = root.tables;
+    if (root.isServer()) {
+        if (parsed.isSet(u"force"_s))
+            return cli::usageError(spec.name,
+                                   u"--force не действует для сервера: на сервер данные переносятся только в пустую "
+                                   "базу данных."_s,
+                                   io);
+        if (!cli::checkServerUri(root, io))
+            return refuse(u"адрес сервера не принят."_s);
+    }
+    const ImportTarget target = importTargetAt(root, root.folder);
 
     // The sources are never written: refuse a target that would be one of them.
     for (const QString &name : target.fileNames()) {
@@ -216,10 +262,13 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     };
     ImportReport report;
     QString error;
-    if (!runImport(mainSource, productsSource, blSource, target, options, &report, &error))
+    const bool done = root.isServer()
+        ? importIntoServer(mainSource, productsSource, blSource, root, options, &report, &error, io)
+        : runImport(mainSource, productsSource, blSource, target, options, &report, &error);
+    if (!done)
         return refuse(error);
-
-    printReport(report, target, {&mainSource, &productsSource, &blSource}, out);
+    printReport(report, root.isServer() ? root.serverUri : QDir::toNativeSeparators(target.dbFolder()),
+                {&mainSource, &productsSource, &blSource}, root.isServer(), out);
     out.flush();
     return cli::ExitDone;
 }

@@ -6,12 +6,30 @@
 #include "shell/Numbers.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace menu {
 
 namespace {
+
+// Forgets what was read ahead for a dish however its add ends.
+class ReadAheadScope
+{
+public:
+    explicit ReadAheadScope(const DishSources &sources) : m_sources(sources) {}
+    ~ReadAheadScope()
+    {
+        if (m_sources.forget)
+            m_sources.forget();
+    }
+    ReadAheadScope(const ReadAheadScope &) = delete;
+    ReadAheadScope &operator=(const ReadAheadScope &) = delete;
+
+private:
+    const DishSources &m_sources;
+};
 
 // The names the error box shows for the add.
 const QString kWindowName = u"frmMenu"_s;
@@ -191,14 +209,20 @@ bool applySeasonalYield(Recipe &recipe, const ProductLossesSource &losses, int m
     return true;
 }
 
-std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const UnitPriceSource &unitPrice,
-                                                 int pointOfSaleId, Notices &notices)
+catalogue::PriceOptions dishLinePriceOptions(int pointOfSaleId)
 {
     catalogue::PriceOptions options;
     options.supplierId = 0;
     options.withRowMarkup = true;
     options.pointOfSaleId = pointOfSaleId;
     options.withUnitFactor = true;
+    return options;
+}
+
+std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const UnitPriceSource &unitPrice,
+                                                 int pointOfSaleId, Notices &notices)
+{
+    const catalogue::PriceOptions options = dishLinePriceOptions(pointOfSaleId);
     const QString output = shell::formatNumber(recipe.output);
     QList<model::DishLine> lines;
     lines.reserve(recipe.lines.size());
@@ -214,7 +238,8 @@ std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const Uni
         line.shortName = r.shortName;
         line.gross = r.gross;
         line.net = r.net;
-        line.cost = *price * r.gross;
+        line.cost = price->value * r.gross;
+        line.noPriceReason = catalogue::priceGapText(price->gap);
         line.dishName = recipe.name;
         line.output = output;
         line.recipeBaseName = recipe.baseName;
@@ -223,12 +248,39 @@ std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const Uni
     return lines;
 }
 
+UnitPriceSource unitPriceSource(catalogue::UnitPriceLookup &prices)
+{
+    return [&prices](int code, const catalogue::PriceOptions &options) { return prices.price(code, options); };
+}
+
 DishSources dishSources(data::RecipeRepository &recipes, data::ProductRepository &products,
                         catalogue::UnitPriceLookup &prices)
 {
     // The seasonal yield reads only the seasonal flag and the twelve values of each product.
-    return {recipes, [&products](int code) { return products.seasonalLosses(code); },
-            [&prices](int code, const catalogue::PriceOptions &options) { return prices.unitPrice(code, options); }};
+    // Read ahead for a dish: those of all its products at once, and their prices.
+    using Read = QHash<int, data::ProductLosses>;
+    auto read = std::make_shared<std::optional<Read>>();
+    return {recipes,
+            [&products, read](int code) -> shell::Result<std::optional<data::ProductLosses>> {
+                if (*read) {
+                    const auto it = (*read)->constFind(code);
+                    return it == (*read)->cend() ? std::optional<data::ProductLosses>() : *it;
+                }
+                return products.seasonalLosses(code);
+            },
+            unitPriceSource(prices),
+            [&products, &prices, read](const QList<int> &codes, int pointOfSaleId) -> shell::Status {
+                read->reset();
+                auto losses = products.seasonalLossesOf(codes);
+                if (!losses)
+                    return losses.error();
+                *read = std::move(*losses);
+                return prices.readAhead(codes, pointOfSaleId);
+            },
+            [&prices, read] {
+                read->reset();
+                prices.forgetReadAhead();
+            }};
 }
 
 AddedDish addDish(model::Composition &c, const DishSources &sources, const DishRequest &request)
@@ -256,6 +308,16 @@ AddedDish addDish(model::Composition &c, const DishSources &sources, const DishR
         = readRecipe(sources.recipes, request.recipeTable, request.recipeName, request.nodeOutput, notices);
     if (!recipe)
         return added;
+    const ReadAheadScope readAhead(sources);
+    if (sources.readAhead) {
+        QList<int> codes;
+        for (const RecipeLine &line : recipe->lines)
+            codes << line.productCode;
+        if (auto s = sources.readAhead(codes, request.pointOfSaleId); !s) {
+            notices.append(dataNotice(s.error()));
+            return added;
+        }
+    }
     Recipe dish = scaleRecipe(*recipe, request.output, notices);
     const QDate today = request.today.isValid() ? request.today : QDate::currentDate();
     if (!applySeasonalYield(dish, sources.losses, today.month(), notices))

@@ -47,8 +47,13 @@ struct Recipe
 
 // The losses of a product by its code; nothing for a product that is not in the products table.
 using ProductLossesSource = std::function<shell::Result<std::optional<data::ProductLosses>>(int productCode)>;
-// The price of one unit of a product.
-using UnitPriceSource = std::function<shell::Result<double>(int productCode, const catalogue::PriceOptions &options)>;
+// The price of one unit of a product, with the reason when it has none.
+using UnitPriceSource
+    = std::function<shell::Result<catalogue::UnitPrice>(int productCode, const catalogue::PriceOptions &options)>;
+
+// How a dish line is priced for the point of sale: any supplier, the row's own mark-up and the
+// unit factor applied.
+catalogue::PriceOptions dishLinePriceOptions(int pointOfSaleId);
 
 // Step 1. The recipe `name` of the recipe table `table` at its own output: the header row's
 // output, or `nodeOutput` (the one the recipe tree shows) when the header gives 0; its product
@@ -67,8 +72,9 @@ Recipe scaleRecipe(const Recipe &recipe, double output, Notices &notices);
 // False (after the data layer's notice) when the products cannot be read.
 bool applySeasonalYield(Recipe &recipe, const ProductLossesSource &losses, int month, Notices &notices);
 
-// Step 4. The dish lines with their costs: the unit price for the point of sale (any supplier,
-// the row's own mark-up and the unit factor applied) times the gross mass.
+// Step 4. The dish lines with their costs: the unit price for the point of sale (as
+// dishLinePriceOptions says) times the gross mass. A line whose product has no price costs 0
+// and carries the reason.
 std::optional<QList<model::DishLine>> priceLines(const Recipe &recipe, const UnitPriceSource &unitPrice,
                                                  int pointOfSaleId, Notices &notices);
 
@@ -83,13 +89,22 @@ struct DishRequest
     QString nodeOutput;     // the output the recipe tree shows, for a header that gives 0
 };
 
+// Reads at once what `losses` and `unitPrice` will be asked about the products of one dish at a
+// point of sale, so that a dish costs a few statements rather than some for every line; and
+// forgets it again when the dish is added.
+using ReadAheadSource = std::function<shell::Status(const QList<int> &productCodes, int pointOfSaleId)>;
+
 struct DishSources
 {
     data::RecipeRepository &recipes;
     ProductLossesSource losses;
     UnitPriceSource unitPrice;
+    ReadAheadSource readAhead;      // may be empty
+    std::function<void()> forget;   // may be empty
 };
 
+// The unit prices of the data root's price lookup.
+UnitPriceSource unitPriceSource(catalogue::UnitPriceLookup &prices);
 // The sources over the data root's repositories and its price lookup.
 DishSources dishSources(data::RecipeRepository &recipes, data::ProductRepository &products,
                         catalogue::UnitPriceLookup &prices);

@@ -114,17 +114,30 @@ shell::Result<SaveOutcome> saveVariant(data::SavedMenuRepository &menus, const m
                                        const ReplaceQuestion &askReplace)
 {
     const data::SavedMenuKey key{date, pointOfSaleId, c.variantName(variant)};
+    const auto mayReplace = [&] { return askReplace && askReplace(replaceQuestionText(key.variantName, date)); };
     auto exists = menus.exists(key);
     if (!exists)
         return shell::Error(u"Меню не сохранено."_s + u'\n' + exists.error().text, exists.error().subject);
-    if (*exists && !(askReplace && askReplace(replaceQuestionText(key.variantName, date))))
+    if (*exists && !mayReplace())
         return SaveOutcome::Declined;
-    if (auto s = menus.replace(key, rowsOf(c, variant)); !s) {
-        return shell::Error(u"Меню "_s + key.variantName + u" на "_s + menuDateText(date)
-                                + u" не сохранено, сохраненное ранее меню не изменено."_s + u'\n' + s.error().text,
-                            s.error().subject);
+    const QList<data::SavedMenuRow> rows = rowsOf(c, variant);
+    // The save decides against what is stored when it commits: a menu another user saved under
+    // the key after the look found none is asked about before it is replaced.
+    bool overwrite = *exists;
+    for (;;) {
+        auto saved = menus.save(key, rows, overwrite);
+        if (!saved) {
+            return shell::Error(u"Меню "_s + key.variantName + u" на "_s + menuDateText(date)
+                                    + u" не сохранено, сохраненное ранее меню не изменено."_s + u'\n'
+                                    + saved.error().text,
+                                saved.error().subject);
+        }
+        if (*saved == data::SavedMenuRepository::SaveOutcome::Saved)
+            return SaveOutcome::Saved;
+        if (!mayReplace())
+            return SaveOutcome::Declined;
+        overwrite = true;
     }
-    return SaveOutcome::Saved;
 }
 
 shell::Status checkVariantNames(const model::Composition &c)

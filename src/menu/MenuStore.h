@@ -37,8 +37,9 @@ enum class SaveOutcome {
 };
 
 // Saves variant `variant` of `c` for `date` (its day alone) and the point of sale. Asks before
-// replacing a menu saved earlier; the old rows go and the new ones come in one transaction, so
-// that a failure leaves the earlier menu whole.
+// replacing a menu saved earlier, also one that another user saved while this save waited for
+// his; the old rows go and the new ones come in one transaction, so that a failure leaves the
+// earlier menu whole.
 shell::Result<SaveOutcome> saveVariant(data::SavedMenuRepository &menus, const model::Composition &c,
                                        const QDate &date, int pointOfSaleId, int variant,
                                        const ReplaceQuestion &askReplace);

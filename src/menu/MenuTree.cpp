@@ -22,7 +22,10 @@ void MenuTree::apply(const MenuTreeLayout &layout)
     QHash<QString, QTreeWidgetItem *> byKey;
     for (const TreeNode &n : layout.nodes) {
         QTreeWidgetItem *parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
-        byKey.insert(n.key, m_nodes.addNode(parent, n.key, n.text, n.image));
+        QTreeWidgetItem *item = m_nodes.addNode(parent, n.key, n.text, n.image);
+        if (const auto tip = layout.toolTips.constFind(n.key); tip != layout.toolTips.cend())
+            item->setToolTip(0, *tip);
+        byKey.insert(n.key, item);
     }
 }
 
@@ -52,6 +55,14 @@ void MenuTree::rebuild(const model::Composition &c)
     m_rebuilding = false;
     m_tree->setCurrentItem(nullptr);
     m_tree->clearSelection();
+}
+
+void MenuTree::expandAll()
+{
+    for (QTreeWidgetItem *item : m_nodes.nodes()) {
+        if (item->childCount() > 0)
+            item->setExpanded(true);
+    }
 }
 
 QList<TreeNode> MenuTree::nodeList() const

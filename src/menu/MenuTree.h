@@ -32,6 +32,8 @@ public:
     QList<TreeNode> nodeList() const;
     bool isExpanded(const QString &key) const { return m_expand.isExpanded(key); }
     QTreeWidgetItem *lastSlotDishNode() const;
+    // Every variant and group opened (and remembered so): the whole menu in sight.
+    void expandAll();
 
 private:
     void apply(const MenuTreeLayout &layout);

@@ -1,5 +1,6 @@
 #include "menu/MenuTreeLayout.h"
 
+#include "menu/NoPriceLines.h"
 #include "menu/TreeKeys.h"
 #include "shell/Numbers.h"
 
@@ -17,8 +18,11 @@ MenuTreeLayout prepareMenuTree(const model::Composition &c)
 
 QString dishNodeText(const model::Composition &c, const model::MenuDish &dish)
 {
-    return dish.name + u" ["_s + shell::formatAmount(c.dishPrice(dish))
-        + u"]"_s + u" ["_s + dish.output + u"]"_s;
+    QString text = dish.name + u" ["_s + shell::formatAmount(c.dishPrice(dish)) + u"]"_s + u" ["_s + dish.output
+        + u"]"_s;
+    if (!noPriceLines(c, dish).isEmpty())
+        text += u" [нет цены]"_s;
+    return text;
 }
 
 MenuTreeLayout buildMenuTree(const model::Composition &c)
@@ -48,6 +52,8 @@ MenuTreeLayout buildMenuTree(const model::Composition &c)
             }
             const QString key = dishKey(m, s);
             layout.nodes.append({key, dishNodeText(c, dish), gKey, kImageDish});
+            if (const QString tip = noPriceToolTip(noPriceLines(c, dish)); !tip.isEmpty())
+                layout.toolTips.insert(key, tip);
             if (s == c.slotCount())
                 layout.lastSlotDishKey = key;
         }

@@ -5,6 +5,7 @@
 #include "menu/TreeNode.h"
 #include "model/Composition.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -15,18 +16,20 @@ struct MenuTreeLayout
 {
     QList<TreeNode> nodes;      // in order of addition
     QString lastSlotDishKey;    // node of the dish in the last slot; empty when none
+    QHash<QString, QString> toolTips; // by node key: the dishes with lines without a price
 };
 
 // The bare tree shown when the window opens: one node per variant, without image.
 MenuTreeLayout prepareMenuTree(const model::Composition &c);
 // The full tree: variant, a group per recipe base in the order its first dish comes, the dishes
-// with "name [price] [output]".
+// with "name [price] [output]" (marked when a line has no price).
 MenuTreeLayout buildMenuTree(const model::Composition &c);
 
 // The old name, still used by the costing tests: remove when the costing has moved.
 inline MenuTreeLayout bareMenuTree(const model::Composition &c) { return prepareMenuTree(c); }
 
-// The text of a dish node: name + " [" + price "0.00" + "]" + " [" + output + "]".
+// The text of a dish node: name + " [" + price "0.00" + "]" + " [" + output + "]", and
+// " [нет цены]" after it when a line of the dish has no price (its tooltip names them).
 QString dishNodeText(const model::Composition &c, const model::MenuDish &dish);
 
 // Which menu-tree nodes the user expanded or collapsed, by node key.

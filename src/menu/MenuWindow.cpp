@@ -2,10 +2,12 @@
 
 #include "data/DataStore.h"
 #include "data/PointOfSaleRepository.h"
+#include "data/ServerRoles.h"
 #include "menu/AddDish.h"
 #include "menu/MenuCommands.h"
 #include "menu/MenuStore.h"
 #include "menu/MenuTree.h"
+#include "menu/NoPriceLines.h"
 #include "menu/NoticeBox.h"
 #include "menu/PointsOfSale.h"
 #include "menu/RecipeTree.h"
@@ -16,6 +18,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/widgets/CommandIcons.h"
 #include "shell/widgets/CloseOnEscape.h"
+#include "shell/widgets/DecimalInput.h"
 #include "shell/widgets/LongListBox.h"
 #include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
@@ -77,7 +80,13 @@ MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, Q
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     m_dateEdit->setDate(QDate::currentDate());
-    widgets::closeOnEscape(this);
+    // Esc first empties the recipe search typed, then closes.
+    widgets::closeOnEscape(this, [this] {
+        if (!m_recipeTree || m_recipeTree->searchText().isEmpty())
+            return false;
+        m_recipeTree->clearSearch();
+        return true;
+    });
     m_store.recipes().setBadTextHandler(&widgets::askToGoOnAfterBadRecipeText);
 
     m_recipeTree = new RecipeTree(m_store.recipes(), m_recipeTreeWidget, m_searchLabel, this);
@@ -96,6 +105,10 @@ MenuWindow::MenuWindow(data::DataStore &store, shell::SettingsStore &settings, Q
     connect(m_pointOfSaleCombo, &QComboBox::currentIndexChanged, this, &MenuWindow::updateTitle);
     m_menuTreeWidget->installEventFilter(this);
     m_menuTreeWidget->viewport()->installEventFilter(this);
+
+    // What the user may do with menus; rights that cannot be read leave the refusal to the server.
+    if (const auto rights = data::accessRights(m_store))
+        m_rights = *rights;
 
     // Opening: popup, saved dates, points of sale, recipe tree, a cleared menu and its bare tree.
     m_savedDatesCombo->clear();
@@ -189,6 +202,7 @@ void MenuWindow::buildControls()
     named(m_outputEdit, "txtOut",
           u"на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"_s);
     m_outputEdit->setMaximumWidth(px(1500));
+    widgets::makeDecimalInput(m_outputEdit);
 
     m_dateLabel->setBuddy(m_dateEdit);
     m_pointOfSaleLabel->setBuddy(m_pointOfSaleCombo);
@@ -255,7 +269,7 @@ QDate MenuWindow::menuDate() const
 
 int MenuWindow::pointOfSaleId()
 {
-    const auto id = pointOfSaleIdAt(m_store.pointsOfSale(), m_pointOfSaleCombo->currentIndex() + 1);
+    const auto id = pointOfSaleIdAt(m_store.pointsOfSale(), m_pointOfSaleCombo->currentData().toInt());
     if (!id) {
         showNotice(dataNotice(id.error()));
         return kNoPointOfSale;
@@ -265,7 +279,7 @@ int MenuWindow::pointOfSaleId()
 
 int MenuWindow::chosenPointOfSaleId() const
 {
-    const auto id = pointOfSaleIdAt(m_store.pointsOfSale(), m_pointOfSaleCombo->currentIndex() + 1);
+    const auto id = pointOfSaleIdAt(m_store.pointsOfSale(), m_pointOfSaleCombo->currentData().toInt());
     return id ? *id : kNoPointOfSale;
 }
 
@@ -274,9 +288,12 @@ bool MenuWindow::choosePointOfSale(int id)
     const auto all = m_store.pointsOfSale().all();
     if (!all)
         return false;
-    for (int p = 0; p < int(all->size()) && p < m_pointOfSaleCombo->count(); ++p) {
+    for (int p = 0; p < int(all->size()); ++p) {
         if (all->at(p).id == id) {
-            m_pointOfSaleCombo->setCurrentIndex(p);
+            const int entry = m_pointOfSaleCombo->findData(p + 1);
+            if (entry < 0)
+                return false;
+            m_pointOfSaleCombo->setCurrentIndex(entry);
             return true;
         }
     }
@@ -295,19 +312,21 @@ bool MenuWindow::hasChosenPointOfSale() const
 
 void MenuWindow::fillPointsOfSale()
 {
-    const auto names = pointOfSaleNames(m_store.pointsOfSale());
+    // Each entry carries its list position; a kitchen on a server is offered its own points only.
+    const auto points = offeredPointsOfSale(m_store.pointsOfSale(), m_rights);
     m_pointOfSaleCombo->clear();
-    if (!names) {
-        showNotice(dataNotice(names.error()));
+    if (!points) {
+        showNotice(dataNotice(points.error()));
         return;
     }
-    if (names->isEmpty()) {
+    if (points->isEmpty()) {
         platform::showMessage(u"Точки реализации"_s,
                               u"Нет точек реализации"_s + u'\n' + u"Перед работой необходимо их добавить"_s,
                               platform::Icon::Error);
         return;
     }
-    m_pointOfSaleCombo->addItems(*names);
+    for (const OfferedPointOfSale &p : std::as_const(*points))
+        m_pointOfSaleCombo->addItem(p.name, p.position);
     m_pointOfSaleCombo->setCurrentIndex(0);
 }
 
@@ -338,6 +357,8 @@ void MenuWindow::buildPopup()
     // Every item shows its keys; they work anywhere in the window (Enter on the menu tree for the
     // price correction).
     m_popup->setItemShortcut(SaveItem, QKeySequence::Save, this);
+    // A role that may only read menus (an economist on a server) has nothing to save.
+    m_popup->setItemEnabled(SaveItem, m_rights.saveMenus);
     m_popup->setItemShortcut(ExportMenuExcelItem, QKeySequence(Qt::CTRL | Qt::Key_E), this);
     m_popup->setItemShortcut(ExportMenuPdfItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this);
     m_popup->setItemShortcut(ClearItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), this);
@@ -545,8 +566,14 @@ void MenuWindow::loadChosenMenu()
         m_savedVariantNames = loaded->savedVariantNames;
         showNotices(loaded->warnings);
         if (*loaded) {
+            // The saved rows keep the costs, not why a line has no price.
+            if (auto marked = markNoPriceLines(m_composition, unitPriceSource(m_prices), point); !marked)
+                showNotice(dataNotice(marked.error()));
             rebuildMenuTree();
+            // What was loaded is shown whole, from its first variant on.
+            m_menuTree->expandAll();
             m_menuTree->nodes().select(m_menuTree->nodes().node(1));
+            m_menuTreeWidget->scrollToTop();
             m_dateEdit->setDate(date);
             showStatusMessage(loadStatusText(m_composition, date, pointOfSaleName()));
         } else {
@@ -583,7 +610,7 @@ SaveReport MenuWindow::saveComposition()
 
 bool MenuWindow::settleUnsavedMenu()
 {
-    if (m_composition.isEmpty())
+    if (m_composition.isEmpty() || !m_rights.saveMenus)
         return true;
     const auto differs = differsFromSaved(m_store.savedMenus(), m_composition, menuDate(), chosenPointOfSaleId());
     if (differs && !*differs)

@@ -9,9 +9,12 @@
 // menuDate() and pointOfSaleName(); it tells what an export did with showStatusMessage().
 //
 // Closing the window (Esc too) with a composed menu that differs from what is saved asks
-// «Сохранить меню?» first; so does loading another menu over it.
+// «Сохранить меню?» first; so does loading another menu over it. On a server, a kitchen is
+// offered the menus of its own points of sale only, and a role that may not save menus neither
+// saves nor is asked to.
 
 #include "catalogue/UnitPriceLookup.h"
+#include "data/ServerRoles.h"
 #include "menu/MenuStore.h"
 #include "menu/TreeNode.h"
 #include "model/Composition.h"
@@ -154,6 +157,7 @@ private:
     catalogue::UnitPriceLookup m_prices;
     widgets::WindowPlacementKeeper m_placement;
 
+    data::AccessRights m_rights;
     model::Composition m_composition;
     QStringList m_savedVariantNames{QString()};
 

@@ -1,6 +1,7 @@
 #include "menu/PointsOfSale.h"
 
 #include "data/PointOfSaleRepository.h"
+#include "data/ServerRoles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +17,21 @@ shell::Result<QStringList> pointOfSaleNames(data::PointOfSaleRepository &pointsO
     for (const data::PointOfSale &p : std::as_const(*all))
         names.append(p.name);
     return names;
+}
+
+shell::Result<QList<OfferedPointOfSale>> offeredPointsOfSale(data::PointOfSaleRepository &pointsOfSale,
+                                                             const data::AccessRights &rights)
+{
+    auto all = pointsOfSale.all();
+    if (!all)
+        return all.error();
+    QList<OfferedPointOfSale> offered;
+    for (int p = 0; p < all->size(); ++p) {
+        const data::PointOfSale &point = all->at(p);
+        if (rights.mayUseMenusOf(point.id))
+            offered.append({p + 1, point.id, point.name});
+    }
+    return offered;
 }
 
 shell::Result<int> pointOfSaleIdAt(data::PointOfSaleRepository &pointsOfSale, int position)

@@ -8,6 +8,7 @@
 
 namespace data {
 class PointOfSaleRepository;
+struct AccessRights;
 }
 
 namespace menu {
@@ -18,6 +19,18 @@ inline constexpr int kNoPointOfSale = -1;
 
 // The name of every point of sale in stored order (Null as empty text).
 shell::Result<QStringList> pointOfSaleNames(data::PointOfSaleRepository &pointsOfSale);
+
+// A point of sale the menu window offers: its list position, ID and name.
+struct OfferedPointOfSale
+{
+    int position = 0;
+    int id = 0;
+    QString name;
+};
+// The points of sale whose menus `rights` lets the user work with (a kitchen on a server: its
+// own), in stored order.
+shell::Result<QList<OfferedPointOfSale>> offeredPointsOfSale(data::PointOfSaleRepository &pointsOfSale,
+                                                             const data::AccessRights &rights);
 
 // The ID of the point of sale at list position `position`; "Ошибка, точка реализации
 // отсутствует в списке" when there is none.

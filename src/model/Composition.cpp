@@ -99,6 +99,14 @@ bool Composition::setMarkupPercent(int m, int position, double markupPercent)
     return true;
 }
 
+bool Composition::setNoPriceReason(int s, int line, const QString &reason)
+{
+    if (!hasSlot(s) || line < 0 || line >= m_slots[s - 1].size())
+        return false;
+    m_slots[s - 1][line].noPriceReason = reason;
+    return true;
+}
+
 QString Composition::recipeBaseName(const MenuDish &dish) const
 {
     const QList<DishLine> &slotLines = lines(dish.slot);

@@ -67,6 +67,8 @@ public:
     bool removeDish(int m, int position);
     // Sets the own mark-up of the dish at `position` of variant m; false when there is none.
     bool setMarkupPercent(int m, int position, double markupPercent);
+    // Sets why line `line` (0-based) of slot s has no price; false when there is no such line.
+    bool setNoPriceReason(int s, int line, const QString &reason);
 
     // Display name of the recipe base the dish came from: that of the first line of its slot.
     QString recipeBaseName(const MenuDish &dish) const;

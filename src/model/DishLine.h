@@ -19,6 +19,9 @@ struct DishLine
     double gross = 0; // gross mass for the dish's output
     double net = 0;   // net mass for the dish's output
     double cost = 0;  // the product's unit price for the point of sale x gross
+    // Why the product has no unit price, so that the line costs 0 ("нет поставки"); empty when
+    // it is priced. Never stored: a saved menu gets it again from the prices when it is read.
+    QString noPriceReason;
     QString dishName; // the dish the line belongs to
     QString output;   // the dish's output, as the dish holds it
     // Display name of the recipe base the dish came from: the menu tree and the menu workbook

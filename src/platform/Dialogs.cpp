@@ -11,7 +11,7 @@ public:
     {
         return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::No;
     }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
+    std::optional<QString> input(const QString &, const QString &, const QString &, InputKind) override
     {
         return std::nullopt;
     }
@@ -50,9 +50,9 @@ Answer RecordingDialogs::message(const QString &title, const QString &text, Icon
 }
 
 std::optional<QString> RecordingDialogs::input(const QString &title, const QString &prompt,
-                                               const QString &proposed)
+                                               const QString &proposed, InputKind kind)
 {
-    inputs.append({title, prompt, proposed});
+    inputs.append({title, prompt, proposed, kind});
     if (!inputAnswers.isEmpty())
         return inputAnswers.takeFirst();
     return std::nullopt;

@@ -11,6 +11,8 @@ namespace platform {
 enum class Icon { None, Information, Question, Warning, Error };
 enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
 enum class Answer { Ok, Yes, No, Cancel };
+// What an input box takes: any text, or a number with a fraction (a "." typed is the comma).
+enum class InputKind { Text, Decimal };
 
 class Dialogs
 {
@@ -21,8 +23,8 @@ public:
     virtual Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons,
                            std::optional<Answer> defaultButton = std::nullopt) = 0;
     // Returns nothing when the user cancels.
-    virtual std::optional<QString> input(const QString &title, const QString &prompt,
-                                         const QString &proposed) = 0;
+    virtual std::optional<QString> input(const QString &title, const QString &prompt, const QString &proposed,
+                                         InputKind kind = InputKind::Text) = 0;
 };
 
 // The dialogs in force; never null (a silent default that answers "Ok"/"No" stands in until one is set).
@@ -63,12 +65,13 @@ public:
         QString title;
         QString prompt;
         QString proposed;
+        InputKind kind = InputKind::Text;
     };
 
     Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons,
                    std::optional<Answer> defaultButton = std::nullopt) override;
-    std::optional<QString> input(const QString &title, const QString &prompt,
-                                 const QString &proposed) override;
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &proposed,
+                                 InputKind kind = InputKind::Text) override;
 
     // Answers given in order; when the queue is empty: Yes for questions, Ok otherwise.
     QList<Answer> answers;

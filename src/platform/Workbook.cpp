@@ -738,6 +738,16 @@ bool Workbook::setRowHeight(int row, double points)
     return true;
 }
 
+bool Workbook::setColumnWidth(int col, double width)
+{
+    if (!d || !d->writable(1, col))
+        return false;
+    if (!(width > 0 && width <= 255))
+        return d->fail(QStringLiteral("недопустимая ширина столбца"));
+    d->sheet()->setColumnWidth(col, width);
+    return true;
+}
+
 bool Workbook::setWrap(int row, int col, bool on)
 {
     if (!d || !d->writable(row, col))

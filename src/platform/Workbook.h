@@ -101,6 +101,8 @@ public:
     bool setEdge(int row, int col, Edge edge, BorderLine line);
     // Height in points (0 < points <= 409).
     bool setRowHeight(int row, double points);
+    // Width in characters (0 < width <= 255), of that column alone.
+    bool setColumnWidth(int col, double width);
     // Grows the row until every wrapped text of it shows whole (never shrinks it); the
     // widths of the columns and merged areas and the fonts of the cells decide.
     bool fitRowHeight(int row);

@@ -50,14 +50,7 @@ bool Sheet::load(const QByteArray &bytes, QString *error)
         m_defaultColumnWidth = *w;
     else if (auto base = parseNumber(format.attribute("baseColWidth").value()))
         m_defaultColumnWidth = *base + 0.71; // the padding of Arial 10 and Calibri 11
-    for (pugi::xml_node col : root.child("cols").children("col")) {
-        ColSpec spec;
-        spec.min = int(intAttr(col, "min", 0));
-        spec.max = int(intAttr(col, "max", spec.min));
-        spec.style = intAttr(col, "style", 0);
-        spec.width = parseNumber(col.attribute("width").value());
-        m_cols.push_back(spec);
-    }
+    readColumns();
     for (pugi::xml_node m : root.child("mergeCells").children("mergeCell")) {
         CellRange r;
         if (parseRangeAddress(std::string_view(m.attribute("ref").value()), &r))
@@ -310,6 +303,53 @@ void Sheet::setRowHeight(int row, double points)
     setAttr(r.node, "ht", formatNumber(points));
     setAttr(r.node, "customHeight", "1");
     modified = true;
+}
+
+void Sheet::setColumnWidth(int col, double width)
+{
+    pugi::xml_node cols = childInOrder(m_doc.document_element(), "cols", kWorksheetOrder);
+    pugi::xml_node at;
+    pugi::xml_node next; // the first range after the column
+    for (pugi::xml_node c : cols.children("col")) {
+        const long long min = intAttr(c, "min", 0);
+        const long long max = intAttr(c, "max", min);
+        if (min <= col && col <= max) {
+            at = c;
+            break;
+        }
+        if (min > col && !next)
+            next = c;
+    }
+    if (at) {
+        const long long min = intAttr(at, "min", 0);
+        const long long max = intAttr(at, "max", min);
+        if (min < col)
+            setAttr(cols.insert_copy_before(at, at), "max", formatInt(col - 1));
+        if (max > col)
+            setAttr(cols.insert_copy_after(at, at), "min", formatInt(col + 1));
+    } else {
+        at = next ? cols.insert_child_before("col", next) : cols.append_child("col");
+    }
+    setAttr(at, "min", formatInt(col));
+    setAttr(at, "max", formatInt(col));
+    setAttr(at, "width", formatNumber(width));
+    setAttr(at, "customWidth", "1");
+
+    readColumns();
+    modified = true;
+}
+
+void Sheet::readColumns()
+{
+    m_cols.clear();
+    for (pugi::xml_node col : m_doc.document_element().child("cols").children("col")) {
+        ColSpec spec;
+        spec.min = int(intAttr(col, "min", 0));
+        spec.max = int(intAttr(col, "max", spec.min));
+        spec.style = intAttr(col, "style", 0);
+        spec.width = parseNumber(col.attribute("width").value());
+        m_cols.push_back(spec);
+    }
 }
 
 void Sheet::addMerge(const CellRange &range)

@@ -71,6 +71,9 @@ public:
     // The height the row shows: its own, else the sheet's default.
     double effectiveRowHeight(int row) const;
     void setRowHeight(int row, double points);
+    // Column `col` alone gets `width` (in characters); a column range of the sheet holding it
+    // is split around it, its format kept.
+    void setColumnWidth(int col, double width);
     const std::vector<CellRange> &merges() const { return m_merges; }
     // The caller has made sure that the range overlaps no merged area.
     void addMerge(const CellRange &range);
@@ -84,6 +87,8 @@ public:
     CellRange expandToMerges(CellRange r) const;
 
 private:
+    void readColumns();
+
     pugi::xml_document m_doc;
     pugi::xml_node m_sheetData;
     std::map<int, RowEntry> m_rows;

@@ -6,15 +6,22 @@
 #include "ElisionCheck.h"
 
 #include "catalogue/PointsOfSaleWindow.h"
+#include "catalogue/PriceListImportWindow.h"
+#include "catalogue/PriceListPreviewModel.h"
 #include "catalogue/SuppliersWindow.h"
-#include "cli/CliPaths.h"
+#include "catalogue/DeliveryPriceChart.h"
 #include "cli/DataRootCommands.h"
 #include "cli/DemoContent.h"
 #include "data/DataStore.h"
 #include "fixtures/TestEnv.h"
+#include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
 
+#include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextStream>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -135,6 +142,35 @@ TEST_F(DemoLookTest, SuppliersAndPointsOfSaleOpenAtASizeThatShowsThemWhole)
     }
 }
 
+TEST_F(DemoLookTest, PriceListImportShowsTheNamesOfTheDemoProductsWhole)
+{
+    // A supplier's list of every demo product by its full name.
+    QFile list(m_folder.filePath(u"prices.csv"_s));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    QTextStream out(&list);
+    for (const cli::demo::Product &p : cli::demo::products())
+        out << p.fullName << u';' << shell::formatAmount(p.price) << u'\n';
+    out.flush();
+    list.close();
+
+    auto *import = new catalogue::PriceListImportWindow(*store, *settings);
+    QMdiSubWindow *frame = open(import);
+    import->findChild<QLineEdit *>(u"txtFile"_s)->setText(list.fileName());
+    auto *preview = import->findChild<QPushButton *>(u"cmdPreview"_s);
+    QTest::mouseClick(preview, Qt::LeftButton);
+    ASSERT_NE(import->currentImport(), nullptr);
+    QCoreApplication::processEvents();
+    saveShot(frame, u"price-list-import.png"_s);
+    auto *grid = import->findChild<QTableView *>(u"grdLines"_s);
+    ASSERT_EQ(grid->model()->rowCount(), int(cli::demo::products().size()));
+    expectWhole(grid, u"Импорт прайс-листа"_s);
+
+    // A width the user dragged is kept by the next preview.
+    grid->horizontalHeader()->resizeSection(catalogue::PriceListPreviewModel::Name, 120);
+    QTest::mouseClick(preview, Qt::LeftButton);
+    EXPECT_EQ(grid->columnWidth(catalogue::PriceListPreviewModel::Name), 120);
+}
+
 class ColumnsTest : public cattest::CardTest
 {
 protected:
@@ -177,10 +213,16 @@ TEST_F(ColumnsTest, NamesTakeTheFreeWidthAndNoCaptionOrNumberIsEverCut)
             EXPECT_EQ(cut, QStringList()) << g->objectName().toStdString();
         }
     }
-    // The free width goes to the supplier's name.
-    card->resize(1300, 700);
+    // A wider card gives its free width to the supplier's name and to the price chart beside
+    // the grid.
+    card->resize(1000, 700);
     QCoreApplication::processEvents();
-    EXPECT_GT(prices->colWidth(1), 400);
+    const int name = prices->colWidth(1);
+    const int chart = card->priceChart()->width();
+    card->resize(1600, 700);
+    QCoreApplication::processEvents();
+    EXPECT_GT(prices->colWidth(1), name + 150);
+    EXPECT_GT(card->priceChart()->width(), chart + 150);
     EXPECT_LT(prices->colWidth(3), 150);
     EXPECT_EQ(cattest::elidedTexts(prices), QStringList());
 }

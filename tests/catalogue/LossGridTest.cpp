@@ -254,7 +254,7 @@ TEST_F(LossGridTest, AValueLeftForAnotherCellIsStoredAndARejectedOneShowsTheStor
     EXPECT_EQ(losses()->cellText(1, 2), u"77"_s);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
-    typeIntoCell(losses(), 2, 2, u"1,2,3"_s);
+    typeIntoCell(losses(), 2, 2, u","_s); // the box takes it, but it is no number
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.lastText(), u"Введено неверное число"_s);
     EXPECT_EQ(losses()->cellText(2, 2), u"80,00"_s);

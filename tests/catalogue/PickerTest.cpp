@@ -201,6 +201,8 @@ TEST_F(PickerTest, EnterChoosesAndTheCardFollows)
     EXPECT_TRUE(closed());
     EXPECT_EQ(fullName(), u"Хлеб ржаной"_s);
     EXPECT_EQ(buttonStates(), u"<< < > >> -"_s);
+    // Back in the navigation row, where the picker was opened from.
+    EXPECT_EQ(QApplication::focusWidget(), button(u"cmdList"_s));
 }
 
 TEST_F(PickerTest, DoubleClickChoosesTheEntry)

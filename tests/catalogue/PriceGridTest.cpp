@@ -330,8 +330,8 @@ namespace {
 TEST_F(PriceGridTest, ARejectedNumberShowsTheStoredValueAgainAndALeftEditIsStored)
 {
     openCard();
-    // The box takes "1,2,3" (commas are its decimal separator) but it is no number.
-    typeIntoCell(prices(), 1, 3, u"1,2,3"_s);
+    // The box takes a lone comma (its decimal separator) but it is no number.
+    typeIntoCell(prices(), 1, 3, u","_s);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.lastText(), u"Введено неверное число"_s);
     EXPECT_EQ(prices()->cellText(1, 3), u"42,50"_s);

@@ -7,6 +7,7 @@
 
 #include "catalogue/PriceListImportWindow.h"
 #include "catalogue/PriceListPreviewModel.h"
+#include "fixtures/StatusLine.h"
 #include "shell/SettingsStore.h"
 
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +110,7 @@ TEST_F(PriceListWindowTest, PreviewShowsEveryLineWithItsMatchAndTheColumnsAreRem
     previewMarch();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << str(dialogs.lastText());
     ASSERT_NE(window->currentImport(), nullptr);
+    EXPECT_EQ(window->windowTitle(), u"Импорт прайс-листа — "_s + QFileInfo(child<QLineEdit>(u"txtFile"_s)->text()).fileName());
 
     EXPECT_EQ(grid()->model()->rowCount(), 8);
     EXPECT_EQ(cell(5, Col::Product), u"Молоко 3,2 % (код 101)"_s);
@@ -200,7 +203,11 @@ TEST_F(PriceListWindowTest, AProductChosenInTheGridIsWrittenWithTheOthersAfterYe
     EXPECT_EQ(lastRowId(), before);
 
     dialogs.clear();
+    testenv::StatusLine status; // the main window's
+    window->setParent(&status, Qt::Window);
     QTest::mouseClick(child<QPushButton>(u"cmdApply"_s), Qt::LeftButton);
+    EXPECT_EQ(status.last, u"Цены прайс-листа записаны: 6 строк; поставщик: Молокозавод; дата поставки: 05.03.2024"_s);
+    window->setParent(nullptr);
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages[1].icon, platform::Icon::Information);
     EXPECT_TRUE(dialogs.messages[1].text.contains(u"Записано строк поставки: 6"_s)) << str(dialogs.messages[1].text);

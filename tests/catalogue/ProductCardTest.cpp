@@ -6,6 +6,7 @@
 #include "catalogue/MarkupRulesGrid.h"
 #include "catalogue/NewDeliveryDialog.h"
 #include "catalogue/ProcessingLossGrid.h"
+#include "fixtures/StatusLine.h"
 #include "shell/SettingsStore.h"
 #include "shell/widgets/PopupMenu.h"
 
@@ -376,8 +377,12 @@ TEST_F(CardLeavingTest, ClosingTheCardAsksTooAndCancelKeepsItOpen)
 TEST_F(CardLeavingTest, EnterInANameBoxStoresAsTheStoreButtonDoes)
 {
     editName();
+    testenv::StatusLine status; // the main window's
+    card->setParent(&status, Qt::Window);
+    card->show();
     QTest::keyClick(box(u"txtFullName"_s), Qt::Key_Return);
     EXPECT_EQ(storedFullName(), u"Молоко цельное"_s);
+    EXPECT_EQ(status.last, u"Сохранён продукт «%1»"_s.arg(box(u"txtShortName"_s)->text()));
     EXPECT_FALSE(button(u"cmdSave"_s)->isEnabled());
     EXPECT_FALSE(card->hasUnstoredNames());
 
@@ -388,7 +393,14 @@ TEST_F(CardLeavingTest, EnterInANameBoxStoresAsTheStoreButtonDoes)
     EXPECT_FALSE(card->isAdding());
     EXPECT_EQ(card->windowTitle(), u"Продукты — кефир"_s);
     EXPECT_EQ(count(Products, u"SELECT COUNT(*) FROM dt010 WHERE \"Имя\" = 'кефир'"_s), 1);
+    EXPECT_EQ(status.last, u"Добавлен продукт «кефир», код %1"_s.arg(card->currentProductCode()));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    // And a delete.
+    dialogs.answers = {platform::Answer::Yes};
+    click(u"cmdDel"_s);
+    EXPECT_EQ(status.last, u"Удалён продукт «кефир»"_s);
+    card->setParent(nullptr);
 }
 
 TEST_F(CardLeavingTest, EscDropsTheEditInProgressAndThenClosesTheCard)

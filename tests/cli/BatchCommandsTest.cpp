@@ -382,6 +382,49 @@ TEST_F(BatchCommands, AllCardsInOneBookAndItsPdf)
     EXPECT_EQ(QString::fromLatin1(pdf.readAll()).count(QRegularExpression(u"/Type\\s*/Page(?!s)"_s)), 3);
 }
 
+TEST_F(BatchCommands, ComposeAndExportWarnOfEveryProductLineWithoutAPriceAndStillSucceed)
+{
+    const QString dish = u"Омлет натуральный"_s;
+    QString product;
+    {
+        auto opened = data::DataStore::open(dataRoot());
+        ASSERT_TRUE(opened.ok()) << opened.error().text.toStdString();
+        data::DataStore &store = *opened.value();
+        const QString table = store.recipes().tableOfBase(kHot).valueOr({}).value_or(QString());
+        const QList<data::RecipeProductLine> recipe = store.recipes().productLines(table, dish).valueOr({});
+        ASSERT_GE(recipe.size(), 2);
+        product = recipe.first().fullName;
+        auto main = data::Database::openPlainFile(dataRoot().dbPath(data::DbFile::Main));
+        ASSERT_TRUE(main.ok()) << main.error().text.toStdString();
+        ASSERT_TRUE((*main)->exec(u"DELETE FROM dt102 WHERE KodProd = ? AND ID_Sel > 0"_s,
+                                  {recipe.first().productCode.toInt()}));
+    }
+    // Eggs go into the salad too; the soup has none.
+    const QString salad = u"Салат «Столичный»"_s;
+    const QStringList expected{
+        u"Предупреждение (Калькуляция): «%1»: нет цены продукта «%2» — нет поставки"_s.arg(dish, product),
+        u"Предупреждение (Калькуляция): «%1»: нет цены продукта «%2» — нет поставки"_s.arg(salad, product)};
+    auto warnings = [](const QString &err) { return lines(err).filter(u"нет цены"_s); };
+
+    const CliRun c = compose({u"--date"_s, kDate, u"--real"_s, u"2"_s, u"--variant"_s, u"Основное меню"_s,
+                              u"--dish"_s, kHot + u'/' + dish, u"--dish"_s, kCold + u'/' + salad, u"--dish"_s,
+                              kHot + u"/Борщ из свежей капусты с картофелем"_s});
+    ASSERT_EQ(c.code, 0) << c.err.toStdString();
+    EXPECT_EQ(warnings(c.err), expected) << c.err.toStdString();
+
+    // The saved menu keeps the costs only: the export finds the reason again.
+    const CliRun e = exportTo(path(u"книги"_s), {u"--cards"_s});
+    ASSERT_EQ(e.code, 0) << e.err.toStdString();
+    EXPECT_EQ(warnings(e.err), expected) << e.err.toStdString();
+    const QStringList cards = lines(e.out).filter(dish);
+    ASSERT_EQ(cards.size(), 1) << e.out.toStdString();
+    platform::Workbook card;
+    ASSERT_TRUE(card.open(cards.first()));
+    EXPECT_EQ(card.cellText(8, 2), product + u" — нет поставки"_s);
+    EXPECT_EQ(card.cellText(8, 10), u"нет цены"_s);
+    EXPECT_NE(card.cellText(9, 10), u"нет цены"_s) << "only the line without a price";
+}
+
 // The built binary as a user runs it: demo, compose, export, list, and every --help.
 TEST(BatchCommandsProcess, DemoComposeExportListThroughTheBinary)
 {

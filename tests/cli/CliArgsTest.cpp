@@ -1,6 +1,7 @@
 // The command frame: dispatch by the first word, option parsing, help and usage errors.
 #include "cli/CliCommand.h"
 #include "cli/DataRootCommands.h"
+#include "cli/ServerCommands.h"
 #include "fixtures/TestEnv.h"
 
 #include <QDir>
@@ -24,7 +25,8 @@ CliRun runCli(const QStringList &words)
     QTextStream out(&r.out);
     QTextStream err(&r.err);
     cli::Io io{out, err};
-    const QList<cli::Command> commands = {cli::initCommand(), cli::demoCommand()};
+    const QList<cli::Command> commands = {cli::initCommand(), cli::demoCommand(), cli::pushCommand(),
+                                          cli::pullCommand(), cli::grantCommand()};
     r.code = cli::dispatch(QStringList{u"sebestoy-cli"_s} + words, commands, io);
     out.flush();
     err.flush();
@@ -54,6 +56,15 @@ TEST_F(CliArgs, UsageErrorsExitTwoAndCreateNothing)
         {u"demo"_s, u"--offset"_s, u"abc"_s, dir},
         {u"demo"_s, u"--offset=1000"_s, dir},
         {u"demo"_s, u"--offset"_s, u"-1"_s, dir},
+        // push and pull move between a folder and a server, grant works on a server only.
+        {u"push"_s, dir, dir},
+        {u"push"_s, u"postgresql://db/menu"_s, u"postgresql://db/other"_s},
+        {u"pull"_s, dir, dir},
+        {u"pull"_s, u"postgresql://db/menu"_s},
+        {u"grant"_s, dir, u"kuhnya"_s, u"--economist"_s},
+        {u"grant"_s, u"postgresql://db/menu"_s, u"kuhnya"_s},
+        {u"grant"_s, u"postgresql://db/menu"_s, u"kuhnya"_s, u"--economist"_s, u"--kitchen"_s, u"1"_s},
+        {u"grant"_s, u"postgresql://db/menu"_s, u" "_s, u"--economist"_s},
     };
     for (const QStringList &words : cases) {
         const CliRun r = runCli(words);
@@ -87,6 +98,9 @@ TEST_F(CliArgs, HelpOfEveryCommandExitsZeroWithoutTouchingAnything)
         {{u"init"_s, u"--help"_s}, u"Использование: sebestoy-cli init"_s},
         {{u"init"_s, dir, u"-h"_s}, u"Использование: sebestoy-cli init"_s},
         {{u"demo"_s, u"--help"_s}, u"--offset K"_s},
+        {{u"push"_s, u"--help"_s}, u"Использование: sebestoy-cli push КОРЕНЬ_ДАННЫХ АДРЕС"_s},
+        {{u"pull"_s, u"--help"_s}, u"Использование: sebestoy-cli pull АДРЕС КОРЕНЬ_ДАННЫХ"_s},
+        {{u"grant"_s, u"--help"_s}, u"--kitchen ТОЧКА"_s},
     };
     for (const auto &[words, expected] : cases) {
         const CliRun r = runCli(words);

@@ -3,6 +3,8 @@
 #include "CardFixture.h"
 #include "MenuFixture.h"
 #include "costing/ExportProgress.h"
+#include "costing/ExportRun.h"
+#include "fixtures/EngineRoot.h"
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
 
@@ -89,6 +91,56 @@ TEST_F(CommandsTest, AllCardsOfTheTreeOnePerDishInTreeOrder)
     MenuExportContext bare = context();
     bare.tree.nodes = menu::prepareMenuTree(c).nodes;
     EXPECT_TRUE(exportAllCards(bare).written.isEmpty());
+}
+
+TEST_F(CommandsTest, ReportSaysWhatWasWrittenAndWhere)
+{
+    MenuExportContext book = context();
+    book.oneBook = true;
+    struct Case { const char *what; ExportReport report; QString expected; };
+    const QString folder = outDir.path();
+    // One file is named itself, several by their folder.
+    const Case cases[] = {
+        {"all cards", exportAllCards(context()), u"Записано 5 калькуляций в "_s + folder},
+        {"one dish", exportSelectedCards(context(menu::dishKey(2, 2))), u"Записана 1 калькуляция в "_s + folder},
+        {"one book", exportAllCards(book), u"Записано 5 калькуляций в "_s + folder},
+        {"menus", exportMenuWorkbook(context()), u"Записано 2 меню в "_s + folder},
+        {"an empty variant", exportSelectedCards(context(menu::variantKey(3))), u"Ничего не записано"_s},
+    };
+    for (const Case &k : cases) {
+        QString expected = k.expected;
+        if (k.report.written.size() == 1)
+            expected = k.expected + u'/' + QFileInfo(k.report.written[0]).fileName();
+        EXPECT_EQ(k.report.statusText, expected) << k.what;
+    }
+
+    const struct { ExportedDocuments kind; int documents, pdfs; const char16_t *text; } texts[] = {
+        {ExportedDocuments::Cards, 21, 0, u"Записана 21 калькуляция в /к"},
+        {ExportedDocuments::Cards, 11, 0, u"Записано 11 калькуляций в /к"},
+        {ExportedDocuments::Cards, 3, 3, u"Записано 3 калькуляции и 3 PDF в /к"},
+        {ExportedDocuments::Cards, 1, 1, u"Записано 1 калькуляция и 1 PDF в /к"},
+        {ExportedDocuments::Menus, 1, 0, u"Записано 1 меню в /к"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(exportStatusText(t.kind, t.documents, t.pdfs, u"/к"_s), QString::fromUtf16(t.text));
+}
+
+// Every kitchen prints the forms stored on the server, not files of its own.
+TEST_F(CommandsTest, OnAServerDataRootTheWorkbooksAreFilledFromTheServersTemplates)
+{
+    SEBESTOY_SKIP_WITHOUT_SERVER();
+    auto server = testenv::EngineRoot::make(data::Engine::Postgres);
+    ASSERT_TRUE(server);
+    store = server->openStore();
+    ASSERT_TRUE(store && store->templates().onServer());
+    ASSERT_FALSE(QFileInfo::exists(calcTemplate())) << "no templates folder beside the server's";
+
+    ExportReport report = exportAllCards(context());
+    EXPECT_EQ(dishesOf(report.written), (QStringList{u"А1"_s, u"А2"_s, u"Б1"_s, u"Б2"_s, u"Б3"_s}));
+    EXPECT_TRUE(report.notices.isEmpty()) << textsOf(report.notices);
+    report = exportMenuWorkbook(context());
+    EXPECT_EQ(report.written.size(), 2);
+    EXPECT_TRUE(report.notices.isEmpty()) << textsOf(report.notices);
 }
 
 TEST_F(CommandsTest, ExportingTwiceNeverOverwrites)
@@ -242,6 +294,26 @@ TEST_F(CommandsTest, MenuWorkbookOfTheExample)
     EXPECT_EQ(moved.cellText(u"B8"), u"Q");
     EXPECT_EQ(moved.cellFormula(u"F10"), u"SUM(F5:F9)");
     EXPECT_EQ(moved.cellKind(u"C5"), platform::CellKind::Empty); // the list starts there
+    // The list runs over the template's merged header (A5:B5, C6:J6, B8:H9, ...): no cell it
+    // writes lies hidden inside a merged area.
+    int checked = 0;
+    for (int r = 5; r <= 10; ++r) {
+        for (const int col : {1, 2, 6, 9}) {
+            if (moved.cellKind(r, col) == platform::CellKind::Empty)
+                continue;
+            ++checked;
+            for (const platform::CellRange &m : moved.mergedRanges())
+                EXPECT_FALSE(m.contains(r, col) && (r != m.row1 || col != m.col1))
+                    << platform::cellAddress(r, col).toStdString() << " under " << m.row1 << ':' << m.col1;
+        }
+    }
+    EXPECT_GE(checked, 12);
+    // The template's merges the list does not reach stay.
+    EXPECT_TRUE(moved.mergedRanges().contains(platform::CellRange{3, 1, 3, 10})) << "A3:J3";
+    // A price never shows as "###": the template's narrow column F grows, its neighbours stay.
+    EXPECT_GE(moved.columnWidth(6).value_or(0), 7.0);
+    EXPECT_EQ(moved.columnWidth(5), wb.columnWidth(5));
+    EXPECT_EQ(moved.columnWidth(10), wb.columnWidth(10)) << "the default price column is wide enough as it is";
 }
 
 TEST_F(CommandsTest, OneMenuWorkbookPerVariantWithDishes)

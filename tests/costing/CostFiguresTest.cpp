@@ -79,17 +79,6 @@ TEST(CardFigures, UnitsPrintTheirOwnDecimals)
     }
 }
 
-TEST(CardFigures, MoneyRoundsHalfAwayFromZeroAsTheDecimalReads)
-{
-    const struct { double value; int decimals; double rounded; } cases[] = {
-        {2.675, 2, 2.68}, {1.005, 2, 1.01}, {-0.125, 2, -0.13}, {0.285, 2, 0.29}, {1.0049999, 2, 1.0},
-        {12.3456, 3, 12.346}, {-2.5, 0, -3}, {0.1 + 0.2, 2, 0.3}, {-0.001, 2, 0}, {1234567.895, 2, 1234567.9},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(roundDecimal(c.value, c.decimals), c.rounded) << c.value;
-    EXPECT_FALSE(std::signbit(roundMoney(-0.001)));
-}
-
 TEST(CostFigures, MarkupTextFollowsTheHashPattern)
 {
     const struct { double value; const char16_t *text; } cases[] = {

@@ -1,5 +1,7 @@
 #include "costing/CostingCard.h"
 
+#include "catalogue/DeliveryRows.h"
+
 #include "CardFixture.h"
 #include "MenuFixture.h"
 #include "costing/CardFigures.h"
@@ -9,6 +11,7 @@
 #include "menu/MenuTreeLayout.h"
 #include "menu/TreeKeys.h"
 #include "platform/WorkbookZip.h"
+#include "shell/Numbers.h"
 
 using namespace costing;
 using costingtest::addDish;
@@ -376,21 +379,21 @@ TEST_F(CostingCardTest, EveryFigureAddsUpAsPrintedAndTheMenuShowsTheSamePrice)
             for (int r = 8; r < 8 + n; ++r) {
                 const double norm = *wb.cellNumber(r, 9), price = *wb.cellNumber(r, 10), sum = *wb.cellNumber(r, 12);
                 // What is printed is what is stored: no hidden decimals.
-                EXPECT_EQ(norm, roundDecimal(norm, *flag == '1' ? 3 : 1)) << r;
-                EXPECT_EQ(price, roundDecimal(price, *flag == '1' ? 2 : 4)) << r;
-                EXPECT_EQ(sum, roundMoney(norm * price)) << r;
+                EXPECT_EQ(norm, shell::roundDecimal(norm, *flag == '1' ? 3 : 1)) << r;
+                EXPECT_EQ(price, shell::roundDecimal(price, *flag == '1' ? 2 : 4)) << r;
+                EXPECT_EQ(sum, shell::roundMoney(norm * price)) << r;
                 total += sum;
             }
             const int t = 8 + n;
             const double T = *wb.cellNumber(t, 12);
-            EXPECT_EQ(T, roundMoney(total));
+            EXPECT_EQ(T, shell::roundMoney(total));
             const int priceRow = dish.sv != 0 ? t + 2 : t + 1;
             const double A = dish.sv != 0 ? *wb.cellNumber(t + 1, 12) : 0;
             if (dish.sv != 0) {
-                EXPECT_EQ(A, roundMoney(T * dish.sv / 100));
+                EXPECT_EQ(A, shell::roundMoney(T * dish.sv / 100));
             }
             const double R = *wb.cellNumber(priceRow, 12);
-            EXPECT_EQ(R, roundMoney((T + A) / 100));
+            EXPECT_EQ(R, shell::roundMoney((T + A) / 100));
             EXPECT_EQ(wb.cellText(7, 9), *flag == '1' ? u"норма, кг" : u"норма, г");
 
             // The menu tree, the menu workbook and the price correction show the card's price.
@@ -407,8 +410,46 @@ TEST_F(CostingCardTest, EveryFigureAddsUpAsPrintedAndTheMenuShowsTheSamePrice)
             });
             ASSERT_TRUE(corrected.changed);
             EXPECT_EQ(proposed, formatPrice(R));
-            EXPECT_EQ(cardPrice(c.lines(s), c.dishes(1).first().markupPercent), roundMoney(R + 1));
+            EXPECT_EQ(cardPrice(c.lines(s), c.dishes(1).first().markupPercent), shell::roundMoney(R + 1));
         }
+    }
+}
+
+// A half kopeck rounds away from zero as the decimal number reads, wherever an amount is shown:
+// 2,675 is 2,67499... as a double and 1,005 is 1,00499...
+TEST_F(CostingCardTest, AHalfKopeckRoundsUpInEveryPlaceAnAmountIsShown)
+{
+    setCalc("bReCalcPrice", QStringLiteral("0")); // prices per gram: a 1 g line is priced as it costs
+    onMain(QStringLiteral("INSERT INTO dt101 (ID, l1) VALUES (1, 'Поставщик')"));
+    const struct { double amount; const char16_t *text; } cases[] = {{2.675, u"2,68"}, {1.005, u"1,01"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.amount);
+        const QString text = QString::fromUtf16(k.text);
+        model::Composition c({QStringLiteral("Основное меню")});
+        const int s = addDish(c, 1, QStringLiteral("Чай"), QStringLiteral("Напитки"), {{QStringLiteral("Чай"), 1, k.amount}});
+        c.setPriceRule(cardPriceRule(*settings, store->units()));
+
+        const platform::Workbook wb = cardOf(c, s);
+        EXPECT_EQ(formatPrice(*wb.cellNumber(10, 12)), text) << "the card's selling price";
+        EXPECT_TRUE(menu::dishNodeText(c, c.dishes(1).first()).contains(u'[' + text + u']'))
+            << menu::dishNodeText(c, c.dishes(1).first()).toStdString();
+        EXPECT_EQ(formatPrice(menuSheetLines(c, 1, shell::MenuLayout(), unit()).value(1).price), text);
+        QString proposed;
+        const MenuTreeView tree{menu::buildMenuTree(c).nodes, menu::dishKey(1, s)};
+        correctPrice(c, tree, unit(), [&](const PriceQuestion &q) {
+            proposed = q.proposed;
+            return std::nullopt;
+        });
+        EXPECT_EQ(proposed, text) << "the price correction's proposal";
+
+        // The product card's price grid.
+        onMain(QStringLiteral("DELETE FROM dt102"));
+        onMain(QStringLiteral("INSERT INTO dt102 (KodProd, ID_Sel, Price, Nac) VALUES (7, 1, ?, ?)"), {k.amount, k.amount});
+        const auto rows = catalogue::deliveryLines(store->deliveries(), store->suppliers(), store->units(), 7);
+        ASSERT_TRUE(rows) << rows.error().text.toStdString();
+        ASSERT_EQ(rows->size(), 1);
+        EXPECT_EQ(rows->first().price, text);
+        EXPECT_EQ(rows->first().markup, text);
     }
 }
 

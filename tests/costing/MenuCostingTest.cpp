@@ -7,6 +7,7 @@
 #include "menu/MenuTree.h"
 #include "menu/MenuWindow.h"
 #include "menu/TreeKeys.h"
+#include "fixtures/StatusLine.h"
 #include "shell/widgets/PopupMenu.h"
 
 #include <QDateEdit>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 
 using namespace costing;
+using namespace Qt::StringLiterals;
 using costingtest::addDish;
 using menu::MenuWindow;
 
@@ -27,6 +29,7 @@ protected:
         CardFixture::SetUp();
         onMain(QStringLiteral("INSERT INTO dt103 (l1) VALUES (?)"), {QStringLiteral("Столовая №1")});
         window = createMenuWindow(*store, *settings);
+        window->setParent(&status, Qt::Window);
         costing = window->findChild<MenuCosting *>();
         ASSERT_NE(costing, nullptr);
         window->show();
@@ -50,6 +53,7 @@ protected:
 
     QTreeWidget *menuTree() { return window->findChild<QTreeWidget *>(QStringLiteral("trvMenu")); }
 
+    testenv::StatusLine status; // the main window's
     MenuWindow *window = nullptr;
     MenuCosting *costing = nullptr;
 };
@@ -78,8 +82,10 @@ TEST_F(MenuCostingTest, PopupItemsWriteTheirWorkbooks)
 
     ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportAllCardsExcelItem));
     EXPECT_EQ(outputFiles().size(), 3);
+    EXPECT_EQ(status.last, u"Записано 2 калькуляции в "_s + outDir.path()) << "the main window is told";
     ASSERT_TRUE(window->popup()->choose(MenuWindow::ExportMenuExcelItem));
     EXPECT_EQ(outputFiles().size(), 5);
+    EXPECT_EQ(status.last, u"Записано 2 меню в "_s + outDir.path());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
 
     // What a command has to say is shown by the window: a group is no card.
@@ -101,6 +107,7 @@ TEST_F(MenuCostingTest, EnterOnADishCorrectsItsPriceAndKeepsItSelected)
     EXPECT_EQ(dialogs.inputs[0].title, u"Корректировка цены");
     EXPECT_EQ(dialogs.inputs[0].prompt, u"Введите стоимость готового изделия:");
     EXPECT_EQ(dialogs.inputs[0].proposed, u"12,00");
+    EXPECT_EQ(dialogs.inputs[0].kind, platform::InputKind::Decimal) << "the box takes a typed point as the comma";
     QTreeWidgetItem *node = window->menuTree().nodes().nodeByKey(menu::dishKey(1, 1));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->text(0).contains(u"[15,00]")) << node->text(0).toStdString();

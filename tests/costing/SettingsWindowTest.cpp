@@ -133,6 +133,12 @@ TEST_F(SettingsWindowTest, RequisitesAndTheOneBookChoiceAreStoredAtOnce)
     EXPECT_EQ(calc(u"OneBook"_s, u"Documents"_s), u"False");
     QTest::mouseClick(child<QCheckBox>("chkOneBook"), Qt::LeftButton);
     EXPECT_EQ(calc(u"OneBook"_s, u"Documents"_s), u"True");
+
+    // Nothing is left to store: Esc closes the window, from a box too.
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    QTest::keyClick(child<QLineEdit>("txtOrgName"), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(calc(u"OrgName"_s), u"ООО «Комбинат питания»");
 }
 
 TEST_F(SettingsWindowTest, StoredValuesAreShownAndAnUnknownBruttoFlagIsNormalised)
@@ -173,9 +179,23 @@ TEST_F(SettingsWindowTest, GlobalNacTakesDigitsAndCommaAndIsFormattedOnLeaving)
     nac->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(nac->selectedText(), u"0,00");
-    typeText(nac, QStringLiteral("1a5bж.,"));
-    EXPECT_EQ(nac->text(), u"15,");
+    // A point is the comma; letters and a second comma are dropped.
+    typeText(nac, QStringLiteral("1a2bж.5,"));
+    EXPECT_EQ(nac->text(), u"12,5");
+    EXPECT_DOUBLE_EQ(settings->globalMarkup(), 12.5);
+    // The editing keys as a keyboard sends them: Delete carries the character 127.
+    QTest::sendKeyEvent(QTest::Click, nac, Qt::Key_Home, QString(), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, nac, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+    EXPECT_EQ(nac->text(), u"2,5");
+    QTest::sendKeyEvent(QTest::Click, nac, Qt::Key_End, QString(), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, nac, Qt::Key_Backspace, QStringLiteral("\b"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, nac, Qt::Key_Backspace, QStringLiteral("\b"), Qt::NoModifier);
+    typeText(nac, QStringLiteral("5"));
+    EXPECT_EQ(nac->text(), u"25");
+    QTest::sendKeyEvent(QTest::Click, nac, Qt::Key_Left, QString(), Qt::NoModifier);
     QTest::keyClick(nac, Qt::Key_Backspace);
+    EXPECT_EQ(nac->text(), u"5");
+    typeText(nac, QStringLiteral("1"));
     EXPECT_EQ(calc(QStringLiteral("GlobalNac")), u"15");
     child<QPlainTextEdit>("out")->setFocus();
     EXPECT_EQ(nac->text(), u"15,00");

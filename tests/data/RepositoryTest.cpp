@@ -109,6 +109,12 @@ TEST_P(RepositoryTest, ProductsAreWalkedInStoredOrderOneAtATime)
     EXPECT_TRUE(yields.seasonal);
     EXPECT_EQ(yields.values, p.losses.values);
     EXPECT_FALSE(products.seasonalLosses(99).value().has_value());
+    // The same for a dish's products at once: one entry per code there is, the first in stored order.
+    const QHash<int, data::ProductLosses> many = *products.seasonalLossesOf({20, 99, 20, 10});
+    EXPECT_EQ(many.size(), 2);
+    EXPECT_EQ(many.value(20).values, yields.values);
+    EXPECT_TRUE(many.value(20).seasonal);
+    EXPECT_EQ(many.value(10).values, products.seasonalLosses(10).value()->values);
 
     EXPECT_FALSE(*products.setNames(77, u"нет"_s, u"нет"_s)) << "a missing product changes nothing";
     ASSERT_TRUE(*products.remove(10));
@@ -175,6 +181,12 @@ TEST_P(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
     EXPECT_EQ(listed[0].row.date.toString(), u"05.03.2026"_s);
     EXPECT_DOUBLE_EQ(listed[0].row.price.toDouble(), 12.345);
     EXPECT_EQ(*deliveries.largestProductCode(), 7) << "codes of rules count too";
+    // Several products in one statement: the same rows in the same order, by product.
+    const QHash<int, QList<data::ListedDelivery>> byProduct = *deliveries.listedOfProducts({7, 5, 8}, u"dt101"_s, u"dt105"_s);
+    EXPECT_EQ(byProduct.size(), 1) << "a rule is no delivery row, and 8 has none";
+    ASSERT_EQ(byProduct.value(5).size(), 2);
+    EXPECT_EQ(byProduct.value(5)[0].row.id, listed[0].row.id);
+    EXPECT_FALSE(byProduct.value(5)[1].supplierExists);
 
     data::DeliveryEdit edit{4, 0.004, 0, u"06.03.2026"_s, 2};
     ASSERT_TRUE(*deliveries.update(row, edit));
@@ -189,11 +201,20 @@ TEST_P(RepositoryTest, DeliveryRowsAndMarkupRulesOfOneTableStayApart)
     EXPECT_EQ(*store->units().factorOf(1), std::optional<double>(1000));
     EXPECT_EQ(*store->units().factorOf(2), std::optional<double>(1)) << "an empty factor counts as 1";
     EXPECT_FALSE(store->units().factorOf(3)->has_value());
+    const QHash<int, std::optional<double>> factors = *store->units().factors();
+    EXPECT_EQ(factors.size(), 2);
+    EXPECT_EQ(factors.value(1), std::optional<double>(1000));
+    EXPECT_EQ(factors.value(2), std::optional<double>(1));
 
     const QList<data::MarkupRule> ofFive = *rules.ofProduct(5, u"dt103"_s);
     ASSERT_EQ(ofFive.size(), 1);
     EXPECT_EQ(ofFive[0].markup.toDouble(), 25.0);
     EXPECT_EQ(rules.markupsAt(5, point)->size(), 1);
+    const QHash<int, QList<QVariant>> atPoint = *rules.markupsAt(QList<int>{5, 7, 9}, point);
+    EXPECT_EQ(atPoint.size(), 2);
+    EXPECT_EQ(atPoint.value(5), *rules.markupsAt(5, point));
+    EXPECT_EQ(atPoint.value(7).size(), 1);
+    EXPECT_TRUE(rules.markupsAt(QList<int>{5, 7}, other)->isEmpty());
     const QList<data::PointOfSale> free = *rules.pointsWithoutRule(5, u"dt103"_s);
     ASSERT_EQ(free.size(), 1);
     EXPECT_EQ(free[0].id, other);
@@ -300,6 +321,27 @@ TEST_P(RepositoryTest, ASavedMenuIsReplacedWholeOrNotAtAll)
     ASSERT_EQ(dates.size(), 2);
     EXPECT_EQ(dates[0].date, u"31.12.2025"_s) << "calendar order, not text order";
     EXPECT_EQ(dates[1].date, u"05.03.2026"_s);
+
+    // Every value comes back as written, in the order written, whatever its characters.
+    QList<data::SavedMenuRow> odd;
+    for (const QString &name : {u"Салат \"Оливье\", {с} \\ майонезом"_s, u"NULL"_s, QString(), u"Щи\tпо-уральски\n"_s}) {
+        data::SavedMenuRow r = line(name, int(odd.size()) + 1);
+        r.shortName = name;
+        r.cost = 1.0 / 3;
+        odd << r;
+    }
+    odd[1].productCode = QVariant();
+    odd[2].dishNumber = QVariant();
+    ASSERT_TRUE(menus.replace(key, odd));
+    const QList<data::SavedMenuRow> back = *menus.rows(key);
+    ASSERT_EQ(back.size(), odd.size());
+    for (qsizetype i = 0; i < odd.size(); ++i) {
+        EXPECT_EQ(back[i].dishName, odd[i].dishName) << i;
+        EXPECT_EQ(back[i].shortName, odd[i].shortName) << i;
+        EXPECT_EQ(back[i].productCode.isNull(), odd[i].productCode.isNull()) << i;
+        EXPECT_EQ(back[i].dishNumber.isNull(), odd[i].dishNumber.isNull()) << i;
+        EXPECT_DOUBLE_EQ(back[i].cost, 1.0 / 3) << i;
+    }
 }
 
 // The names of every saved menu come in one query, pair by pair in the order of dates(), each

@@ -1,7 +1,10 @@
 // The mapping of the program's tables into the three SQLite files, the offset it writes, the
 // tables a file must hold, and the all-or-nothing move into place with the former folder kept,
 // with table sources the tests fill.
+#include "data/DataStore.h"
+#include "fixtures/EngineRoot.h"
 #include "fixtures/TestEnv.h"
+#include "importer/ImportCommand.h"
 #include "importer/QtPrinters.h"
 #include "importer/Importer.h"
 #include "importer/Reasons.h"
@@ -244,6 +247,40 @@ TEST_F(Import, ProgramTablesArriveWithNullsNumbersDatesAndKeysAsTheyWere)
         EXPECT_EQ(t.readAll(), platform::defaultTemplate(name));
     }
     EXPECT_EQ(report.addedTemplates.size(), 2);
+}
+
+// The old files onto a server data root: its empty database takes them as push takes a data
+// root (keys, counters, the offset, the recipe tables); a database that holds data takes nothing.
+TEST_F(Import, AServerDataRootTakesTheOldFilesOnceAndOnlyWhenEmpty)
+{
+    SEBESTOY_SKIP_WITHOUT_SERVER();
+    testenv::TempServerDatabase server;
+    ASSERT_TRUE(server.isValid());
+    const data::DataRoot root = data::DataRoot::at(server.uri());
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    cli::Io io{o, e};
+    OldFiles old;
+    ASSERT_TRUE(importIntoServer(old.main, old.products, old.bl, root, {}, &report, &error, io)) << error.toStdString();
+    EXPECT_EQ(report.offset, kOffset);
+
+    auto store = data::DataStore::open(root);
+    ASSERT_TRUE(store) << store.error().text.toStdString();
+    EXPECT_EQ((*store)->recipes().codeOffset(), kOffset);
+    EXPECT_EQ(server.scalar(u"SELECT string_agg(\"ID\" || ':' || \"l1\", ',' ORDER BY \"ID\") FROM db101.dt101"_s),
+              QVariant(u"3:ООО «Поставка»,12:ИП Петров"_s));
+    EXPECT_EQ((*store)->recipes().productLines(u"Супы"_s, u"Борщ"_s)->size(), 1);
+    EXPECT_EQ((*store)->templates().names()->size(), 2);
+    // The next supplier is 41, as the old file's counter said.
+    EXPECT_EQ(*(*store)->suppliers().addEmpty(), 41);
+    store->reset();
+
+    OldFiles again;
+    EXPECT_FALSE(importIntoServer(again.main, again.products, again.bl, root, {}, &report, &error, io));
+    o.flush();
+    e.flush();
+    EXPECT_TRUE(err.contains(u"уже есть данные"_s)) << err.toStdString();
+    EXPECT_EQ(server.scalar(u"SELECT count(*) FROM db101.dt101"_s), QVariant(3));
 }
 
 TEST_F(Import, EveryTableTheProgramNeedsMustBeInItsFile)

@@ -143,9 +143,9 @@ TEST(SeasonalYield, AProductsTableThatCannotBeReadStopsTheAdd)
 TEST(PriceLines, EachLineCostsItsUnitPriceForThePointOfSaleTimesItsGrossMass)
 {
     QList<QPair<int, catalogue::PriceOptions>> asked;
-    auto unitPrice = [&](int code, const catalogue::PriceOptions &o) -> shell::Result<double> {
+    auto unitPrice = [&](int code, const catalogue::PriceOptions &o) -> shell::Result<catalogue::UnitPrice> {
         asked.append({code, o});
-        return code == 1 ? 0.05 : 0.1;
+        return catalogue::UnitPrice{code == 1 ? 0.05 : 0.1};
     };
     Recipe r = soup();
     r.output = 12.5;
@@ -173,11 +173,28 @@ TEST(PriceLines, EachLineCostsItsUnitPriceForThePointOfSaleTimesItsGrossMass)
     EXPECT_EQ(potato.recipeBaseName, QStringLiteral("Первые блюда"));
     EXPECT_NEAR(lines->at(1).cost, 4.0, 1e-12);
     EXPECT_EQ(lines->at(1).productCode, QStringLiteral("002")) << "the code as the recipe writes it";
+    EXPECT_TRUE(potato.noPriceReason.isEmpty());
+}
+
+TEST(PriceLines, ALineWhoseProductHasNoPriceCostsNothingAndKeepsWhy)
+{
+    auto unitPrice = [](int code, const catalogue::PriceOptions &) -> shell::Result<catalogue::UnitPrice> {
+        if (code == 1)
+            return catalogue::UnitPrice{0.0, catalogue::PriceGap::SupplierDeleted};
+        return catalogue::UnitPrice{0.1};
+    };
+    Notices notices;
+    const std::optional<QList<model::DishLine>> lines = priceLines(soup(), unitPrice, 0, notices);
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(notices.isEmpty()) << "a missing price does not stop the add";
+    EXPECT_EQ(lines->at(0).cost, 0.0);
+    EXPECT_EQ(lines->at(0).noPriceReason, catalogue::priceGapText(catalogue::PriceGap::SupplierDeleted));
+    EXPECT_TRUE(lines->at(1).noPriceReason.isEmpty());
 }
 
 TEST(PriceLines, APriceThatCannotBeReadStopsTheAdd)
 {
-    auto unitPrice = [](int, const catalogue::PriceOptions &) -> shell::Result<double> {
+    auto unitPrice = [](int, const catalogue::PriceOptions &) -> shell::Result<catalogue::UnitPrice> {
         return shell::Error(QStringLiteral("Ошибка базы данных «db101.sqlite»:\ndatabase is locked"));
     };
     Notices notices;

@@ -316,6 +316,17 @@ TEST_F(MenuWindowTest, EnterInTheOutputBoxAddsTheRecipeAndReturnsToTheRecipeTree
     EXPECT_EQ(menuNodes().selected()->parent()->text(0), menutest::kSoupBase);
     EXPECT_FALSE(control<QComboBox>("cboReal")->isEnabled());
     EXPECT_EQ(txtOut->text(), QStringLiteral("100"));
+
+    // A point typed is the decimal comma (as the keypad sends it), the editing keys work.
+    txtOut->setFocus();
+    txtOut->selectAll();
+    QTest::sendKeyEvent(QTest::Click, txtOut, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+    EXPECT_EQ(txtOut->text(), QString());
+    typeText(txtOut, QStringLiteral("12.5x"));
+    EXPECT_EQ(txtOut->text(), QStringLiteral("12,5"));
+    QTest::keyClick(txtOut, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+    EXPECT_TRUE(menuNodes().selected()->text(0).endsWith(QStringLiteral(" [12,5]"))) << menuNodes().selected()->text(0).toStdString();
 }
 
 TEST_F(MenuWindowTest, AddNeedsAPlaceInTheMenuAndARecipe)
@@ -527,6 +538,9 @@ TEST_F(MenuWindowTest, ASaveRefreshesTheDateListAndAnEntryLoadsTheMenuOfItsPoint
     EXPECT_EQ(menuNodes().nodeByKey(dishKey(1, 1))->text(0), menutest::kSoup + QStringLiteral(" [4,50] [100]"));
     EXPECT_NE(menuNodes().nodeByKey(dishKey(2, 2)), nullptr);
     EXPECT_EQ(menuNodes().selectedKey(), variantKey(1));
+    // The menu loaded is in sight: its variants and groups open.
+    for (const QString &key : {variantKey(1), variantKey(2), KeyedTree::keyOf(menuNodes().nodeByKey(dishKey(2, 2))->parent())})
+        EXPECT_TRUE(menuNodes().nodeByKey(key)->isExpanded()) << key.toStdString();
     EXPECT_EQ(control<QDateEdit>("dtpDate")->date(), QDate(2024, 2, 3));
     EXPECT_FALSE(control<QComboBox>("cboReal")->isEnabled());
     EXPECT_EQ(window->savedVariantNames(), (QStringList{QStringLiteral("Основное меню"), QStringLiteral("Банкетное меню")}));
@@ -703,6 +717,36 @@ TEST_F(MenuWindowTest, TheDishAddedIsInSightAndARemoveSelectsTheNextDish)
     selectMenu(dishKey(2, 38));
     QTest::mouseClick(control<QPushButton>("cmdDel"), Qt::LeftButton);
     EXPECT_EQ(menuNodes().selectedKey(), variantKey(2));
+}
+
+TEST_F(MenuWindowTest, ADishWithAProductWithoutAPriceIsMarkedWhenAddedAndWhenLoaded)
+{
+    data.main(u"DELETE FROM dt102 WHERE KodProd = 2"); // Морковь: no delivery left
+    control<QDateEdit>("dtpDate")->setDate(QDate(2024, 2, 3));
+    addRecipe(2, variantKey(1)); // Суп картофельный: картофель and морковь
+    addRecipe(1, variantKey(2), {}, 2); // Картофельное пюре: картофель only
+    auto expectMarked = [&] {
+        QTreeWidgetItem *soup = menuNodes().nodeByKey(dishKey(1, 1));
+        ASSERT_NE(soup, nullptr);
+        EXPECT_EQ(soup->text(0), menutest::kSoup + QStringLiteral(" [5,00] [200] [нет цены]"));
+        EXPECT_EQ(soup->toolTip(0), QStringLiteral("Нет цены:\n«Морковь свежий» — нет поставки"));
+        QTreeWidgetItem *puree = menuNodes().nodeByKey(dishKey(2, 2));
+        ASSERT_NE(puree, nullptr);
+        EXPECT_FALSE(puree->text(0).contains(QStringLiteral("нет цены"))) << puree->text(0).toStdString();
+        EXPECT_TRUE(puree->toolTip(0).isEmpty());
+    };
+    expectMarked();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "the tree tells, no box: " << dialogs.lastText().toStdString();
+
+    // A saved menu keeps only the costs; the load finds the reason again.
+    window->popup()->choose(MenuWindow::SaveItem);
+    dialogs.clear();
+    open();
+    QComboBox *dates = control<QComboBox>("cboMenu");
+    ASSERT_EQ(dates->count(), 1);
+    dates->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
+    expectMarked();
 }
 
 TEST_F(MenuWindowTest, ALongDishNameGivesWayToItsPriceAndShowsWholeAsItsTooltip)

@@ -3,6 +3,7 @@
 #include "WorkbookTestUtil.h"
 
 #include "platform/Workbook.h"
+#include "platform/WorkbookTemplates.h"
 #include "platform/WorkbookTextFit.h"
 #include "platform/WorkbookZip.h"
 
@@ -128,6 +129,26 @@ TEST_F(WorkbookLayoutTest, SheetsCopiedFromOneKeepItsLayoutAndItsNames)
     }
     EXPECT_LE(selected, 1);
     EXPECT_TRUE(parts.at("[Content_Types].xml").contains("/xl/worksheets/sheet4.xml"));
+}
+
+TEST_F(WorkbookLayoutTest, AColumnWidthSplitsTheColumnRangeHoldingItAndKeepsTheRest)
+{
+    const QString menu = dir.filePath(u"menucalc.xltx"_s);
+    ASSERT_TRUE(platform::writeDefaultTemplate(u"menucalc.xltx"_s, menu));
+    Workbook wb;
+    ASSERT_TRUE(wb.open(menu));
+    ASSERT_EQ(wb.columnWidth(6), 3); // C:H share one width
+    ASSERT_TRUE(wb.setColumnWidth(6, 10));  // inside the range
+    ASSERT_TRUE(wb.setColumnWidth(3, 5));   // at its edge
+    ASSERT_TRUE(wb.setColumnWidth(14, 20)); // beyond every range
+    ASSERT_TRUE(wb.setColumnWidth(12, 7));  // before that one
+    EXPECT_FALSE(wb.setColumnWidth(1, 0));
+    const Workbook back = saveAndReopen(wb);
+    const struct { int col; std::optional<double> width; } cases[] = {
+        {2, 34}, {3, 5}, {4, 3}, {5, 3}, {6, 10}, {7, 3}, {8, 3}, {9, 12}, {11, std::nullopt}, {12, 7}, {14, 20},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(back.columnWidth(c.col), c.width) << c.col;
 }
 
 TEST_F(WorkbookLayoutTest, ASheetWithATableIsNotCopied)

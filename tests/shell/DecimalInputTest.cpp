@@ -2,12 +2,15 @@
 // and what a paste brings is taken as a person means it.
 
 #include "QStringPrinter.h"
+#include "platform/ui/QtDialogs.h"
 #include "shell/widgets/DecimalInput.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +54,8 @@ TEST(DecimalInput, APointIsTheDecimalCommaAndOtherCharactersAreDropped)
         {u"-1x5 %", widgets::NumberSign::NonNegative, u"15"},
         {u"-5.5", widgets::NumberSign::Any, u"-5,5"},
         {u"1е5", widgets::NumberSign::Any, u"15"},
+        {u"1.2.3", widgets::NumberSign::NonNegative, u"1,23"}, // one decimal comma
+        {u"5-3", widgets::NumberSign::Any, u"53"},             // the minus leads
     };
     for (const auto &c : cases) {
         Box b(c.sign);
@@ -78,12 +83,12 @@ TEST(DecimalInput, EditingKeysWorkAsInAnyTextBox)
     EXPECT_EQ(b.box->text(), u"42,7"_s);
 
     // Copy and paste with the keys, which carry control characters.
-    b.box->selectAll();
+    b.box->setSelection(0, 2);
     press(b.box, Qt::Key_C, u"\x03"_s, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), u"42,7"_s);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"42"_s);
     press(b.box, Qt::Key_End, QString());
     press(b.box, Qt::Key_V, u"\x16"_s, Qt::ControlModifier);
-    EXPECT_EQ(b.box->text(), u"42,742,7"_s);
+    EXPECT_EQ(b.box->text(), u"42,742"_s);
 }
 
 TEST(DecimalInput, APastedTextIsCheckedLikeATypedOne)
@@ -98,6 +103,7 @@ TEST(DecimalInput, APastedTextIsCheckedLikeATypedOne)
         {u"1\u00a0234.5", u"1234,5"},
         {u"12 руб.", u"7"},                 // refused: the box keeps what it had
         {u"-3", u"7"},
+        {u"1,234.50", u"7"},                // two separators: no number
     };
     for (const auto &c : cases) {
         Box b;
@@ -107,6 +113,38 @@ TEST(DecimalInput, APastedTextIsCheckedLikeATypedOne)
         press(b.box, Qt::Key_V, u"\x16"_s, Qt::ControlModifier);
         EXPECT_EQ(b.box->text(), QString::fromUtf16(c.shown)) << QString::fromUtf16(c.pasted).toStdString();
     }
+}
+
+// The price correction asks through the program's input box: the same number box.
+TEST(DecimalInput, TheInputBoxForANumberTakesAPointAsTheComma)
+{
+    platform::QtDialogs dialogs;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto *edit = box->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), u"12,00"_s);
+        edit->selectAll();
+        press(edit, Qt::Key_Delete, u"\x7f"_s);
+        type(edit, u"14.8р"_s);
+        shown = edit->text();
+        box->accept();
+    });
+    EXPECT_EQ(dialogs.input(u"Корректировка цены"_s, u"Введите стоимость готового изделия:"_s, u"12,00"_s,
+                            platform::InputKind::Decimal),
+              u"14,8"_s);
+    EXPECT_EQ(shown, u"14,8"_s);
+
+    // Any other text is taken as typed.
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        type(box->findChild<QLineEdit *>(), u".A"_s);
+        box->accept();
+    });
+    EXPECT_EQ(dialogs.input(u"Меню"_s, u"Введите наименование:"_s, QString()), u".A"_s);
 }
 
 } // namespace

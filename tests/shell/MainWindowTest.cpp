@@ -101,9 +101,21 @@ TEST_F(MainWindowTest, EveryCommandOfTheMenuHasItsPicture)
     registerAll(w);
     for (const QString &name : kWindowItems + QStringList{u"about"_s})
         EXPECT_FALSE(w.menuItem(name)->icon().isNull()) << name.toStdString();
-    // The program's own picture stands in where the desktop's theme has none.
-    EXPECT_FALSE(widgets::ownCommandIcon(widgets::CommandIcon::Menu).pixmap(16, 16).isNull());
-    EXPECT_EQ(widgets::themeIconName(widgets::CommandIcon::About), u"help-about");
+    // A window without a picture of its own shows its item's in its frame.
+    w.openWindow(u"real"_s);
+    EXPECT_EQ(w.openedWindow(u"real"_s)->parentWidget()->windowIcon().cacheKey(), w.menuItem(u"real"_s)->icon().cacheKey());
+    // The program's own picture stands in where the desktop's theme has none: for every command
+    // and every button of the product card, at the sizes menus and buttons ask for.
+    QStringList names = {u"edit-find"_s, u"go-first"_s, u"go-previous"_s, u"go-next"_s, u"go-last"_s,
+                         u"list-add"_s, u"list-remove"_s, u"document-save"_s};
+    for (int i = 0; i <= int(widgets::CommandIcon::About); ++i)
+        names << widgets::themeIconName(widgets::CommandIcon(i));
+    EXPECT_EQ(names.last(), u"help-about");
+    for (const QString &name : std::as_const(names)) {
+        for (int size : {16, 24})
+            EXPECT_EQ(widgets::ownIcon(name).pixmap(size, size).size(), QSize(size, size)) << name.toStdString();
+    }
+    EXPECT_TRUE(widgets::ownIcon(u"no-such-icon"_s).isNull());
 }
 
 TEST_F(MainWindowTest, MenuHasEveryCaptionShortcutAndHiddenItem)

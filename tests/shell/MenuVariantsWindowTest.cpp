@@ -8,7 +8,7 @@
 
 #include <QListWidget>
 #include <QPointer>
-#include <QPushButton>
+#include <QToolButton>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -71,8 +71,8 @@ TEST_F(MenuVariants, OpensWithTheStoredNamesAndTheFirstSelected)
     EXPECT_EQ(w.list()->objectName(), u"lMenu");
     EXPECT_EQ(w.names(), (QStringList{u"A"_s, u"B"_s}));
     EXPECT_EQ(w.list()->currentRow(), 0);
-    auto *add = w.findChild<QPushButton *>(u"cmdAdd"_s);
-    auto *del = w.findChild<QPushButton *>(u"cmdDel"_s);
+    auto *add = w.findChild<QToolButton *>(u"cmdAdd"_s);
+    auto *del = w.findChild<QToolButton *>(u"cmdDel"_s);
     ASSERT_TRUE(add && del);
     EXPECT_EQ(add->text(), u"+");
     EXPECT_EQ(add->toolTip(), u"Добавить новую позицию");
@@ -108,7 +108,7 @@ TEST_F(MenuVariants, InsertKeyAppendsSelectsAndRewritesTheKeysInOrder)
     // A cancel changes nothing; an empty answer is refused and asked again.
     dialogs.inputAnswers = {QString(), std::nullopt};
     key(w, Qt::Key_Insert);
-    w.findChild<QPushButton *>(u"cmdAdd"_s)->click();
+    w.findChild<QToolButton *>(u"cmdAdd"_s)->click();
     EXPECT_EQ(dialogs.inputs.size(), 4);
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(w.names().size(), 3);
@@ -155,7 +155,7 @@ TEST_F(MenuVariants, DeleteAndBackspaceAskBeforeRemoving)
     EXPECT_EQ(storedVariants(), (QStringList{u"Menu1=A"_s, u"Menu2=D"_s}));
 
     dialogs.answers = {platform::Answer::Yes};
-    w.findChild<QPushButton *>(u"cmdDel"_s)->click(); // "-" is Backspace
+    w.findChild<QToolButton *>(u"cmdDel"_s)->click(); // "-" is Backspace
     EXPECT_EQ(w.names().size(), 1);
 
     // Other keys do nothing.

@@ -43,11 +43,19 @@ TEST(Numbers, MoneyRoundsTheDecimalValueHalfAwayFromZero)
         EXPECT_EQ(shell::formatAmount(c.value), QString::fromUtf16(c.text)) << c.value;
         EXPECT_EQ(shell::formatAmount(c.value), shell::formatAmount(shell::roundMoney(c.value))) << c.value;
     }
-    EXPECT_EQ(shell::roundDecimal(2.675, 2), 2.68);
-    EXPECT_EQ(shell::roundDecimal(0.0005, 3), 0.001);
-    EXPECT_EQ(shell::roundDecimal(-1.5, 0), -2.0);
     EXPECT_FALSE(std::signbit(shell::roundMoney(-0.001)));
     EXPECT_EQ(shell::roundMoney(1e308), 1e308);
+}
+
+TEST(Numbers, RoundDecimalHalvesAwayFromZeroAsTheDecimalReads)
+{
+    const struct { double value; int decimals; double rounded; } cases[] = {
+        {2.675, 2, 2.68}, {1.005, 2, 1.01}, {-0.125, 2, -0.13}, {0.285, 2, 0.29}, {1.0049999, 2, 1.0},
+        {12.3456, 3, 12.346}, {-2.5, 0, -3}, {-1.5, 0, -2}, {0.0005, 3, 0.001}, {0.1 + 0.2, 2, 0.3},
+        {-0.001, 2, 0}, {1234567.895, 2, 1234567.9},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shell::roundDecimal(c.value, c.decimals), c.rounded) << c.value;
 }
 
 } // namespace

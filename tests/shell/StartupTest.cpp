@@ -2,6 +2,7 @@
 // three files, the layout and variant names it hands on, the second-copy question and the error box.
 #include "QStringPrinter.h"
 #include "data/Cursor.h"
+#include "fixtures/EngineRoot.h"
 #include "fixtures/FixtureDb.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
@@ -79,6 +80,10 @@ TEST_F(Startup, DirWordSetsTheDataRootForTheRun)
         {{u"/FUNC"_s, u"DIR:/x"_s, u"-DIR:/y"_s}, nullptr}, // other words have no effect
         {{u"/DIR:/a"_s, u"/FUNC"_s, u"/DIR:/b"_s}, u"/b"},  // the last one wins
         {{u"/DIR:/a"_s, u"/DIR:"_s}, u"/a"},
+        // A server data root's URI is kept as it is, not taken for a relative folder.
+        {{u"/DIR:postgresql://кухня@db.example:5433/menu?sslmode=require"_s},
+         u"postgresql://кухня@db.example:5433/menu?sslmode=require"},
+        {{u"/dir:postgres:///menu?host=/run/postgresql"_s}, u"postgres:///menu?host=/run/postgresql"},
         {{}, nullptr},
     };
     for (const Case &c : cases) {
@@ -89,6 +94,58 @@ TEST_F(Startup, DirWordSetsTheDataRootForTheRun)
         }
     }
     EXPECT_EQ(parseCommandLine({u"/DIR:x"_s}, u"/"_s).dataRoot, u"/x"); // no double separator
+}
+
+// The desktop program on a server data root, named on its command line or in Data/Dir_book.
+TEST_F(Startup, AServerUriOpensTheServerDataRootAndAFailureNamesTheServerButNeverAPassword)
+{
+    SEBESTOY_SKIP_WITHOUT_SERVER();
+    auto server = testenv::EngineRoot::make(data::Engine::Postgres, 17);
+    ASSERT_TRUE(server);
+    const QString uri = server->dataRoot().serverUri;
+    platform::ScopedRecordingDialogs dialogs;
+    for (const bool fromSettings : {false, true}) {
+        SCOPED_TRACE(fromSettings ? "Data/Dir_book" : "/DIR:");
+        std::optional<StartupResult> started;
+        if (fromSettings) {
+            m_settings.setText(u"Data"_s, u"Dir_book"_s, uri);
+            started = runStartup({u"sebestoy"_s}, m_options);
+        } else {
+            started = start(uri);
+        }
+        ASSERT_TRUE(started) << dialogs.lastText().toStdString();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
+        EXPECT_EQ(started->dataRoot().serverUri, uri);
+        ASSERT_TRUE(started->store->isServer());
+        EXPECT_EQ(started->store->recipes().codeOffset(), 17);
+        EXPECT_TRUE(started->store->templates().onServer()) << "every kitchen prints the server's forms";
+        EXPECT_TRUE(started->store->templates().read(u"calc.xltx"_s));
+    }
+    m_settings.remove(u"Data"_s, u"Dir_book"_s);
+
+    struct Case
+    {
+        QString uri;
+        QString shown;     // the message holds it
+        QString neverShown;
+    };
+    const QString name = server->server()->name();
+    const QString missing = QString(uri).replace(name, name + u"_none"_s); // no such database
+    const Case cases[] = {
+        {u"postgresql://повар:секрет@db.example/menu"_s, u".pgpass"_s, u"секрет"_s},
+        {missing, u"Не удалось подключиться к серверу базы данных «"_s + missing + u'»', QString()},
+    };
+    for (const Case &c : cases) {
+        dialogs.clear();
+        EXPECT_FALSE(start(c.uri)) << c.uri.toStdString();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString text = dialogs.messages.first().text;
+        EXPECT_TRUE(text.contains(c.shown)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(u"\nStart_UP\nMain\nКод: 0"_s)) << text.toStdString();
+        if (!c.neverShown.isEmpty()) {
+            EXPECT_FALSE(text.contains(c.neverShown)) << text.toStdString();
+        }
+    }
 }
 
 TEST_F(Startup, DefaultDataRootIsBesideTheProgramWhenThatFolderExists)

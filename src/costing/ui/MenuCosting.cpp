@@ -2,6 +2,7 @@
 
 #include "costing/CardSettings.h"
 #include "costing/PriceCorrection.h"
+#include "costing/ui/CostHistoryItem.h"
 #include "costing/ui/ExportProgressDialog.h"
 #include "data/DataStore.h"
 #include "menu/MenuWindow.h"
@@ -65,6 +66,7 @@ void MenuCosting::runExport(ExportCommand command, bool pdf)
         ctx.pdf = pdf;
         report = command(ctx);
     }
+    m_window->showStatusMessage(report.statusText);
     menu::showNotices(report.notices);
 }
 
@@ -73,7 +75,10 @@ void MenuCosting::correctPrice()
     const MenuTreeView view = treeView();
     const PriceCorrection corrected =
         costing::correctPrice(m_window->composition(), view, readCardUnit(m_settings, m_store.units()),
-                              [](const PriceQuestion &q) { return platform::dialogs().input(q.title, q.prompt, q.proposed); });
+                              [](const PriceQuestion &q) {
+                                  return platform::dialogs().input(q.title, q.prompt, q.proposed,
+                                                                   platform::InputKind::Decimal);
+                              });
     menu::showNotices(corrected.notices);
     if (!corrected.changed)
         return;
@@ -86,6 +91,7 @@ menu::MenuWindow *createMenuWindow(data::DataStore &store, shell::SettingsStore 
 {
     auto *window = new menu::MenuWindow(store, settings);
     new MenuCosting(window, store, settings);
+    attachCostHistory(window, store, settings);
     return window;
 }
 

@@ -5,7 +5,8 @@
 #include "data/UnitRepository.h"
 #include "shell/Numbers.h"
 #include "shell/SettingsStore.h"
-#include "shell/TextHelpers.h"
+#include "shell/widgets/CloseOnEscape.h"
+#include "shell/widgets/DecimalInput.h"
 #include "shell/widgets/ErrorBox.h"
 #include "shell/widgets/TextBoxHelpers.h"
 
@@ -15,7 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -44,6 +44,7 @@ SettingsWindow::SettingsWindow(shell::SettingsStore &settings, data::UnitReposit
     setObjectName(u"frmFeat"_s);
     setWindowTitle(u"Настройки"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    widgets::closeOnEscape(this); // every change is stored at once: nothing is in progress
 
     auto *layout = new QVBoxLayout(this);
 
@@ -72,6 +73,7 @@ SettingsWindow::SettingsWindow(shell::SettingsStore &settings, data::UnitReposit
     m_globalMarkupEdit->setObjectName(u"GlobalNac"_s);
     m_globalMarkupEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_globalMarkupEdit->setMaximumWidth(100);
+    widgets::makeDecimalInput(m_globalMarkupEdit);
     markupLabel->setBuddy(m_globalMarkupEdit);
     m_globalMarkupSpinner = new UpDown(this);
     m_globalMarkupSpinner->setObjectName(u"UpDown1"_s);
@@ -287,7 +289,7 @@ void SettingsWindow::stepGlobalMarkup(int delta)
     double v = shell::parseNumber(m_globalMarkupEdit->text(), &ok);
     if (!ok)
         v = 0;
-    m_globalMarkupEdit->setText(QString::number(m_globalMarkupSpinner->stepFrom(v, delta)));
+    m_globalMarkupEdit->setText(shell::formatNumber(m_globalMarkupSpinner->stepFrom(v, delta)));
     m_globalMarkupEdit->setFocus(Qt::OtherFocusReason);
     widgets::selectAllText();
     storeGlobalMarkup();
@@ -321,15 +323,6 @@ bool SettingsWindow::eventFilter(QObject *watched, QEvent *e)
         case QEvent::FocusOut:
             formatGlobalMarkup();
             break;
-        case QEvent::KeyPress: {
-            const QString typed = static_cast<QKeyEvent *>(e)->text();
-            if (!typed.isEmpty()) {
-                const int code = typed.front().unicode();
-                if (code != 0x7f && !shell::isNumericKey(code))
-                    return true;
-            }
-            break;
-        }
         default:
             break;
         }

@@ -1,7 +1,10 @@
 #include "platform/ui/QtDialogs.h"
 
+#include "shell/widgets/DecimalInput.h"
+
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace platform {
@@ -59,15 +62,22 @@ Answer QtDialogs::message(const QString &title, const QString &text, Icon icon, 
     }
 }
 
-std::optional<QString> QtDialogs::input(const QString &title, const QString &prompt,
-                                        const QString &proposed)
+std::optional<QString> QtDialogs::input(const QString &title, const QString &prompt, const QString &proposed,
+                                        InputKind kind)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
-                                               QLineEdit::Normal, proposed, &ok);
-    if (!ok)
+    QInputDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("inputBox"));
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(proposed);
+    if (kind == InputKind::Decimal) {
+        if (auto *edit = box.findChild<QLineEdit *>())
+            widgets::makeDecimalInput(edit);
+    }
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 } // namespace platform

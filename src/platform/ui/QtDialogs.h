@@ -11,8 +11,8 @@ class QtDialogs final : public Dialogs
 public:
     Answer message(const QString &title, const QString &text, Icon icon, Buttons buttons,
                    std::optional<Answer> defaultButton = std::nullopt) override;
-    std::optional<QString> input(const QString &title, const QString &prompt,
-                                 const QString &proposed) override;
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &proposed,
+                                 InputKind kind = InputKind::Text) override;
 };
 
 } // namespace platform

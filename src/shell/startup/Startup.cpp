@@ -15,6 +15,14 @@ QString joinPath(const QString &folder, const QString &name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
+// A folder, or a server data root named by its URI (the folder then stays empty).
+void setLocation(data::DataRoot &root, const QString &location)
+{
+    const data::DataRoot at = data::DataRoot::at(location);
+    root.folder = at.folder;
+    root.serverUri = at.serverUri;
+}
+
 } // namespace
 
 QString userDataRoot()
@@ -31,7 +39,7 @@ QString defaultDataRoot(const QString &programFolder)
 data::DataRoot readPaths(const SettingsStore &settings, const QString &programFolder)
 {
     data::DataRoot root;
-    root.folder = settings.dataRootFolder(defaultDataRoot(programFolder));
+    setLocation(root, settings.dataRootFolder(defaultDataRoot(programFolder)));
     root.dbSubfolder = settings.dbSubfolder();
     root.templatesSubfolder = settings.templatesSubfolder();
     root.files.main = settings.mainFile();
@@ -56,7 +64,12 @@ CommandLine parseCommandLine(const QStringList &words, const QString &programFol
     for (const QString &word : words) {
         if (word.size() <= prefix.size() || !word.startsWith(prefix, Qt::CaseInsensitive))
             continue;
-        QString path = QDir::fromNativeSeparators(word.mid(prefix.size()));
+        QString path = word.mid(prefix.size());
+        if (data::isServerLocation(path)) {
+            line.dataRoot = path.trimmed();
+            continue;
+        }
+        path = QDir::fromNativeSeparators(path);
         if (!QDir::isAbsolutePath(path))
             path = joinPath(programFolder, path);
         if (path.size() > 1 && path.endsWith(u'/'))
@@ -70,8 +83,8 @@ DataRootInForce dataRootInForce(const SettingsStore &settings, const QStringList
 {
     DataRootInForce here;
     here.root = readPaths(settings, programFolder);
-    if (std::optional<QString> folder = parseCommandLine(words, programFolder).dataRoot) {
-        here.root.folder = *folder;
+    if (std::optional<QString> location = parseCommandLine(words, programFolder).dataRoot) {
+        setLocation(here.root, *location);
         here.origin = DataRootInForce::Origin::CommandLine;
     } else if (settings.hasDataRootFolder()) {
         here.origin = DataRootInForce::Origin::Settings;
@@ -81,6 +94,8 @@ DataRootInForce dataRootInForce(const SettingsStore &settings, const QStringList
 
 Status checkDatabases(const data::DataRoot &root)
 {
+    if (root.isServer())
+        return {}; // the opening tells whether the server holds the data
     for (data::DbFile f : {data::DbFile::Main, data::DbFile::Products, data::DbFile::BlList}) {
         if (!QFileInfo(root.dbPath(f)).isFile())
             return Error(u"Нет полного комплекта баз"_s, root.dbPath(f));

@@ -27,13 +27,14 @@ QString userDataRoot();
 QString defaultDataRoot(const QString &programFolder);
 
 // The data root, its folders and the file and table names the settings give (Data/Dir_book
-// with defaultDataRoot() as its default, and the other names of SettingsStore). Writes nothing.
+// with defaultDataRoot() as its default, and the other names of SettingsStore). Data/Dir_book
+// may hold a server URI instead of a folder. Writes nothing.
 data::DataRoot readPaths(const SettingsStore &settings, const QString &programFolder);
 
 // What the desktop program's command line asks for. The data root is that of the last word that
-// begins with "/DIR:" in any case and has more after it: an absolute path is kept, a relative
-// one is taken from the program folder, one trailing "/" is removed. Every other word has no
-// effect. Nothing is stored.
+// begins with "/DIR:" in any case and has more after it: a server URI (postgresql://...) is kept
+// as it is; of a folder, an absolute path is kept, a relative one is taken from the program
+// folder, one trailing "/" is removed. Every other word has no effect. Nothing is stored.
 struct CommandLine
 {
     std::optional<QString> dataRoot;
@@ -51,7 +52,7 @@ struct DataRootInForce
 DataRootInForce dataRootInForce(const SettingsStore &settings, const QStringList &words, const QString &programFolder);
 
 // Ok when the three database files exist in the database folder; else "Нет полного комплекта
-// баз", about the first file that is missing.
+// баз", about the first file that is missing. A server root is checked when it is opened.
 Status checkDatabases(const data::DataRoot &root);
 
 // The six layout keys of section ШаблонМеню; a value that is not a number (or not "True" or

@@ -56,8 +56,9 @@ std::optional<StartupResult> runStartup(const QStringList &arguments, const Star
         return std::nullopt;
     }
     started->instanceLock = std::move(lock.file);
-    // Transitional: the old cursor and app state, for the windows that still read them.
-    if (!openLegacyConnections(*started))
+    // Transitional: the old cursor and app state, for the windows that still read them. It
+    // opens files only; on a server root every window works through the repositories.
+    if (!started->dataRoot().isServer() && !openLegacyConnections(*started))
         return std::nullopt;
     return std::move(started.value());
 }

@@ -190,6 +190,9 @@ QWidget *MainWindow::openWindow(const QString &itemName)
     QWidget *window = factory();
     if (!window)
         return nullptr;
+    // A window without a picture of its own shows its menu item's in its frame.
+    if (!window->testAttribute(Qt::WA_SetWindowIcon))
+        window->setWindowIcon(m_items.value(itemName)->icon());
     m_open.insert(itemName, showChild(window));
     return window;
 }

@@ -5,11 +5,12 @@
 #include "shell/VariantNames.h"
 #include "shell/widgets/CommandIcons.h"
 #include "shell/widgets/CloseOnEscape.h"
+#include "shell/widgets/SquareButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,15 +25,9 @@ MenuVariantsWindow::MenuVariantsWindow(SettingsStore &settings, NamesSaved names
     setWindowIcon(widgets::commandIcon(widgets::CommandIcon::MenuVariants));
     widgets::closeOnEscape(this); // every change is saved at once: nothing is in progress
 
-    m_addButton = new QPushButton(u"+"_s, this);
-    m_addButton->setObjectName(u"cmdAdd"_s);
-    m_addButton->setToolTip(u"Добавить новую позицию"_s);
-    m_addButton->setFixedSize(24, 24);
-    m_deleteButton = new QPushButton(u"-"_s, this);
-    m_deleteButton->setObjectName(u"cmdDel"_s);
-    m_deleteButton->setToolTip(u"Удалить выделенное"_s);
-    m_deleteButton->setFixedSize(24, 24);
-    for (QPushButton *b : {m_addButton, m_deleteButton})
+    m_addButton = widgets::squareButton(this, u"cmdAdd"_s, u"+"_s, u"Добавить новую позицию"_s, u"list-add"_s);
+    m_deleteButton = widgets::squareButton(this, u"cmdDel"_s, u"-"_s, u"Удалить выделенное"_s, u"list-remove"_s);
+    for (QToolButton *b : {m_addButton, m_deleteButton})
         b->setFocusPolicy(Qt::NoFocus); // the list keeps the keys
 
     m_list = new QListWidget(this);
@@ -52,8 +47,8 @@ MenuVariantsWindow::MenuVariantsWindow(SettingsStore &settings, NamesSaved names
     layout->addLayout(buttons);
     layout->addWidget(m_list, 1);
 
-    connect(m_addButton, &QPushButton::clicked, this, &MenuVariantsWindow::addVariant);
-    connect(m_deleteButton, &QPushButton::clicked, this, &MenuVariantsWindow::deleteSelected);
+    connect(m_addButton, &QToolButton::clicked, this, &MenuVariantsWindow::addVariant);
+    connect(m_deleteButton, &QToolButton::clicked, this, &MenuVariantsWindow::deleteSelected);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { renameSelected(); });
 
     m_list->addItems(m_settings.menuVariantNames());

@@ -13,7 +13,7 @@
 #include <optional>
 
 class QListWidget;
-class QPushButton;
+class QToolButton;
 
 namespace shell {
 
@@ -48,8 +48,8 @@ private:
     SettingsStore &m_settings;
     NamesSaved m_namesSaved;
     QListWidget *m_list = nullptr;
-    QPushButton *m_addButton = nullptr;
-    QPushButton *m_deleteButton = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_deleteButton = nullptr;
 };
 
 } // namespace shell

@@ -15,9 +15,9 @@ QValidator::State DecimalValidator::validate(QString &input, int &pos) const
         const QChar c = input.at(i);
         if (c >= u'0' && c <= u'9')
             accepted += c;
-        else if (c == u',' || c == u'.')
+        else if ((c == u',' || c == u'.') && !accepted.contains(u','))
             accepted += u',';
-        else if ((c == u'-' || c == u'\u2212') && m_sign == NumberSign::Any)
+        else if ((c == u'-' || c == u'\u2212') && m_sign == NumberSign::Any && accepted.isEmpty())
             accepted += u'-';
         else if (c.isSpace()) {
             if (i < pos)

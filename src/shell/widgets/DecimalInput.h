@@ -1,7 +1,7 @@
 #pragma once
-// A text box for a number with a fraction, as people type and paste one: digits and the
-// decimal comma, a "." taken as the comma and shown as one, a minus sign where the number may
-// be negative. Anything else is refused, whether typed or pasted; blanks (a group separator, the
+// A text box for a number with a fraction, as people type and paste one: digits and one
+// decimal comma, a "." taken as the comma and shown as one, a leading minus sign where the
+// number may be negative. Anything else is refused, whether typed or pasted; blanks (a group separator, the
 // line end a copied spreadsheet cell brings) are dropped. Editing keys are the box's own, so
 // Delete, Backspace, the arrows, Home/End, copy and paste work as in any text box.
 

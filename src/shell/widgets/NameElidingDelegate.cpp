@@ -73,7 +73,9 @@ bool NameElidingDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, 
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         if (fittedText(opt.text, opt.fontMetrics, textWidth(opt)) != opt.text) {
-            QToolTip::showText(event->globalPos(), opt.text, view);
+            // The whole text, and the node's own tooltip under it.
+            const QString own = index.data(Qt::ToolTipRole).toString();
+            QToolTip::showText(event->globalPos(), own.isEmpty() ? opt.text : opt.text + u'\n' + own, view);
             return true;
         }
     }
