@@ -46,8 +46,6 @@ public:
     bool use(Scale s);
     const QString &error() const { return m_error; }
     const RootFacts &facts() const { return *m_facts; }
-    // The data of the root in use (after use()).
-    data::DataStore &store() { return *m_store; }
     QString rootPath(Scale s);
 
     // The start-up of the desktop program on the root of `s`: settings, command line, the three
