@@ -32,6 +32,7 @@
 #include <QStyle>
 #include <QTextStream>
 #include <QFile>
+#include <QGraphicsView>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -706,7 +707,8 @@ void nextProductSql(benchmark::State &state)
 }
 
 // What a move repaints, repainted without the move: the rows of the three grids, the name boxes,
-// the code and position, the seasonal box and the title bar with the product's name. The floor of
+// the code and position, the seasonal box, the delivery prices' chart and the title bar with the
+// product's name. The floor of
 // the move beside its bare SQL: the program cannot show the next product without painting it.
 void nextProductRepaint(benchmark::State &state)
 {
@@ -723,8 +725,12 @@ void nextProductRepaint(benchmark::State &state)
         if (auto *w = card->findChild<QWidget *>(QString::fromLatin1(name)))
             changing << w;
     }
+    const qsizetype named = changing.size();
+    // The delivery prices' chart, where the card shows one.
+    for (QGraphicsView *chart : card->findChildren<QGraphicsView *>())
+        changing << chart->viewport();
     QWidget *frame = card->parentWidget();
-    if (changing.size() != 8 || !frame) {
+    if (named != 8 || !frame) {
         state.SkipWithError("the card's grids, boxes or frame not found");
         return;
     }
