@@ -6,14 +6,11 @@
 #include "catalogue/UnitPriceLookup.h"
 #include "costing/ui/MenuCosting.h"
 #include "costing/ui/SettingsWindow.h"
-#include "data/Cursor.h"
 #include "data/Connection.h"
 #include "data/DataRootCopy.h"
 #include "data/DataStore.h"
 #include "data/ServerSchema.h"
 #include "menu/MenuWindow.h"
-#include "shell/AppState.h"
-#include "shell/Settings.h"
 #include "shell/SettingsStore.h"
 #include "shell/ui/DesktopStartup.h"
 #include "shell/ui/MainWindow.h"
@@ -127,9 +124,10 @@ Env::Env()
     m_outputFolder = m_scratch + u"/out"_s;
     QDir().mkpath(m_outputFolder);
     QDir().mkpath(m_scratch + u"/settings"_s);
-    shell::setSettingsFolder(m_scratch + u"/settings"_s);
-    shell::Param_Save(shell::SectionDocuments, u"Output_Folder"_s, m_outputFolder);
-    shell::Param_Save(shell::SectionDocuments, u"Open_Documents"_s, u"False"_s);
+    shell::SettingsStore::useFolder(m_scratch + u"/settings"_s);
+    shell::SettingsStore settings;
+    settings.setOutputFolder(m_outputFolder);
+    settings.setOpenDocuments(false);
     platform::setDialogs(&m_dialogs);
 }
 
@@ -243,8 +241,6 @@ bool Env::startProgram(Scale s)
     m_running = false;
     m_prices.reset();
     m_store.reset();
-    data::DB_Init();
-    shell::resetAppState();
     shell::StartupOptions options;
     options.programFolder = m_scratch;
     options.lockFilePath = m_scratch + u"/sebestoy.lock"_s;
@@ -300,17 +296,13 @@ void Env::shutdown()
     forget();
     m_prices.reset();
     m_store.reset();
-    data::DB_Init();
     platform::setDialogs(nullptr);
 }
 
 std::unique_ptr<shell::MainWindow> Env::makeMainWindow()
 {
     auto window = std::make_unique<shell::MainWindow>();
-    window->registerWindow(u"Rename_Menu"_s, [] {
-        static shell::SettingsStore settings;
-        return new shell::MenuVariantsWindow(settings);
-    });
+    window->registerWindow(u"Rename_Menu"_s, [this] { return new shell::MenuVariantsWindow(*m_settings); });
     window->registerWindow(u"menu"_s, [this] { return costing::createMenuWindow(*m_store, *m_settings); });
     window->registerWindow(u"Feat_Sys"_s, [this] { return new costing::SettingsWindow(*m_settings, m_store->units()); });
     window->registerWindow(u"base_prod"_s, [this] { return new catalogue::ProductCardWindow(*m_store, *m_settings); });

@@ -1,11 +1,12 @@
 #include "LargeRoot.h"
 
-#include "data/Cursor.h"
+#include "data/DataRoot.h"
 #include "data/Schema.h"
+#include "data/SqlIdentifier.h"
 #include "data/Transaction.h"
 #include "platform/WorkbookTemplates.h"
-#include "shell/AppState.h"
-#include "shell/Helpers.h"
+#include "shell/RecipeText.h"
+#include "shell/TextHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -359,7 +360,7 @@ bool writeRecipes(QSqlDatabase &db, const RootFacts &facts, const data::TableNam
 {
     const RootSizes &s = facts.sizes();
     const int k = RootFacts::codeOffset();
-    auto enc = [k](const QString &text) { return shell::encodeText(text, k); };
+    auto enc = [k](const QString &text) { return shell::encodeRecipeText(text, k); };
     // Product names are encoded once: the lines of 20,000 recipes repeat them.
     std::vector<QString> shortEnc(size_t(s.products) + 1), fullEnc(size_t(s.products) + 1),
         codeEnc(size_t(s.products) + 1);
@@ -445,7 +446,7 @@ bool writeMenus(QSqlDatabase &db, const RootFacts &facts, const data::TableNames
                     const int b = 1 + (j + v) % RootFacts::kBases;
                     const std::vector<int> &pool = twelve[size_t(b)];
                     const int r = pool[h(s.seed, TagMenu, std::uint64_t(t), std::uint64_t(v), std::uint64_t(j)) % pool.size()];
-                    const double out = shell::SumParts(recipeOutput(s, b, r));
+                    const double out = shell::sumParts(recipeOutput(s, b, r)).value_or(0.0);
                     const double kol = j % 15 == 0 ? 10.0 : 0.0;
                     for (const RecipeLine &l : recipeLines(facts, b, r)) {
                         const Delivery d = deliveryOf(l.code, s);
@@ -572,19 +573,19 @@ int RootFacts::recipeWithLines(int b, int lines, int n) const
 bool generateLargeRoot(const QString &dataRoot, const RootSizes &sizes, QString *error, void (*log)(const QString &))
 {
     const RootFacts facts(sizes);
-    const shell::AppState defaults;
+    const data::DataRoot defaults;
     const data::TableNames names;
     QDir root(dataRoot);
     if (root.exists()) {
         *error = u"the folder exists already: "_s + dataRoot;
         return false;
     }
-    if (!QDir().mkpath(dataRoot + u'/' + defaults.dbSubfolder) || !QDir().mkpath(dataRoot + u'/' + defaults.templatesFolder)) {
+    if (!QDir().mkpath(dataRoot + u'/' + defaults.dbSubfolder) || !QDir().mkpath(dataRoot + u'/' + defaults.templatesSubfolder)) {
         *error = u"cannot create "_s + dataRoot;
         return false;
     }
     for (const QString &t : platform::defaultTemplateNames()) {
-        if (!platform::writeDefaultTemplate(t, dataRoot + u'/' + defaults.templatesFolder + u'/' + t, error))
+        if (!platform::writeDefaultTemplate(t, dataRoot + u'/' + defaults.templatesSubfolder + u'/' + t, error))
             return false;
     }
     const QString db = dataRoot + u'/' + defaults.dbSubfolder + u'/';
@@ -592,21 +593,21 @@ bool generateLargeRoot(const QString &dataRoot, const RootSizes &sizes, QString 
     timer.start();
 
     {
-        OwnConnection c(db + defaults.prodBaseFile);
+        OwnConnection c(db + defaults.files.products);
         if (!c.open(error) || !data::createSchema(c.db(), data::DbFile::Products, names, error)
             || !writeProducts(c.db(), sizes, names, error))
             return false;
     }
     say(log, u"products: %1 ms"_s.arg(timer.elapsed()));
     {
-        OwnConnection c(db + defaults.blBaseFile);
+        OwnConnection c(db + defaults.files.recipeBases);
         if (!c.open(error) || !data::createSchema(c.db(), data::DbFile::BlList, names, error)
             || !writeRecipes(c.db(), facts, names, error))
             return false;
     }
     say(log, u"recipe bases: %1 ms"_s.arg(timer.elapsed()));
     {
-        OwnConnection c(db + defaults.mainBaseFile);
+        OwnConnection c(db + defaults.files.main);
         if (!c.open(error) || !data::createSchema(c.db(), data::DbFile::Main, names, error)
             || !writeMainTables(c.db(), sizes, names, error))
             return false;

@@ -24,7 +24,7 @@ struct RootSizes
     int priceRows = 60000;     // one delivery row per product, the rest mark-up rules
     int pointsOfSale = 20;
     // Two bases, each recipe with 8 to 16 product lines. 9,999 is the most a base can show: the
-    // tree keys carry the recipe number in four digits (Pad4), so a 10,000th recipe is refused.
+    // tree keys carry the recipe number in four digits (pad4), so a 10,000th recipe is refused.
     int recipesPerBase = 9999;
     int days = 1826;           // five years of daily menus
     int variants = 3;

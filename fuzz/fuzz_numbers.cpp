@@ -1,9 +1,9 @@
-// The number readers: outputs such as "150/50" (SumPartsChecked, SumParts), numbers typed or
+// The number readers: outputs such as "150/50" (sumParts), numbers typed or
 // stored (parseNumber), and the formatting that must read back; the key and month helpers that
 // take stored text.
 #include "FuzzSupport.h"
 
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 
 #include <QRegularExpression>
@@ -31,25 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(again, "formatAmount reads back");
     }
 
-    const std::optional<double> sum = shell::SumPartsChecked(text);
+    const std::optional<double> sum = shell::sumParts(text);
     if (sum) {
         FUZZ_CHECK(std::isfinite(*sum), "a sum of parts is finite");
-        FUZZ_CHECK(shell::SumParts(text) == *sum, "SumParts agrees");
         // A text without separators is its own value.
         if (!text.contains(u'/') && !text.contains(u'\\'))
             FUZZ_CHECK(ok && *sum == v, "one part: its own value");
-    } else {
-        FUZZ_CHECK(shell::SumParts(text) == 0.0, "a bad output sums to 0");
     }
 
     // Keys and months as stored texts give them: never a crash, months only 1..12.
-    (void)shell::FirstNumOfKey(text);
-    (void)shell::LastNumOfKey(text);
-    const QString month = shell::Month_Str(QVariant(text), size > 0 && (data[0] & 1), size > 0 && (data[0] & 2));
+    (void)shell::firstNumberOfKey(text);
+    (void)shell::lastNumberOfKey(text);
     bool isMonth = false;
     const int m = text.trimmed().toInt(&isMonth);
+    const QString month = isMonth ? shell::monthName(m, size > 0 && (data[0] & 2) ? shell::MonthForm::Genitive : shell::MonthForm::Nominative,
+                                                     size > 0 && (data[0] & 1) ? shell::LetterCase::Capitalised : shell::LetterCase::Lower)
+                                  : QString();
     FUZZ_CHECK(month.isEmpty() == !(isMonth && m >= 1 && m <= 12), "month names for 1..12 only");
     for (const QChar c : text)
-        (void)shell::IsNumKey(c.unicode());
+        (void)shell::isNumericKey(c.unicode());
     return 0;
 }

@@ -9,7 +9,6 @@
 #include "menu/MenuWindow.h"
 #include "platform/ui/QtDialogs.h"
 #include "shell/SettingsStore.h"
-#include "shell/startup/LegacyStartup.h"
 #include "shell/ui/DesktopStartup.h"
 #include "shell/ui/ExitAfterStart.h"
 #include "shell/ui/MainWindow.h"
@@ -57,7 +56,6 @@ int main(int argc, char **argv)
     window.registerWindow(u"Rename_Menu"_s, [&settings, &started] {
         return new shell::MenuVariantsWindow(settings, [&started](const QStringList &names) {
             started->menuVariantNames = names;
-            shell::updateLegacyMenuVariantNames(names); // transitional: for code that still reads them there
         });
     });
     window.registerWindow(u"menu"_s, [&] { return costing::createMenuWindow(store, settings); });

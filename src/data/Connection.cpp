@@ -20,8 +20,6 @@ namespace data {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-
 QString newConnectionName()
 {
     static std::atomic<int> counter{0};

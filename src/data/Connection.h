@@ -21,6 +21,9 @@ struct pg_conn;
 
 namespace data {
 
+// How long a statement on an SQLite file waits for another copy's lock before it fails.
+constexpr int kBusyTimeoutMs = 5000;
+
 // What the connected role may do with one table of the server (read once when connected).
 struct TablePrivileges
 {

@@ -2,8 +2,6 @@
 
 #include "data/Connection.h"
 
-#include "shell/AppState.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -35,7 +33,7 @@ QString engineReason(const QString &path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
         db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(kBusyTimeoutMs));
         if (!db.open()) {
             reason = db.lastError().text();
         } else {
@@ -97,11 +95,6 @@ ProbeResult probeDatabaseFile(const QString &path)
 QString importCommandText()
 {
     return u"sebestoy-cli import КАТАЛОГ_MDB КОРЕНЬ_ДАННЫХ"_s;
-}
-
-QString openFailureText(const QString &path, const ProbeResult &probe)
-{
-    return openFailureText(path, probe, shell::appState().dataRoot);
 }
 
 QString openFailureText(const QString &path, const ProbeResult &probe, const QString &dataRoot)

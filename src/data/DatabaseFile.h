@@ -1,7 +1,7 @@
 #pragma once
 // What a database file is before the program opens it: a usable SQLite file, a file of the old
-// Access format, or something the engine refuses (with its reason). Used by DB_Open and by the
-// start-up, which ends the program with this message when a file cannot be opened.
+// Access format, or something the engine refuses (with its reason). Used by the opening of a
+// data root, which ends the start-up with this message when a file cannot be opened.
 
 #include <QString>
 
@@ -17,9 +17,8 @@ struct ProbeResult
 // Reads the header and asks the engine to read the schema; changes nothing in the file.
 ProbeResult probeDatabaseFile(const QString &path);
 
-// The message shown when `path` cannot be opened: for an Access file it names the import command.
-QString openFailureText(const QString &path, const ProbeResult &probe);
-// The same, with `dataRoot` as the example of where the converted files would go.
+// The message shown when `path` cannot be opened: for an Access file it names the import command,
+// with `dataRoot` as the example of where the converted files would go.
 QString openFailureText(const QString &path, const ProbeResult &probe, const QString &dataRoot);
 
 // The command that converts old Access files.

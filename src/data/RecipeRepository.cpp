@@ -1,7 +1,7 @@
 #include "data/RecipeRepository.h"
 
 #include "data/RecipeColumns.h"
-#include "shell/Helpers.h"
+#include "shell/RecipeText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,17 +9,12 @@ namespace data {
 
 QString RecipeRepository::encode(const QString &text) const
 {
-    return shell::encodeText(text, m_offset);
+    return shell::encodeRecipeText(text, m_offset);
 }
 
 std::optional<QString> RecipeRepository::decode(const QString &encoded)
 {
-    int errorNumber = 0;
-    if (std::optional<QString> text = shell::decodeText(encoded, m_offset, &errorNumber))
-        return text;
-    if (m_badText && m_badText(errorNumber))
-        return QString();
-    return std::nullopt;
+    return shell::decodeRecipeText(encoded, m_offset, [this](int errorNumber) { return m_badText && m_badText(errorNumber); });
 }
 
 shell::Error RecipeRepository::badTextError(const QString &table) const

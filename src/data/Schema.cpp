@@ -2,7 +2,6 @@
 
 #include "data/Connection.h"
 #include "data/Database.h"
-#include "shell/AppState.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -357,20 +356,6 @@ IndexDef savedMenuIndex(const QString &menuTable)
     return indexOn(menuTable, {u"Date"_s, u"ID_Real"_s, u"NameMenu"_s});
 }
 
-TableNames TableNames::fromAppState(const shell::AppState &state)
-{
-    TableNames n;
-    n.suppliers = state.suppliersTable;
-    n.price = state.priceTable;
-    n.real = state.realTable;
-    n.nakl = state.naklTable;
-    n.edi = state.ediTable;
-    n.menu = state.menuTable;
-    n.products = state.productsTable;
-    n.blBases = state.blBasesTable;
-    return n;
-}
-
 QStringList recipeColumns()
 {
     QStringList cols;
@@ -464,17 +449,6 @@ QList<TableDef> schemaTables(DbFile file, const TableNames &names)
         break;
     }
     return tables;
-}
-
-std::optional<DbFile> dbFileKind(const QString &fileName, const shell::AppState &state)
-{
-    if (fileName.compare(state.mainBaseFile, Qt::CaseInsensitive) == 0)
-        return DbFile::Main;
-    if (fileName.compare(state.prodBaseFile, Qt::CaseInsensitive) == 0)
-        return DbFile::Products;
-    if (fileName.compare(state.blBaseFile, Qt::CaseInsensitive) == 0)
-        return DbFile::BlList;
-    return std::nullopt;
 }
 
 shell::Status createSchema(Database &db, DbFile file, const TableNames &names)

@@ -11,10 +11,6 @@
 
 #include "shell/Result.h"
 
-namespace shell {
-struct AppState;
-}
-
 namespace data {
 
 class Database;
@@ -31,8 +27,6 @@ struct TableNames
     QString menu = QStringLiteral("Menu");
     QString products = QStringLiteral("dt010");
     QString blBases = QStringLiteral("Base_ID");
-
-    static TableNames fromAppState(const shell::AppState &state);
 };
 
 // Columns of a recipe table: l1 .. l28.
@@ -66,9 +60,6 @@ QList<TableDef> schemaTables(DbFile file, const TableNames &names);
 TableDef recipeTableDef(const QString &table);
 // The saved menus' index on (Date, ID_Real, NameMenu).
 IndexDef savedMenuIndex(const QString &menuTable);
-
-// Which of the three files `fileName` is, by the file names of the app state (case-insensitive).
-std::optional<DbFile> dbFileKind(const QString &fileName, const shell::AppState &state);
 
 // Creates every table and index of `file` in an open, empty database (one transaction). On a
 // server, in the schema of `db` (which must not exist yet), every table with its hidden stored-order

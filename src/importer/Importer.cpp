@@ -1,7 +1,7 @@
 #include "importer/Importer.h"
 
-#include "data/Cursor.h"
 #include "cli/DefaultTemplates.h"
+#include "data/SqlIdentifier.h"
 #include "importer/OffsetDetector.h"
 #include "importer/Reasons.h"
 #include "importer/Staging.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Finds the installation offset K of the recipe-text encoding from the recipe rows. A recipe's
-// header row carries its output in l2 and the encoding of "0" in l13, that is Pad4(48 + K);
+// header row carries its output in l2 and the encoding of "0" in l13, that is pad4(48 + K);
 // product rows (l15 beginning with the encoded "pro", under whatever offset) are not header rows.
 
 #include <QMap>

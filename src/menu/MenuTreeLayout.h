@@ -25,9 +25,6 @@ MenuTreeLayout prepareMenuTree(const model::Composition &c);
 // with "name [price] [output]" (marked when a line has no price).
 MenuTreeLayout buildMenuTree(const model::Composition &c);
 
-// The old name, still used by the costing tests: remove when the costing has moved.
-inline MenuTreeLayout bareMenuTree(const model::Composition &c) { return prepareMenuTree(c); }
-
 // The text of a dish node: name + " [" + price "0.00" + "]" + " [" + output + "]", and
 // " [нет цены]" after it when a line of the dish has no price (its tooltip names them).
 QString dishNodeText(const model::Composition &c, const model::MenuDish &dish);

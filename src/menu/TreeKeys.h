@@ -30,10 +30,4 @@ bool isGroupKey(const QString &key);            // "smn"
 int firstGroupOfKey(const QString &key);
 int lastGroupOfKey(const QString &key);
 
-// Old names, still used by the costing: remove when the costing has moved.
-inline bool isBl(const QString &key) { return isDishKey(key); }
-inline bool isSMenu(const QString &key) { return isGroupKey(key); }
-inline bool isMMenu(const QString &key) { return isVariantKey(key); }
-inline int FIndex(const QString &key) { return firstGroupOfKey(key); }
-
 } // namespace menu

@@ -25,7 +25,4 @@ struct TreeNode
     friend bool operator==(const TreeNode &, const TreeNode &) = default;
 };
 
-// The old name, still used by the costing: remove when the costing has moved.
-using MenuTreeNode = TreeNode;
-
 } // namespace menu

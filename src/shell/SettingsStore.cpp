@@ -45,46 +45,18 @@ int toInt(const QString &text, int fallback)
     return ok && d >= INT_MIN && d <= INT_MAX ? int(std::lround(d)) : fallback;
 }
 
-QList<SettingsStore *> &liveStores()
-{
-    static QList<SettingsStore *> stores;
-    return stores;
-}
-
 } // namespace
 
 SettingsStore::SettingsStore()
     : m_store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApplication, kApplication))
 {
-    liveStores().append(this);
 }
 
-SettingsStore::SettingsStore(const QString &iniFile)
-    : m_store(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+SettingsStore::SettingsStore(const QString &iniFile) : m_store(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
 {
-    liveStores().append(this);
 }
 
-SettingsStore::~SettingsStore()
-{
-    liveStores().removeOne(this);
-}
-
-void SettingsStore::forgetCached(const QString &section, const QString &key)
-{
-    for (SettingsStore *s : std::as_const(liveStores())) {
-        s->m_cache.remove(section + u'/' + key);
-        s->m_store->sync();
-    }
-}
-
-void SettingsStore::forgetAllCached()
-{
-    for (SettingsStore *s : std::as_const(liveStores())) {
-        s->m_cache.clear();
-        s->m_store->sync();
-    }
-}
+SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::fileName() const
 {
@@ -101,7 +73,6 @@ void SettingsStore::useFolder(const QString &folder)
         return dir.left(dir.lastIndexOf(u'/'));
     }();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.isEmpty() ? defaultFolder : folder);
-    forgetAllCached();
 }
 
 std::optional<QString> SettingsStore::cached(const QString &section, const QString &key) const

@@ -87,7 +87,7 @@ public:
 
     QString fileName() const;
 
-    // Points every store made without a file at an INI file in `folder` (a second installation,
+    // Points every store made after it without a file at an INI file in `folder` (a second installation,
     // a demo, the tests); an empty folder restores the user's own location.
     static void useFolder(const QString &folder);
 
@@ -187,11 +187,6 @@ public:
     void setText(const QString &section, const QString &key, const QString &value);
     void remove(const QString &section, const QString &key);
     bool contains(const QString &section, const QString &key) const;
-
-    // Parts of the program that still write through the free functions of shell/Settings.h tell
-    // every store to read those keys again.
-    static void forgetCached(const QString &section, const QString &key);
-    static void forgetAllCached();
 
 private:
     bool flag(const QString &section, const QString &key, bool fallback) const; // "True"/"False"

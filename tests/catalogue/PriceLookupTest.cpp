@@ -4,11 +4,8 @@
 #include "CatalogueFixture.h"
 
 #include "catalogue/MarkupPrices.h"
-#include "catalogue/PriceLookup.h"
 #include "catalogue/UnitPriceLookup.h"
-#include "data/Cursor.h"
 #include "data/DataStore.h"
-#include "shell/AppState.h"
 #include "shell/SettingsStore.h"
 
 using namespace Qt::StringLiterals;
@@ -21,8 +18,6 @@ protected:
     void SetUp() override
     {
         CatalogueTest::SetUp();
-        // The cursor's lookup (GetPriceProd) is still called by tests of the command line: remove with it.
-        root->openConnections();
         s1 = addSupplier(u"Молокозавод"_s);
         s2 = addSupplier(u"Хлебозавод"_s);
         s3 = addSupplier(u"Рынок"_s);
@@ -114,20 +109,6 @@ const QList<Case> &lookupCases()
     return cases;
 }
 
-TEST_F(PriceLookupTest, GetPriceProdFollowsEveryRuleOfTheLookup)
-{
-    const QList<Case> &cases = lookupCases();
-    const int suppliers[] = {0, s1, s2, s3, kGone};
-    const int reals[] = {0, r1, r2, r2 + 100};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        settings->setGlobalMarkup(c.globalNac ? QString::fromUtf16(c.globalNac) : u"0"_s);
-        const double price = catalogue::GetPriceProd(suppliers[c.supplier], c.product, c.rowNac, reals[c.real], c.koef);
-        EXPECT_NEAR(price, c.expected, 1e-9);
-    }
-    EXPECT_TRUE(dialogs.messages.isEmpty());
-}
-
 TEST_F(PriceLookupTest, UnitPriceFollowsEveryRuleOfTheLookup)
 {
     catalogue::UnitPriceLookup lookup(*store, *settings);
@@ -149,13 +130,6 @@ TEST_F(PriceLookupTest, UnitPriceFollowsEveryRuleOfTheLookup)
     EXPECT_DOUBLE_EQ(*lookup.unitFactor(2), 1.0);
     EXPECT_DOUBLE_EQ(*lookup.unitFactor(99), 1.0);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-}
-
-TEST_F(PriceLookupTest, GetKoefEDIGivesOneUnlessExactlyOneUnitHasAKoef)
-{
-    EXPECT_DOUBLE_EQ(catalogue::GetKoefEDI(1), 0.001);
-    EXPECT_DOUBLE_EQ(catalogue::GetKoefEDI(2), 1.0); // empty Koef
-    EXPECT_DOUBLE_EQ(catalogue::GetKoefEDI(99), 1.0);
 }
 
 TEST_F(PriceLookupTest, RejectedQueryIsAnErrorNamingTheFileNotAZeroPrice)
@@ -253,28 +227,6 @@ TEST_F(PriceLookupTest, MarkupFiguresOfTheCard)
         else
             EXPECT_FALSE(markup.error().text.isEmpty());
     }
-}
-
-// GetPriceProd stays while tests of the command line call it.
-TEST_F(PriceLookupTest, RejectedQueryGivesZeroAndLeavesTheProductsRecordSetAlone)
-{
-    data::DB_Select(data::kConnProducts);
-    addProduct(5, u"Молоко"_s);
-    data::DB_Query(u"SELECT * FROM dt010"_s);
-    data::DB_MoveLast();
-
-    shell::appState().priceTable = u"нет_такой_таблицы"_s;
-    EXPECT_EQ(catalogue::GetPriceProd(0, 10, true, 1, true), 0.0);
-    EXPECT_FALSE(dialogs.messages.isEmpty()); // the cursor reports the engine's refusal
-
-    shell::appState().priceTable = u"dt102"_s;
-    shell::appState().ediTable = u"нет_такой_таблицы"_s;
-    EXPECT_EQ(catalogue::GetPriceProd(0, 10, true, 0, true), 0.0);
-    EXPECT_EQ(catalogue::GetKoefEDI(1), 1.0);
-
-    EXPECT_EQ(data::DB_CurrentConnection(), data::kConnMain);
-    data::DB_Select(data::kConnProducts);
-    EXPECT_EQ(data::DB_Field(u"Код"_s).toInt(), 5);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "data/RecipeColumns.h"
 #include "fixtures/FixtureDb.h"
 #include "fixtures/TestEnv.h"
-#include "shell/QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "shell/RecipeText.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "importer/CodePage.h"
 #include "importer/OffsetDetector.h"
 #include "shell/Cp1251.h"
-#include "shell/Helpers.h"
+#include "shell/RecipeText.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +66,11 @@ namespace {
 // A header row, a dish row and product rows of one recipe, encoded with offset `k`.
 void addRecipe(OffsetDetector &d, int k, const QString &output = u"150/50"_s)
 {
-    const QString l2 = shell::encodeText(output, k);
-    d.addRow(l2, shell::encodeText(u"0"_s, k), shell::encodeText(u"bld"_s, k));
+    const QString l2 = shell::encodeRecipeText(output, k);
+    d.addRow(l2, shell::encodeRecipeText(u"0"_s, k), shell::encodeRecipeText(u"bld"_s, k));
     // Product rows: their l13 may hold anything, they are not header rows.
-    d.addRow(l2, shell::encodeText(u"1"_s, k), shell::encodeText(u"pro0001"_s, k));
-    d.addRow(QVariant(), shell::encodeText(u"0"_s, k + 5), shell::encodeText(u"pro"_s, k));
+    d.addRow(l2, shell::encodeRecipeText(u"1"_s, k), shell::encodeRecipeText(u"pro0001"_s, k));
+    d.addRow(QVariant(), shell::encodeRecipeText(u"0"_s, k + 5), shell::encodeRecipeText(u"pro"_s, k));
 }
 
 } // namespace
@@ -92,8 +92,8 @@ TEST(OffsetDetection, AgreeingDisagreeingAndNoHeaderRows)
 
     OffsetDetector none;
     // Rows without an output, and l13 values that cannot be the encoding of "0".
-    none.addRow(QVariant(), shell::encodeText(u"0"_s, 3), QVariant());
-    none.addRow(u""_s, shell::encodeText(u"0"_s, 3), QVariant());
+    none.addRow(QVariant(), shell::encodeRecipeText(u"0"_s, 3), QVariant());
+    none.addRow(u""_s, shell::encodeRecipeText(u"0"_s, 3), QVariant());
     none.addRow(u"0150"_s, u"0047"_s, QVariant());       // below the code of "0"
     none.addRow(u"0150"_s, u"1048"_s, QVariant());       // offset 1000
     none.addRow(u"0150"_s, u"00480048"_s, QVariant());   // the encoding of "00"

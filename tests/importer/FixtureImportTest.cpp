@@ -8,7 +8,7 @@
 #include "importer/MemorySource.h"
 #include "importer/QtPrinters.h"
 #include "importer/SqlProbe.h"
-#include "shell/Helpers.h"
+#include "shell/RecipeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +54,7 @@ MemorySource recipeBaseList()
     MemorySource bl(u"bl_base.mdb"_s);
     bl.addTable(u"Base_ID"_s, {col(u"BD_Name"_s, ColumnType::Text), col(u"BD_Table"_s, ColumnType::Text)})
         << SourceRow{u"Первые блюда"_s, u"bl_soups"_s};
-    auto enc = [](const QString &t) { return shell::encodeText(t, 5); };
+    auto enc = [](const QString &t) { return shell::encodeRecipeText(t, 5); };
     bl.addTable(u"bl_soups"_s, recipeColumns())
         << recipeRow({{1, enc(u"Щи"_s)}, {2, enc(u"250"_s)}, {13, enc(u"0"_s)}, {15, enc(u"bld"_s)}})
         << recipeRow({{1, enc(u"Щи"_s)}, {14, enc(u"7"_s)}, {15, enc(u"pro"_s)}, {17, enc(u"0.1"_s)}});

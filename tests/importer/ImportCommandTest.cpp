@@ -3,7 +3,7 @@
 #include "importer/QtPrinters.h"
 #include "importer/ImportCommand.h"
 #include "importer/SqlProbe.h"
-#include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -135,7 +135,7 @@ TEST_F(ImportCommand, TheRecipeBaseListDecidesTheCodePageOfItsFile)
     // outweigh the one Russian table, which is the list here. Read in 1252, the list would not
     // be found under its Russian name; read as the list's own text says, it is, and the import
     // goes on to what the list lacks.
-    shell::Param_Save(shell::SectionBl, u"Table_Bl_Bases"_s, u"Продукт"_s);
+    shell::SettingsStore().setText(u"Bl"_s, u"Table_Bl_Bases"_s, u"Продукт"_s);
     putReadable();
     put(u"jet3-cyr1251-hdr1252.mdb"_s, u"Bl_Base.mdb"_s);
     EXPECT_EQ(run({oldDir, root, u"--offset"_s, u"3"_s}), 1);
@@ -165,7 +165,7 @@ TEST_F(ImportCommand, ADamagedOrMissingFileEndsTheImportNamingIt)
 TEST_F(ImportCommand, TheSourcesAreNeverTheTarget)
 {
     // Settings that name the program's file like the old one, with the old files in place.
-    shell::Param_Save(shell::SectionCalc, u"NameBase"_s, u"DB101.MDB"_s);
+    shell::SettingsStore().setText(u"Calc"_s, u"NameBase"_s, u"DB101.MDB"_s);
     oldDir = root + u"/DB"_s;
     QDir().mkpath(oldDir);
     putReadable();

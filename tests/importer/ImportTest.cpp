@@ -13,7 +13,7 @@
 #include "importer/Staging.h"
 #include "platform/WorkbookTemplates.h"
 #include "shell/DataRootLock.h"
-#include "shell/Helpers.h"
+#include "shell/RecipeText.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -40,7 +40,7 @@ const QString kHostileTable = u"bl\"; DROP TABLE Base_ID; --"_s;
 
 QString enc(const QString &text, int k = kOffset)
 {
-    return shell::encodeText(text, k);
+    return shell::encodeRecipeText(text, k);
 }
 
 QDateTime utc(int y, int m, int d, int hh = 0, int mm = 0)

@@ -1,16 +1,12 @@
 #pragma once
 // Readable test failures for Qt values.
 
+#include "fixtures/QStringPrinter.h"
+
 #include <QDateTime>
-#include <QString>
 #include <QVariant>
 
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 inline void PrintTo(const QVariant &v, std::ostream *os)
 {

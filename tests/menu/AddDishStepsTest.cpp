@@ -1,7 +1,7 @@
 // The steps of the add one by one, without a database: scaling to the requested output, the
 // seasonal yield of the month, the prices of the lines.
 #include "menu/AddDish.h"
-#include "shell/ErrorBox.h"
+#include "shell/ErrorBoxText.h"
 
 #include <gtest/gtest.h>
 

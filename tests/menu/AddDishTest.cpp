@@ -4,7 +4,7 @@
 #include "menu/TreeKeys.h"
 #include "MenuTestData.h"
 #include "platform/Dialogs.h"
-#include "shell/ErrorBox.h"
+#include "shell/ErrorBoxText.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST_F(AddDishTest, RequestedOutputScalesGrossAndNetMasses)
     const MenuTreeLayout l = buildMenuTree(comp);
     EXPECT_EQ(l.lastSlotDishKey, dishKey(1, 1));
     const auto dish = std::find_if(l.nodes.cbegin(), l.nodes.cend(),
-                                   [](const MenuTreeNode &n) { return n.key == dishKey(1, 1); });
+                                   [](const TreeNode &n) { return n.key == dishKey(1, 1); });
     ASSERT_NE(dish, l.nodes.cend());
     EXPECT_EQ(dish->text, menutest::kSoup + QStringLiteral(" [4,50] [100]"));
 }

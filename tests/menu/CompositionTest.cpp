@@ -32,14 +32,14 @@ int addDish(Composition &c, int m, const QString &name, const QString &base, std
 QStringList keys(const MenuTreeLayout &l)
 {
     QStringList out;
-    for (const MenuTreeNode &n : l.nodes)
+    for (const TreeNode &n : l.nodes)
         out << n.key;
     return out;
 }
 
-const MenuTreeNode *nodeOf(const MenuTreeLayout &l, const QString &key)
+const TreeNode *nodeOf(const MenuTreeLayout &l, const QString &key)
 {
-    for (const MenuTreeNode &n : l.nodes)
+    for (const TreeNode &n : l.nodes)
         if (n.key == key)
             return &n;
     return nullptr;

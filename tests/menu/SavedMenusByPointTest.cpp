@@ -4,7 +4,7 @@
 #include "data/SavedMenuRepository.h"
 #include "menu/MenuStore.h"
 #include "MenuTestData.h"
-#include "shell/QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "menu/TreeKeys.h"
 #include "model/Composition.h"
 #include "platform/Dialogs.h"
-#include "shell/Helpers.h"
+#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ protected:
                     return where + "wrong dish or output";
                 // The dish node's key leads back to this dish.
                 const QString key = menu::dishKey(m, s);
-                if (menu::firstGroupOfKey(key) != m || shell::LastNumOfKey(key) != s || c.findDishBySlot(m, s) != p)
+                if (menu::firstGroupOfKey(key) != m || shell::lastNumberOfKey(key) != s || c.findDishBySlot(m, s) != p)
                     return where + "its key does not lead back to it";
                 const QList<model::DishLine> &lines = c.lines(s);
                 if (lines.size() != recipe.lines.size())

@@ -1,7 +1,7 @@
 #pragma once
-// The costing as these tests drive it: the data root of the app state opened as a store, the
-// settings, and the export commands run as the menu window runs them, their messages shown
-// through the dialogs in force.
+// The costing as these tests drive it: the data root opened as a store of its own, the settings,
+// and the export commands run as the menu window runs them, their messages shown through the
+// dialogs in force.
 
 #include "costing/CostingCommands.h"
 #include "data/DataStore.h"
@@ -11,6 +11,7 @@
 #include "shell/SettingsStore.h"
 
 #include <QDate>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -18,7 +19,17 @@ namespace reliability {
 
 struct CostingRun
 {
-    std::unique_ptr<data::DataStore> store = testenv::openAppStateStore();
+    // Fails the test when the root cannot be opened (store stays empty).
+    explicit CostingRun(const data::DataRoot &root)
+    {
+        auto opened = data::DataStore::open(root);
+        if (opened)
+            store = std::move(opened.value());
+        else
+            ADD_FAILURE() << "cannot open the data root: " << opened.error().text.toStdString();
+    }
+
+    std::unique_ptr<data::DataStore> store;
     std::unique_ptr<shell::SettingsStore> settings = std::make_unique<shell::SettingsStore>();
 
     costing::MenuExportContext contextOf(const model::Composition &c, const QDate &date,

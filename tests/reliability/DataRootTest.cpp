@@ -17,7 +17,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
-#include "shell/Settings.h"
 #include "shell/ui/DesktopStartup.h"
 
 #include <QDir>
@@ -62,19 +61,19 @@ TEST(DataRootPath, SpacesAndCyrillicFromTheCommandLineToTheCostingCard)
     o.lockFilePath = lockDir.filePath(u"sebestoy.lock"_s);
     std::optional<shell::StartupResult> started = shell::runStartup({u"sebestoy"_s, u"/DIR:"_s + root + u'/'}, o);
     ASSERT_TRUE(started) << messagesOf(dialogs);
-    EXPECT_EQ(shell::appState().dataRoot, root);
+    EXPECT_EQ(started->dataRoot().folder, root);
     data::DataStore *store = started->store.get();
     MenuCalls menuCalls(*store);
     const QList<data::RecipeBase> bases = store->recipes().bases().valueOr({});
     ASSERT_FALSE(bases.isEmpty());
     const QList<data::RecipeSummary> recipes = store->recipes().recipes(bases[0].table).valueOr({});
     ASSERT_FALSE(recipes.isEmpty());
-    model::Composition c{shell::appState().menuVariantNames};
+    model::Composition c{started->menuVariantNames};
     double out = 0;
     const std::optional<int> s = menuCalls.addDish(c, recipes[0].name, bases[0].table, out, 1, 1, kDate);
     ASSERT_TRUE(s.has_value()) << messagesOf(dialogs);
     ASSERT_EQ(menuCalls.saveVariant(c, kDate, 1, 1), MenuCalls::Saved::Saved) << messagesOf(dialogs);
-    model::Composition loaded{shell::appState().menuVariantNames};
+    model::Composition loaded{started->menuVariantNames};
     ASSERT_TRUE(menuCalls.loadMenu(loaded, kDate, 1));
     EXPECT_EQ(loaded.dishes(1).first().name, recipes[0].name);
 
@@ -92,13 +91,12 @@ TEST(DataRootPath, SpacesAndCyrillicFromTheCommandLineToTheCostingCard)
     ASSERT_TRUE(card.open(written[0], &error)) << error.toStdString();
     EXPECT_EQ(card.cellText(u"F4"), recipes[0].name);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
-    data::DB_Init();
 }
 
 TEST(DataRootPath, ReadOnlyTemplatesAndOutputFolders)
 {
     Kitchen kitchen;
-    const CostingRun run;
+    const CostingRun run(kitchen.root->dataRoot());
     platform::ScopedRecordingDialogs dialogs;
     QTemporaryDir scratch;
     ASSERT_TRUE(platform::writeDefaultTemplate(u"calc.xltx"_s, run.calcTemplate()));
@@ -109,7 +107,7 @@ TEST(DataRootPath, ReadOnlyTemplatesAndOutputFolders)
         double out = 0;
         ASSERT_TRUE(kitchen.menu().addDish(c, dish, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
     }
-    const QString templates = shell::appState().templatesPath();
+    const QString templates = kitchen.root->dataRoot().templatesPath();
     const QString out = scratch.filePath(u"Вывод"_s);
     ASSERT_TRUE(QDir().mkpath(out));
 

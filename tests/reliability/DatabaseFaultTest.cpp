@@ -10,7 +10,6 @@
 #include "menu/MenuStore.h"
 #include "model/Composition.h"
 #include "platform/Dialogs.h"
-#include "shell/AppState.h"
 #include "shell/ui/DesktopStartup.h"
 
 #include <QDir>
@@ -56,15 +55,13 @@ protected:
         double out = 0;
         ASSERT_TRUE(kitchen.menu().addDish(c, u"Борщ"_s, kBaseTable, out, 1, 2, kDate)) << messagesOf(dialogs);
         ASSERT_EQ(kitchen.menu().saveVariant(c, kDate, 2, 1), MenuCalls::Saved::Saved);
-        data::DB_Init();
         kitchen.closeStore();
         dialogs.clear();
-        files = {path(shell::appState().mainBaseFile), path(shell::appState().prodBaseFile),
-                 path(shell::appState().blBaseFile)};
+        files = {kitchen.root->dbPath(data::DbFile::Main), kitchen.root->dbPath(data::DbFile::Products),
+                 kitchen.root->dbPath(data::DbFile::BlList)};
     }
 
-    QString path(const QString &file) const { return kitchen.root->dbPath(file); }
-    QString dbFolder() const { return shell::appState().dbFolderPath(); }
+    QString dbFolder() const { return kitchen.root->dataRoot().dbFolderPath(); }
 
     // The folder listing and every file's bytes. An empty journal or WAL file that SQLite
     // leaves beside a database when a process holding it is killed carries nothing.
@@ -158,7 +155,6 @@ TEST_F(DatabaseFaults, ReadOnlyFilesStopTheStartNamingTheFileAndStayAsTheyWere)
         const QMap<QString, QByteArray> before = snapshot();
         EXPECT_FALSE(startProgram());
         expectRefusal(files[0], u"attempt to write a readonly database"_s);
-        data::DB_Init();
         kitchen.closeStore();
         EXPECT_EQ(snapshot(), before);
     }
@@ -250,7 +246,6 @@ TEST_F(DatabaseFaults, AFileLockedLongerThanTheBusyTimeoutIsReportedAndNothingCh
     ASSERT_TRUE(kitchen.menu().loadMenu(loaded, kDate, 2));
     ASSERT_EQ(loaded.dishCount(), 1);
     EXPECT_EQ(loaded.dishes(1).first().name, u"Борщ"_s);
-    data::DB_Init();
     kitchen.closeStore();
     EXPECT_EQ(snapshot(), before);
 }

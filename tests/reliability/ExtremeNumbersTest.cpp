@@ -11,12 +11,11 @@
 #include "menu/RecipeTree.h"
 #include "menu/TreeKeys.h"
 #include "model/Composition.h"
-#include "shell/Helpers.h"
+#include "shell/RecipeText.h"
+#include "shell/TextHelpers.h"
 #include "shell/Numbers.h"
 
 #include <QLabel>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -63,8 +62,7 @@ TEST(ExtremeNumbers, OutputsBeyondTheRangeOfNumbersAreNoOutput)
     };
     for (const auto &k : cases) {
         const QString text = QString::fromUtf16(k.text);
-        EXPECT_EQ(shell::SumPartsChecked(text), k.sum) << text.toStdString();
-        EXPECT_EQ(shell::SumParts(text), k.sum.value_or(0.0)) << text.toStdString();
+        EXPECT_EQ(shell::sumParts(text), k.sum) << text.toStdString();
     }
 
     // A recipe whose stored output sums to infinity is refused, and nothing changes.
@@ -101,11 +99,11 @@ TEST(ExtremeNumbers, TypedAndStoredNaNInfinityAndMinusZero)
 
     // Stored in a recipe: a quantity or a product code that is no finite number refuses the dish.
     kitchen.addRecipe({u"Каша"_s, u"200"_s, 200, {{1, 0, 0, u"Крупа"_s}}});
-    kitchen.exec(data::kConnBl, u"UPDATE %1 SET l17 = ? WHERE l1 = ? AND l14 IS NOT NULL"_s.arg(table(kBaseTable)),
-                 {shell::encodeText(u"nan"_s, 17), shell::encodeText(u"Каша"_s, 17)});
+    kitchen.exec(data::DbFile::BlList, u"UPDATE %1 SET l17 = ? WHERE l1 = ? AND l14 IS NOT NULL"_s.arg(table(kBaseTable)),
+                 {shell::encodeRecipeText(u"nan"_s, 17), shell::encodeRecipeText(u"Каша"_s, 17)});
     kitchen.addRecipe({u"Кисель"_s, u"200"_s, 200, {{1, 10, 10, u"Крахмал"_s}}});
-    kitchen.exec(data::kConnBl, u"UPDATE %1 SET l14 = ? WHERE l1 = ? AND l14 IS NOT NULL"_s.arg(table(kBaseTable)),
-                 {shell::encodeText(u"1e400"_s, 17), shell::encodeText(u"Кисель"_s, 17)});
+    kitchen.exec(data::DbFile::BlList, u"UPDATE %1 SET l14 = ? WHERE l1 = ? AND l14 IS NOT NULL"_s.arg(table(kBaseTable)),
+                 {shell::encodeRecipeText(u"1e400"_s, 17), shell::encodeRecipeText(u"Кисель"_s, 17)});
     model::Composition c{kVariants};
     for (const QString &name : {u"Каша"_s, u"Кисель"_s}) {
         dialogs.clear();
@@ -116,10 +114,9 @@ TEST(ExtremeNumbers, TypedAndStoredNaNInfinityAndMinusZero)
     }
 
     // Stored as prices: NaN, infinity and -0 never reach a cost as anything but a number.
-    const shell::AppState &st = shell::appState();
     for (const QVariant &price : {QVariant(u"NaN"_s), QVariant(u"Infinity"_s), QVariant(-0.0),
                                   QVariant(std::numeric_limits<double>::infinity())}) {
-        kitchen.exec(data::kConnMain, u"UPDATE %1 SET Price = ? WHERE KodProd = 1"_s.arg(table(st.priceTable)), {price});
+        kitchen.exec(data::DbFile::Main, u"UPDATE %1 SET Price = ? WHERE KodProd = 1"_s.arg(table(kitchen.tables().price)), {price});
         dialogs.clear();
         double out = 0;
         const std::optional<int> s = kitchen.menu().addDish(c, u"Пюре"_s, kBaseTable, out, 1, 2, kDate);
@@ -179,7 +176,7 @@ TEST(ExtremeNumbers, OneHundredVariantsAndTheLastSlotsOfAMenu)
     out = 0;
     const std::optional<int> last = kitchen.menu().addDish(c, u"Пюре"_s, kBaseTable, out, 50, 2, kDate);
     ASSERT_EQ(last, 9999) << messagesOf(dialogs);
-    EXPECT_EQ(shell::LastNumOfKey(menu::dishKey(50, 9999)), 9999);
+    EXPECT_EQ(shell::lastNumberOfKey(menu::dishKey(50, 9999)), 9999);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << messagesOf(dialogs);
 
     // One more would need slot 10000, whose key names slot 1: refused, nothing changes.
@@ -193,7 +190,7 @@ TEST(ExtremeNumbers, OneHundredVariantsAndTheLastSlotsOfAMenu)
     // The menu tree of a full menu: every dish key its own, and the last dish removable.
     const menu::MenuTreeLayout tree = menu::buildMenuTree(c);
     QSet<QString> keys;
-    for (const menu::MenuTreeNode &n : tree.nodes)
+    for (const menu::TreeNode &n : tree.nodes)
         EXPECT_TRUE(!n.key.isEmpty() && !keys.contains(n.key)) << n.key.toStdString();
     ASSERT_TRUE(menu::removeDish(c, menu::dishKey(50, 9999), names[49]).ok());
     EXPECT_EQ(c.slotCount(), 9998);
@@ -206,24 +203,21 @@ TEST(ExtremeNumbers, NineThousandNineHundredNinetyNineRecipesInOneBase)
     constexpr int kRecipes = 9999;
     {
         // Written in one transaction: the header row and one product row of every recipe.
-        QSqlDatabase db = data::DB_Database(data::kConnBl);
-        ASSERT_TRUE(db.transaction());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.prepare(u"INSERT INTO %1 (l1, l2, l13, l14, l15, l17, l18, l20, l21) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s
-                                  .arg(table(kBaseTable))));
-        auto e = [](const QString &t) { return QVariant(shell::encodeText(t, 17)); };
+        data::Database &db = kitchen.store().recipeDatabase();
+        data::Transaction writing(db);
+        ASSERT_TRUE(writing.started()) << writing.error().text.toStdString();
+        const QString insert = u"INSERT INTO %1 (l1, l2, l13, l14, l15, l17, l18, l20, l21) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s
+                                   .arg(table(kBaseTable));
+        auto e = [](const QString &t) { return QVariant(shell::encodeRecipeText(t, 17)); };
         for (int r = 1; r <= kRecipes; ++r) {
             const QString name = u"Рецептура "_s + QString::number(r).rightJustified(4, u'0');
             for (const QVariantList &row : {QVariantList{e(name), e(u"200"_s), e(u"0"_s), QVariant(), e(u"bld"_s), QVariant(),
                                                          QVariant(), QVariant(), QVariant()},
                                             QVariantList{e(name), QVariant(), QVariant(), e(u"1"_s), e(u"pro1"_s), e(u"100"_s),
-                                                         e(u"80"_s), e(u"Картофель"_s), e(u"Картофель"_s)}}) {
-                for (int i = 0; i < row.size(); ++i)
-                    q.bindValue(i, row[i]);
-                ASSERT_TRUE(q.exec());
-            }
+                                                         e(u"80"_s), e(u"Картофель"_s), e(u"Картофель"_s)}})
+                ASSERT_TRUE(db.exec(insert, row));
         }
-        ASSERT_TRUE(db.commit());
+        ASSERT_TRUE(writing.commit());
     }
     platform::ScopedRecordingDialogs dialogs;
     const QList<data::RecipeSummary> recipes = kitchen.store().recipes().recipes(kBaseTable).valueOr({});
@@ -254,21 +248,16 @@ TEST(ExtremeNumbers, ASavedMenuOfMoreThan9999DishesLoadsOnlyWhatKeysCanName)
     // A menu table holding 10,002 dishes for one day: written by hand, since no add makes one.
     Kitchen kitchen;
     {
-        QSqlDatabase db = data::DB_Database(data::kConnMain);
-        ASSERT_TRUE(db.transaction());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.prepare(u"INSERT INTO %1 (KodProd, Out, NameBl, Kol, Price, Brutto, Netto, SN, FN, BaseName, Date, "
-                              u"ID_Real, NameMenu, NumBl) VALUES (1, 200, ?, 0, 2, 100, 80, 'К', 'Картофель', ?, ?, 2, ?, ?)"_s
-                                  .arg(table(shell::appState().menuTable))));
-        for (int i = 1; i <= 10002; ++i) {
-            q.bindValue(0, u"Блюдо "_s + QString::number(i).rightJustified(5, u'0'));
-            q.bindValue(1, kBaseName);
-            q.bindValue(2, menu::menuDateText(kDate));
-            q.bindValue(3, kVariants[0]);
-            q.bindValue(4, i);
-            ASSERT_TRUE(q.exec());
-        }
-        ASSERT_TRUE(db.commit());
+        data::Database &db = kitchen.store().mainDatabase();
+        data::Transaction writing(db);
+        ASSERT_TRUE(writing.started()) << writing.error().text.toStdString();
+        const QString insert = u"INSERT INTO %1 (KodProd, Out, NameBl, Kol, Price, Brutto, Netto, SN, FN, BaseName, Date, "
+                               u"ID_Real, NameMenu, NumBl) VALUES (1, 200, ?, 0, 2, 100, 80, 'К', 'Картофель', ?, ?, 2, ?, ?)"_s
+                                   .arg(table(kitchen.tables().menu));
+        for (int i = 1; i <= 10002; ++i)
+            ASSERT_TRUE(db.exec(insert, {u"Блюдо "_s + QString::number(i).rightJustified(5, u'0'), kBaseName,
+                                         menu::menuDateText(kDate), kVariants[0], i}));
+        ASSERT_TRUE(writing.commit());
     }
     platform::ScopedRecordingDialogs dialogs;
     model::Composition c{kVariants};

@@ -4,7 +4,7 @@
 // program's tables.
 
 #include "importer/TableSource.h"
-#include "shell/Helpers.h"
+#include "shell/RecipeText.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,10 +73,10 @@ inline GeneratedSource recipeList(int recipes, const QString &name = QStringLite
     QList<importer::SourceRow> soupRows;
     for (int r = 0; r < recipes; ++r) {
         importer::SourceRow row(28);
-        row[0] = shell::encodeText(QStringLiteral("Суп номер ") + QString::number(r), 17);
-        row[1] = shell::encodeText(QStringLiteral("250"), 17);
-        row[12] = shell::encodeText(QStringLiteral("0"), 17);
-        row[14] = shell::encodeText(QStringLiteral("bld"), 17);
+        row[0] = shell::encodeRecipeText(QStringLiteral("Суп номер ") + QString::number(r), 17);
+        row[1] = shell::encodeRecipeText(QStringLiteral("250"), 17);
+        row[12] = shell::encodeRecipeText(QStringLiteral("0"), 17);
+        row[14] = shell::encodeRecipeText(QStringLiteral("bld"), 17);
         soupRows.append(row);
     }
     return GeneratedSource(QStringLiteral("bl_base.mdb"), {list, soups}, {{{name, QStringLiteral("bl_soups")}}, soupRows});

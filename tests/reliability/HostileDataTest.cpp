@@ -13,7 +13,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
-#include "shell/Settings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,9 +30,9 @@ namespace {
 const QDate kDate(2024, 6, 14);
 
 // Names of every table and the number of rows of each, in one file.
-QMap<QString, int> tablesOf(int connection)
+QMap<QString, int> tablesOf(data::Database &database)
 {
-    QSqlDatabase db = data::DB_Database(connection);
+    QSqlDatabase db = database.connection();
     QMap<QString, int> result;
     QSqlQuery q(db);
     EXPECT_TRUE(q.exec(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s));
@@ -109,7 +108,7 @@ protected:
     }
 
     Kitchen kitchen;
-    CostingRun run;
+    CostingRun run{kitchen.root->dataRoot()};
     QTemporaryDir scratch;
     QStringList rootFiles;
     platform::ScopedRecordingDialogs dialogs;
@@ -127,8 +126,8 @@ TEST(HostileNames, QuotesAndSqlInTableAndBaseNamesAreOnlyNames)
     Kitchen kitchen(o);
     kitchen.addStandardRecipes();
     platform::ScopedRecordingDialogs dialogs;
-    QMap<QString, int> mainBefore = tablesOf(data::kConnMain);
-    const QMap<QString, int> blBefore = tablesOf(data::kConnBl);
+    QMap<QString, int> mainBefore = tablesOf(kitchen.store().mainDatabase());
+    const QMap<QString, int> blBefore = tablesOf(kitchen.store().recipeDatabase());
 
     // The recipe base is listed, its recipes read, its name found from its table.
     data::RecipeRepository &recipes = kitchen.store().recipes();
@@ -138,7 +137,7 @@ TEST(HostileNames, QuotesAndSqlInTableAndBaseNamesAreOnlyNames)
     EXPECT_EQ(bases[0].table, o.baseTable);
     EXPECT_EQ(recipes.recipes(o.baseTable).valueOr({}).size(), 3);
     EXPECT_EQ(recipes.productLines(o.baseTable, u"Борщ"_s).valueOr({}).size(), 3);
-    EXPECT_EQ(data::GetBaseName(o.baseTable), o.baseName);
+    EXPECT_EQ(recipes.baseName(o.baseTable).valueOr(QString()), o.baseName);
 
     // A dish is added and priced through the price table of that name; saved and loaded
     // through the menu table of that name.
@@ -161,11 +160,11 @@ TEST(HostileNames, QuotesAndSqlInTableAndBaseNamesAreOnlyNames)
     EXPECT_EQ(dialogs.messages.size(), 2);
 
     // Nothing else was touched: the same tables, the same rows, but the saved menu's.
-    QMap<QString, int> mainAfter = tablesOf(data::kConnMain);
-    EXPECT_EQ(mainAfter.take(shell::appState().menuTable), mainBefore.value(shell::appState().menuTable) + 2);
-    mainBefore.remove(shell::appState().menuTable);
+    QMap<QString, int> mainAfter = tablesOf(kitchen.store().mainDatabase());
+    EXPECT_EQ(mainAfter.take(kitchen.tables().menu), mainBefore.value(kitchen.tables().menu) + 2);
+    mainBefore.remove(kitchen.tables().menu);
     EXPECT_EQ(mainAfter, mainBefore);
-    EXPECT_EQ(tablesOf(data::kConnBl), blBefore);
+    EXPECT_EQ(tablesOf(kitchen.store().recipeDatabase()), blBefore);
 }
 
 TEST(HostileNames, ARecipeNameWithQuotesIsFoundAndAddedAsItIs)

@@ -9,12 +9,9 @@
 #include "ChildRun.h"
 #include "GeneratedSource.h"
 
-#include "data/Cursor.h"
 #include "fixtures/TestEnv.h"
 #include "importer/Importer.h"
 #include "importer/Staging.h"
-#include "platform/Dialogs.h"
-#include "shell/AppState.h"
 #include "shell/DataRootLock.h"
 #include "shell/startup/Startup.h"
 
@@ -232,12 +229,10 @@ TEST(ImportKill, AKillAtAnyMomentLeavesTheFormerFolderOrTheNewOneAndTheNextImpor
         if (!programTried) {
             // The import holds the data root: the program does not start on it.
             programTried = true;
-            platform::ScopedRecordingDialogs dialogs;
-            shell::appState().dataRoot = root;
-            EXPECT_FALSE(shell::openDatabases());
-            ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages.first().text.startsWith(u"Идёт импорт данных в корень данных "_s))
-                << dialogs.messages.first().text.toStdString();
+            const auto started = shell::openDataRoot(std::make_unique<shell::SettingsStore>(), data::DataRoot::at(root));
+            ASSERT_FALSE(started);
+            EXPECT_TRUE(started.error().text.startsWith(u"Идёт импорт данных в корень данных "_s))
+                << started.error().text.toStdString();
         }
         child->kill();
         child->waitForFinished(10000);
@@ -267,14 +262,11 @@ TEST(ImportKill, ADataRootOpenElsewhereIsNotReplaced)
 
     // The program has it open.
     {
-        platform::ScopedRecordingDialogs dialogs;
-        shell::appState().dataRoot = root;
-        ASSERT_TRUE(shell::openDatabases()) << dialogs.messages.size();
+        const auto started = shell::openDataRoot(std::make_unique<shell::SettingsStore>(), data::DataRoot::at(root));
+        ASSERT_TRUE(started) << started.error().text.toStdString();
         Generation next(u"новая"_s);
         EXPECT_FALSE(importInto(root, next, true, &report, &error));
         EXPECT_TRUE(error.contains(u"сейчас открыт"_s)) << error.toStdString();
-        data::DB_Init();
-        shell::releaseDataRoot();
     }
     EXPECT_EQ(generationOf(root + u"/DB"_s), u"старая"_s);
 

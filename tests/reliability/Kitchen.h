@@ -3,26 +3,18 @@
 // products priced per kilogram with the gram coefficient, two points of sale, and helpers
 // to reach the files directly.
 
-#include "data/Cursor.h"
 #include "data/DataStore.h"
 #include "fixtures/FixtureDb.h"
+#include "fixtures/QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "MenuCalls.h"
 #include "platform/Dialogs.h"
-#include "shell/AppState.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace reliability {
 
@@ -62,17 +54,18 @@ inline double pricePerGram(int code)
 }
 
 // Table names with quotes and SQL in them, as settings or a damaged file could give them.
-inline void useHostileTableNames()
+inline data::TableNames hostileTableNames()
 {
-    shell::AppState &st = shell::appState();
-    st.blBasesTable = QStringLiteral("Base_ID\"; DROP TABLE \"Base_ID");
-    st.suppliersTable = QStringLiteral("dt101' OR '1'='1");
-    st.productsTable = QStringLiteral("dt010\"); DELETE FROM \"dt102");
-    st.priceTable = QStringLiteral("dt102 --");
-    st.realTable = QStringLiteral("dt103]; DROP TABLE [dt101");
-    st.naklTable = QStringLiteral("dt104\"\"");
-    st.menuTable = QStringLiteral("Menu'); DELETE FROM Menu; --");
-    st.ediTable = QStringLiteral("dt105`");
+    data::TableNames names;
+    names.blBases = QStringLiteral("Base_ID\"; DROP TABLE \"Base_ID");
+    names.suppliers = QStringLiteral("dt101' OR '1'='1");
+    names.products = QStringLiteral("dt010\"); DELETE FROM \"dt102");
+    names.price = QStringLiteral("dt102 --");
+    names.real = QStringLiteral("dt103]; DROP TABLE [dt101");
+    names.nakl = QStringLiteral("dt104\"\"");
+    names.menu = QStringLiteral("Menu'); DELETE FROM Menu; --");
+    names.edi = QStringLiteral("dt105`");
+    return names;
 }
 
 inline QString table(const QString &name)
@@ -85,7 +78,7 @@ struct KitchenOptions
     int offset = 17;
     QString baseName = kBaseName;   // the recipe base in the recipe-base list
     QString baseTable = kBaseTable; // and its recipe table
-    bool hostileTableNames = false; // useHostileTableNames() before the files are made
+    bool hostileTableNames = false; // the files made with hostileTableNames()
 };
 
 class Kitchen
@@ -94,37 +87,33 @@ public:
     explicit Kitchen(const KitchenOptions &o = {}) : baseName(o.baseName), baseTable(o.baseTable)
     {
         testenv::resetProcess();
-        if (o.hostileTableNames)
-            useHostileTableNames();
-        shell::appState().menuVariantNames = kVariants;
-        root = std::make_unique<testenv::TempDataRoot>(o.offset);
+        root = std::make_unique<testenv::TempDataRoot>(o.offset, o.hostileTableNames ? hostileTableNames() : data::TableNames());
         root->addRecipeBase(baseName, baseTable);
-        root->openConnections();
-        const shell::AppState &st = shell::appState();
-        exec(data::kConnMain, QStringLiteral("INSERT INTO %1 (ID, Pref, Koef) VALUES (1, 'кг', 0.001)").arg(table(st.ediTable)));
-        exec(data::kConnMain, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Буфет')").arg(table(st.realTable)));
-        exec(data::kConnMain, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Столовая')").arg(table(st.realTable)));
-        exec(data::kConnMain, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Поставщик')").arg(table(st.suppliersTable)));
+        const data::TableNames &t = tables();
+        exec(data::DbFile::Main, QStringLiteral("INSERT INTO %1 (ID, Pref, Koef) VALUES (1, 'кг', 0.001)").arg(table(t.edi)));
+        exec(data::DbFile::Main, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Буфет')").arg(table(t.real)));
+        exec(data::DbFile::Main, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Столовая')").arg(table(t.real)));
+        exec(data::DbFile::Main, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Поставщик')").arg(table(t.suppliers)));
         const QStringList products = {QStringLiteral("Картофель"), QStringLiteral("Морковь"), QStringLiteral("Лук"),
                                       QStringLiteral("Свёкла")};
         for (int code = 1; code <= products.size(); ++code)
             addProduct(code, products[code - 1]);
     }
 
-    void exec(int connection, const QString &sql, const QVariantList &binds = {})
+    void exec(data::DbFile file, const QString &sql, const QVariantList &binds = {})
     {
-        root->exec(connection, sql, binds);
+        root->exec(file, sql, binds);
     }
+    const data::TableNames &tables() const { return root->tables(); }
 
     void addProduct(int code, const QString &name)
     {
-        const shell::AppState &st = shell::appState();
-        exec(data::kConnProducts,
+        exec(data::DbFile::Products,
              QStringLiteral("INSERT INTO %1 (\"Код\", \"Имя\", \"Имя2\", \"Out\", l72) VALUES (?, ?, ?, 100, 0)")
-                 .arg(table(st.productsTable)),
+                 .arg(table(tables().products)),
              {code, name, name});
-        exec(data::kConnMain,
-             QStringLiteral("INSERT INTO %1 (KodProd, ID_Sel, Price, Kol, EdI) VALUES (?, 1, ?, 1, 1)").arg(table(st.priceTable)),
+        exec(data::DbFile::Main,
+             QStringLiteral("INSERT INTO %1 (KodProd, ID_Sel, Price, Kol, EdI) VALUES (?, 1, ?, 1, 1)").arg(table(tables().price)),
              {code, code * 10.0});
     }
 

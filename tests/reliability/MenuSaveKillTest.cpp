@@ -158,13 +158,12 @@ protected:
     {
         ASSERT_EQ(kitchen.menu().saveVariant(menuOf(QStringLiteral("Старое"), 3, 2), kDate, kPointOfSale, 1),
                   MenuCalls::Saved::Saved);
-        oldRows = menuRows(data::DB_Database(data::kConnMain));
+        oldRows = menuRows(kitchen.store().mainDatabase().connection());
         ASSERT_EQ(oldRows.size(), 6);
-        data::DB_Init(); // the child is the only writer
-        kitchen.closeStore();
+        kitchen.closeStore(); // the child is the only writer
     }
 
-    QString mainPath() const { return kitchen.root->dbPath(shell::appState().mainBaseFile); }
+    QString mainPath() const { return kitchen.root->dbPath(data::DbFile::Main); }
 
     Kitchen kitchen;
     platform::ScopedRecordingDialogs dialogs;
@@ -189,7 +188,6 @@ TEST_F(MenuSaveKillTest, KilledAfterTheOldRowsAreDeletedTheOldMenuIsWhole)
 
     EXPECT_EQ(rowsOnDisk(mainPath()), oldRows);
     // The program opens the file as usual and loads the old menu.
-    kitchen.root->openConnections();
     model::Composition loaded{kVariants};
     ASSERT_TRUE(kitchen.menu().loadMenu(loaded, kDate, kPointOfSale));
     ASSERT_EQ(loaded.dishCount(), 3);
@@ -203,12 +201,10 @@ TEST_F(MenuSaveKillTest, KilledAtAnyMomentOfSavingOneWholeMenuRemains)
     QStringList newRows;
     {
         // The rows the other menu makes, written once in a scratch copy of the table.
-        kitchen.root->openConnections();
         ASSERT_EQ(kitchen.menu().saveVariant(b, kDate, kPointOfSale, 1), MenuCalls::Saved::Saved);
-        newRows = menuRows(data::DB_Database(data::kConnMain));
+        newRows = menuRows(kitchen.store().mainDatabase().connection());
         ASSERT_EQ(kitchen.menu().saveVariant(menuOf(QStringLiteral("Старое"), 3, 2), kDate, kPointOfSale, 1),
                   MenuCalls::Saved::Saved);
-        data::DB_Init();
         kitchen.closeStore();
     }
     auto withoutOrder = [](QStringList rows) {

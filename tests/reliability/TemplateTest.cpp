@@ -11,7 +11,6 @@
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
 #include "platform/WorkbookZip.h"
-#include "shell/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +66,7 @@ protected:
     }
 
     Kitchen kitchen;
-    CostingRun run;
+    CostingRun run{kitchen.root->dataRoot()};
     QTemporaryDir out;
     model::Composition c{kVariants};
     platform::ScopedRecordingDialogs dialogs;

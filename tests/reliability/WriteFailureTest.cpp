@@ -16,8 +16,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookTemplates.h"
-#include "shell/Helpers.h"
-#include "shell/Settings.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -125,7 +123,7 @@ protected:
     }
 
     Kitchen kitchen;
-    CostingRun run;
+    CostingRun run{kitchen.root->dataRoot()};
     QTemporaryDir out;
     QMap<QString, QByteArray> rootBefore;
     platform::ScopedRecordingDialogs dialogs;
@@ -168,8 +166,7 @@ TEST(FullDisk, ChildExportsCards)
         const QString target = copy.path() + path.mid(root.size());
         ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()) && QFile::copy(path, target)) << target.toStdString();
     }
-    shell::appState().dataRoot = copy.path();
-    const CostingRun run;
+    const CostingRun run(data::DataRoot::at(copy.path()));
     ASSERT_TRUE(run.store);
     run.settings->setOutputFolder(outDir);
     // The databases are open (their shared-memory index is larger than the limit).
@@ -222,7 +219,6 @@ TEST(FullDisk, ChildImports)
 TEST(ImportWriteFailure, AFullDiskDuringTheImportLeavesTheOldFilesAndNoStage)
 {
     Kitchen kitchen;
-    data::DB_Init();
     const QString root = kitchen.root->path();
     const QMap<QString, QByteArray> before = tree(root);
 

@@ -1,7 +1,7 @@
 // The number box: what a keyboard sends (a point from the keypad, Delete as the character 127)
 // and what a paste brings is taken as a person means it.
 
-#include "QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "platform/ui/QtDialogs.h"
 #include "shell/widgets/DecimalInput.h"
 

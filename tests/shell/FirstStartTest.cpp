@@ -1,8 +1,7 @@
 // A start on a data root without databases: what counts as such a root, the offer of an empty
 // root, the demo root, the import of old Access files or quitting, its failures, and the data
 // root it stores in the settings.
-#include "QStringPrinter.h"
-#include "data/Cursor.h"
+#include "fixtures/QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
 #include "shell/SettingsStore.h"
@@ -55,7 +54,6 @@ protected:
         m_options.programFolder = m_program;
         m_options.lockFilePath = m_dir.path() + u"/sebestoy.lock"_s;
     }
-    void TearDown() override { data::DB_Init(); }
 
     // The start-up on `words`; `onOffer` answers the offer, which must come (and be answered).
     std::optional<StartupResult> start(const QStringList &words, const OnOffer &onOffer)
@@ -175,7 +173,7 @@ TEST_F(FirstStart, AnEmptyRootIsCreatedWhereTheProgramLookedAndTheProgramStartsO
     EXPECT_TRUE(allThere(root + u"/DB"_s, kDatabaseFiles));
     EXPECT_TRUE(allThere(root + u"/Шаблоны"_s, kTemplates));
     EXPECT_EQ(started->store->products().count().valueOr(-1), 0);
-    EXPECT_EQ(data::DB_ConnectionCount(), 3);
+    EXPECT_EQ(testenv::openConnectionCount(), 3);
     // Found again without "/DIR:".
     EXPECT_EQ(storedRoot(), root);
 }
@@ -320,7 +318,7 @@ TEST_F(FirstStart, QuittingTheOfferEndsTheProgramWithoutAnotherBox)
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.lastText().toStdString();
         EXPECT_FALSE(QFileInfo::exists(root));
         EXPECT_EQ(storedRoot(), QString());
-        EXPECT_EQ(data::DB_ConnectionCount(), 0);
+        EXPECT_EQ(testenv::openConnectionCount(), 0);
     }
 }
 

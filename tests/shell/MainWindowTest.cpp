@@ -1,4 +1,4 @@
-#include "QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "shell/SettingsStore.h"
 #include "shell/ui/AboutDialog.h"

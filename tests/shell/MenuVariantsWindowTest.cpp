@@ -1,6 +1,6 @@
 // The menu variants window: the stored names, add, rename and delete, each saved at once and
 // handed on as read back.
-#include "QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
 #include "shell/SettingsStore.h"

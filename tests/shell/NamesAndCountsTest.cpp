@@ -1,5 +1,5 @@
 // Menu variant names told apart ignoring case and surrounding blanks; counts with their nouns.
-#include "QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "shell/CountText.h"
 #include "shell/VariantNames.h"
 

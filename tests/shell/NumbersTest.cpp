@@ -1,7 +1,7 @@
 // Numbers as people read them: plain decimal form with the decimal comma, and one rounding of
 // money.
 
-#include "QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "shell/Numbers.h"
 
 #include <gtest/gtest.h>

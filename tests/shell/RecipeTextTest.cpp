@@ -1,6 +1,6 @@
 // The encoding of recipe-table text: the code page, four digits a character with the
 // installation's offset, and what a text that does not decode gives.
-#include "QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "shell/Cp1251.h"
 #include "shell/RecipeText.h"
 

@@ -1,6 +1,6 @@
 // What the windows share from the shell: the tree pictures, the text-box helper, the error box,
 // the bad-recipe-text question, the remembered window placement and the box of many entries.
-#include "QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/QtDialogs.h"

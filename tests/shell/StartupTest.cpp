@@ -1,12 +1,10 @@
 // The start-up: the data root from the settings and "/DIR:", the check and the opening of the
 // three files, the layout and variant names it hands on, the second-copy question and the error box.
-#include "QStringPrinter.h"
-#include "data/Cursor.h"
 #include "fixtures/EngineRoot.h"
+#include "fixtures/QStringPrinter.h"
 #include "fixtures/FixtureDb.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
-#include "shell/AppState.h"
 #include "shell/SettingsStore.h"
 #include "shell/startup/Startup.h"
 #include "shell/ui/DesktopStartup.h"
@@ -35,7 +33,6 @@ protected:
         m_options.programFolder = m_program.path();
         m_options.lockFilePath = m_runtime.path() + u"/sebestoy.lock"_s;
     }
-    void TearDown() override { data::DB_Init(); }
 
     // These roots have their database files, or some of them: the first-start offer must not come.
     std::optional<StartupResult> start(const QString &dataRoot)
@@ -246,25 +243,6 @@ TEST_F(Startup, OpensTheThreeFilesAndHandsOnTheOffsetLayoutAndVariants)
     EXPECT_FALSE(started->settings->contains(u"Data"_s, u"Dir_book"_s));
 }
 
-// Transitional: the old cursor and the app state, which other areas still read.
-TEST_F(Startup, AlsoOpensTheOldCursorInItsOrderAndFillsTheAppState)
-{
-    testenv::TempDataRoot root(17);
-    appState() = AppState();
-    platform::ScopedRecordingDialogs dialogs;
-    std::optional<StartupResult> started = start(root.path());
-    ASSERT_TRUE(started);
-    EXPECT_EQ(data::DB_ConnectionCount(), 3);
-    EXPECT_EQ(data::DB_CurrentConnection(), data::kConnBl);
-    EXPECT_EQ(data::DB_Database(data::kConnMain).databaseName(), root.dbPath(u"db101.sqlite"_s));
-    EXPECT_EQ(data::DB_Database(data::kConnProducts).databaseName(), root.dbPath(u"db011.sqlite"_s));
-    EXPECT_EQ(data::DB_Database(data::kConnBl).databaseName(), root.dbPath(u"bl_base.sqlite"_s));
-    EXPECT_EQ(appState().dataRoot, root.path());
-    EXPECT_EQ(appState().codeOffset, 17);
-    EXPECT_EQ(appState().menuVariantNames, started->menuVariantNames);
-    EXPECT_EQ(appState().layout.firstRow, started->layout.firstRow);
-}
-
 TEST_F(Startup, MissingFileEndsTheStartWithTheErrorBox)
 {
     testenv::TempDataRoot root;
@@ -276,7 +254,7 @@ TEST_F(Startup, MissingFileEndsTheStartWithTheErrorBox)
     EXPECT_EQ(dialogs.messages[0].text, u"Нет полного комплекта баз\nStart_UP\nMain\nКод: 0");
     EXPECT_EQ(dialogs.messages[0].icon, platform::Icon::Error);
     EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::Ok);
-    EXPECT_EQ(data::DB_ConnectionCount(), 0);
+    EXPECT_EQ(testenv::openConnectionCount(), 0);
 }
 
 TEST_F(Startup, AnImportRunningOnTheDataRootStopsTheStartAndTheProgramHoldsTheRootWhileItRuns)
@@ -289,7 +267,6 @@ TEST_F(Startup, AnImportRunningOnTheDataRootStopsTheStartAndTheProgramHoldsTheRo
         EXPECT_FALSE(start(root.path()));
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.lastText().startsWith(u"Идёт импорт данных в корень данных"_s)) << dialogs.lastText().toStdString();
-        data::DB_Init();
     }
     platform::ScopedRecordingDialogs dialogs;
     std::optional<StartupResult> started = start(root.path());
@@ -297,8 +274,6 @@ TEST_F(Startup, AnImportRunningOnTheDataRootStopsTheStartAndTheProgramHoldsTheRo
     DataRootLock import;
     EXPECT_EQ(import.tryLock(root.path(), DataRootLock::Mode::Exclusive), DataRootLock::Outcome::Busy);
     started.reset();
-    data::DB_Init();
-    releaseDataRoot();
     EXPECT_EQ(import.tryLock(root.path(), DataRootLock::Mode::Exclusive), DataRootLock::Outcome::Held);
 }
 
@@ -335,7 +310,7 @@ TEST_F(Startup, FileThatCannotBeOpenedIsNamedWithTheReason)
         EXPECT_TRUE(text.contains(path)) << c.what << ": " << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf16(c.says), Qt::CaseInsensitive)) << c.what << ": " << text.toStdString();
         EXPECT_TRUE(text.endsWith(u"\nStart_UP\nMain\nКод: 0"_s)) << c.what << ": " << text.toStdString();
-        EXPECT_EQ(data::DB_ConnectionCount(), 0) << c.what;
+        EXPECT_EQ(testenv::openConnectionCount(), 0) << c.what;
         // The file is left as it was.
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -350,7 +325,6 @@ TEST_F(Startup, SecondCopyAsksAndEndsOnNo)
     ASSERT_TRUE(other.tryLock(0));
 
     for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
-        data::DB_Init();
         platform::ScopedRecordingDialogs dialogs;
         dialogs.answers = {answer};
         const std::optional<StartupResult> started = start(root.path());
@@ -362,7 +336,7 @@ TEST_F(Startup, SecondCopyAsksAndEndsOnNo)
         EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::YesNo);
         EXPECT_EQ(dialogs.messages.size(), 1);
         // "No" ends before anything is read.
-        EXPECT_EQ(data::DB_ConnectionCount(), answer == platform::Answer::Yes ? 3 : 0);
+        EXPECT_EQ(testenv::openConnectionCount(), answer == platform::Answer::Yes ? 3 : 0);
         if (started) {
             EXPECT_FALSE(started->instanceLock) << "the lock stays the first copy's";
         }

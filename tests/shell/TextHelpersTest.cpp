@@ -1,6 +1,6 @@
 // The shared text and number helpers: key groups, outputs of several parts, dates as written,
 // month names and the numeric key filter.
-#include "QStringPrinter.h"
+#include "fixtures/QStringPrinter.h"
 #include "shell/TextHelpers.h"
 
 #include <gtest/gtest.h>

@@ -97,6 +97,3 @@ Result<StartupResult> startProgram(std::unique_ptr<SettingsStore> settings, cons
 Result<StartupResult> openDataRoot(std::unique_ptr<SettingsStore> settings, const data::DataRoot &root);
 
 } // namespace shell
-
-// Transitional: the tests that still open the old cursor reach its opening through this header.
-#include "shell/startup/LegacyStartup.h"

@@ -1,7 +1,6 @@
 #include "shell/ui/DesktopStartup.h"
 
 #include "platform/Dialogs.h"
-#include "shell/startup/LegacyStartup.h"
 #include "shell/ui/FirstStartDialog.h"
 #include "shell/widgets/ErrorBox.h"
 
@@ -56,10 +55,6 @@ std::optional<StartupResult> runStartup(const QStringList &arguments, const Star
         return std::nullopt;
     }
     started->instanceLock = std::move(lock.file);
-    // Transitional: the old cursor and app state, for the windows that still read them. It
-    // opens files only; on a server root every window works through the repositories.
-    if (!started->dataRoot().isServer() && !openLegacyConnections(*started))
-        return std::nullopt;
     return std::move(started.value());
 }
 

@@ -1,7 +1,5 @@
 #include "shell/widgets/TextBoxHelpers.h"
 
-#include "shell/Helpers.h"
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,9 +19,3 @@ void selectAllText()
 }
 
 } // namespace widgets
-
-// Transitional: the old name (shell/Helpers.h); remove when every area has moved.
-void shell::SelectAllText()
-{
-    widgets::selectAllText();
-}
