@@ -33,6 +33,9 @@ struct Budget
     double ms;    // 0: none
     double ratio; // 0: none
     const char *scale = "full";
+    // A floor beside the bare SQL (work the program cannot leave out either, such as painting
+    // what it shows): the ratio is taken against the two together.
+    const char *floor = nullptr;
 };
 
 const std::vector<Budget> &budgets()
@@ -49,8 +52,9 @@ const std::vector<Budget> &budgets()
         {"load_menu", "loading such a menu from the 4M-row table", 100, 3},
         {"card", "one costing card written to disk", 10, 0},
         {"export_cards", "exporting all 180 costing cards", 2000, 0},
-        {"next_product", "next product in the card (three grids)", 10, 3},
+        {"next_product", "next product in the card (three grids)", 10, 3, "full", "repaint"},
         {"picker", "opening the product picker over 20,000 products", 200, 0},
+        {"picker_first", "… its first opening in a card (names read and sorted)", 200, 0},
         {"price_list", "importing a price list of 20,000 lines (CSV)", 2000, 0},
         {"price_list_xlsx", "importing a price list of 20,000 lines (xlsx)", 2000, 0},
     };
@@ -155,6 +159,7 @@ public:
             if (!p)
                 continue;
             const auto s = find(b.op, "sql", b.scale);
+            const auto f = b.floor ? find(b.op, b.floor, b.scale) : std::nullopt;
             QString verdict, ratio = u"—"_s, sql = u"—"_s;
             if (!p->error.empty()) {
                 verdict = u"error: "_s + QString::fromStdString(p->error);
@@ -162,9 +167,14 @@ public:
                 const bool inBudget = b.ms == 0 || p->ms <= b.ms;
                 bool inRatio = true;
                 if (s && s->error.empty() && s->ms > 0) {
-                    ratio = QString::number(p->ms / s->ms, 'f', 2);
+                    double bare = s->ms;
                     sql = ms(s->ms);
-                    inRatio = b.ratio == 0 || p->ms / s->ms <= b.ratio;
+                    if (f && f->error.empty() && f->ms > 0) {
+                        bare += f->ms;
+                        sql += u" + "_s + ms(f->ms) + u" "_s + QString::fromLatin1(b.floor);
+                    }
+                    ratio = QString::number(p->ms / bare, 'f', 2);
+                    inRatio = b.ratio == 0 || p->ms / bare <= b.ratio;
                 }
                 if (inBudget && inRatio)
                     verdict = u"ok"_s;

@@ -21,6 +21,7 @@
 #include "shell/RecipeText.h"
 #include "shell/Numbers.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/widgets/EditGrid.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,8 +29,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTextStream>
 #include <QFile>
+#include <QGraphicsView>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -257,17 +260,13 @@ void menuWindowProgram(benchmark::State &state, Scale s)
     checkQuiet(state);
 }
 
-// The saved dates the fastest way SQLite gives them: seeking through the menu index from one
-// (date, point of sale) pair to the next (plain GROUP BY reads all four million rows).
+// The saved dates the fastest way SQLite gives them: the distinct (date, point of sale) pairs,
+// which the engine finds by seeking through the menu index from one pair to the next, given the
+// index statistics the program writes when it opens the file (plain GROUP BY reads all four
+// million rows).
 QString savedDatesSql()
 {
-    return u"WITH RECURSIVE"
-           " dates(d) AS (SELECT MIN(Date) FROM %1"
-           "  UNION ALL SELECT (SELECT MIN(Date) FROM %1 WHERE Date > dates.d) FROM dates WHERE dates.d IS NOT NULL),"
-           " pairs(d, r) AS (SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = dates.d) FROM dates WHERE d IS NOT NULL"
-           "  UNION ALL SELECT d, (SELECT MIN(ID_Real) FROM %1 WHERE Date = pairs.d AND ID_Real > pairs.r)"
-           "  FROM pairs WHERE r IS NOT NULL)"
-           " SELECT d FROM pairs WHERE r IS NOT NULL"
+    return u"SELECT d FROM (SELECT DISTINCT Date AS d, ID_Real AS r FROM %1)"
            " ORDER BY substr(d, 7, 4), substr(d, 4, 2), substr(d, 1, 2), r"_s.arg(table(tables().menu));
 }
 
@@ -707,6 +706,45 @@ void nextProductSql(benchmark::State &state)
     }
 }
 
+// What a move repaints, repainted without the move: the rows of the three grids, the name boxes,
+// the code and position, the seasonal box, the delivery prices' chart and the title bar with the
+// product's name. The floor of
+// the move beside its bare SQL: the program cannot show the next product without painting it.
+void nextProductRepaint(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    catalogue::ProductCardWindow *card = openProductCard();
+    settle();
+    card->moveTo(catalogue::ProductMove::Next);
+    settle();
+    QList<QWidget *> changing;
+    for (widgets::EditGrid *grid : card->findChildren<widgets::EditGrid *>())
+        changing << grid->viewport();
+    for (const char *name : {"txtFullName", "txtShortName", "lblCode", "lblPosition", "chkSeason"}) {
+        if (auto *w = card->findChild<QWidget *>(QString::fromLatin1(name)))
+            changing << w;
+    }
+    const qsizetype named = changing.size();
+    // The delivery prices' chart, where the card shows one.
+    for (QGraphicsView *chart : card->findChildren<QGraphicsView *>())
+        changing << chart->viewport();
+    QWidget *frame = card->parentWidget();
+    if (named != 8 || !frame) {
+        state.SkipWithError("the card's grids, boxes or frame not found");
+        return;
+    }
+    const int titleBar = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    for (auto _ : state) {
+        for (QWidget *w : std::as_const(changing))
+            w->update();
+        frame->update(0, 0, frame->width(), titleBar);
+        settle();
+    }
+    Env::get().closeChildren();
+    checkQuiet(state);
+}
+
 void pickerProgram(benchmark::State &state, Scale s)
 {
     if (!ready(state, s))
@@ -729,6 +767,33 @@ void pickerProgram(benchmark::State &state, Scale s)
         }
     }
     Env::get().closeChildren();
+    checkQuiet(state);
+}
+
+// The first opening in a card just opened: the names read and sorted (the openings after it
+// reuse them while the products database is unchanged).
+void pickerFirstProgram(benchmark::State &state)
+{
+    if (!ready(state, Scale::Full))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        catalogue::ProductCardWindow *card = openProductCard();
+        settle();
+        state.ResumeTiming();
+        card->openPicker();
+        settle();
+        state.PauseTiming();
+        const bool whole = card->picker() && card->picker()->findChild<QWidget *>(u"lstProd"_s);
+        if (card->picker())
+            card->picker()->abandon();
+        Env::get().closeChildren();
+        state.ResumeTiming();
+        if (!whole) {
+            state.SkipWithError("no picker");
+            break;
+        }
+    }
     checkQuiet(state);
 }
 
@@ -774,8 +839,11 @@ void registerBenchmarks()
             add("export_cards/program/full", [](benchmark::State &st) { exportCardsProgram(st, Scale::Full); });
             add("next_product/program/full", [](benchmark::State &st) { nextProductProgram(st, Scale::Full); });
             add("next_product/sql/full", nextProductSql);
+            add("next_product/repaint/full", nextProductRepaint);
             add("picker/program/full", [](benchmark::State &st) { pickerProgram(st, Scale::Full); });
             add("picker/sql/full", pickerSql);
+            add("picker_first/program/full", pickerFirstProgram);
+            add("picker_first/sql/full", pickerSql);
         }
     }
     // The same operations of the program on the roots pushed to a server (the bare SQL above is

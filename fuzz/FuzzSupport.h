@@ -34,7 +34,10 @@ public:
         ++count;
         return buttons == platform::Buttons::Ok ? platform::Answer::Ok : m_answer;
     }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> input(const QString &, const QString &, const QString &, platform::InputKind) override
+    {
+        return std::nullopt;
+    }
     int count = 0;
 
 private:

@@ -22,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(!ok || std::isfinite(v), "a number read is finite");
     FUZZ_CHECK(ok || v == 0.0, "a text that is no number reads as 0");
     if (ok) {
-        // What the program writes reads back to the same value.
+        // What the program writes reads back to the same value, to the 15 significant digits it
+        // writes (beyond them a double holds binary noise, not digits a person typed).
         bool again = false;
-        FUZZ_CHECK(shell::parseNumber(shell::formatNumber(v), &again) == v && again, "formatNumber reads back");
+        const double back = shell::parseNumber(shell::formatNumber(v), &again);
+        FUZZ_CHECK(again && std::abs(back - v) <= 1e-14 * std::abs(v), "formatNumber reads back");
         const QString amount = shell::formatAmount(v);
         FUZZ_CHECK(!amount.contains(u'.') && !amount.startsWith(QStringLiteral("-0,00")), "amount format");
         shell::parseNumber(amount, &again);

@@ -11,10 +11,8 @@
 #include "shell/widgets/ErrorBox.h"
 #include "shell/widgets/PopupMenu.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QStyle>
 #include <QTableWidgetItem>
 
 using namespace Qt::StringLiterals;
@@ -197,16 +195,7 @@ void DeliveryPriceGrid::markPricingRow(int row, bool prices)
 {
     if (prices)
         m_pricingRow = row;
-    const QString tip = prices ? u"Эта поставка определяет цену"_s : QString();
-    for (int col = 1; col <= m_grid->cols(); ++col) {
-        QTableWidgetItem *item = m_grid->item(row - 1, col - 1);
-        QFont font = item->font();
-        font.setBold(prices);
-        item->setFont(font);
-        item->setToolTip(tip);
-    }
-    m_grid->item(row - 1, ColSupplier - 1)
-        ->setIcon(prices ? QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton) : QIcon());
+    markGridRow(*m_grid, row, 1, m_grid->cols(), ColSupplier, prices, u"Эта поставка определяет цену"_s);
 }
 
 void DeliveryPriceGrid::setReadOnly(bool readOnly)

@@ -68,6 +68,8 @@ ColumnFitting::ColumnFitting(widgets::EditGrid *grid, int rows) : QObject(grid),
     new FullTextTips(grid);
     m_viewport = grid->viewport();
     m_viewport->installEventFilter(this);
+    m_header = grid->horizontalHeader();
+    m_header->installEventFilter(this);
     grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // Small enough for a small window; the rows scroll.
     const int frame = 2 * grid->frameWidth();
@@ -103,8 +105,13 @@ void ColumnFitting::setRows(int rows)
 
 int ColumnFitting::captionWidth(int col) const
 {
+    const QString caption = m_grid->model()->headerData(col - 1, Qt::Horizontal).toString();
+    if (const auto known = m_captionWidths.constFind(caption); known != m_captionWidths.cend())
+        return *known;
     // Two pixels besides the style's margins, against rounding in the text's measure.
-    return m_grid->horizontalHeader()->sectionSizeHint(col - 1) + 2;
+    const int width = m_grid->horizontalHeader()->sectionSizeHint(col - 1) + 2;
+    m_captionWidths.insert(caption, width);
+    return width;
 }
 
 int ColumnFitting::wantedWidth(int col, bool *stretches) const
@@ -192,10 +199,13 @@ void ColumnFitting::fit()
 
 bool ColumnFitting::eventFilter(QObject *watched, QEvent *event)
 {
-    // The viewport is compared by its stored address: while the grid is being destroyed its
-    // children still send events here, and the grid is no longer a scroll area to ask.
+    // The viewport and header are compared by their stored addresses: while the grid is being
+    // destroyed its children still send events here, and the grid is no longer a view to ask.
     if (watched == m_viewport && event->type() == QEvent::Resize)
         fit();
+    else if (watched == m_header
+             && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        m_captionWidths.clear();
     return QObject::eventFilter(watched, event);
 }
 

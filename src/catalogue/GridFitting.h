@@ -5,8 +5,10 @@
 // narrower than its caption). The grid asks its window for the room of its columns and of a number
 // of rows. A name longer than its column is elided and shows its whole text as its tooltip.
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 namespace widgets {
 class EditGrid;
@@ -47,10 +49,14 @@ private:
 
     widgets::EditGrid *m_grid;
     QObject *m_viewport = nullptr;
+    QObject *m_header = nullptr;
     int m_rows;
     QList<int> m_kept;
     QList<std::pair<int, int>> m_stretching; // column, least width
     bool m_fitting = false;
+    // Each caption's width by its text: the captions stay while the rows change with every
+    // product. Forgotten when the header's font or style changes.
+    mutable QHash<QString, int> m_captionWidths;
 };
 
 } // namespace catalogue

@@ -9,9 +9,7 @@
 #include "shell/widgets/EditGrid.h"
 #include "shell/widgets/PopupMenu.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QStyle>
 #include <QTableWidgetItem>
 
 using namespace Qt::StringLiterals;
@@ -133,15 +131,7 @@ void ProcessingLossGrid::markDefaultVariants()
     const QString tip = u"Вариант по умолчанию"_s;
     for (int row = 1; row <= m_lines.size() && row <= m_grid->rows(); ++row) {
         const bool isDefault = losses && isDefaultLossVariant(*losses, m_lines.at(row - 1));
-        for (int col = ColName; col <= ColValue; ++col) {
-            QTableWidgetItem *item = m_grid->item(row - 1, col - 1);
-            QFont font = item->font();
-            font.setBold(isDefault);
-            item->setFont(font);
-            item->setToolTip(isDefault ? tip : QString());
-        }
-        m_grid->item(row - 1, ColName - 1)
-            ->setIcon(isDefault ? QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton) : QIcon());
+        markGridRow(*m_grid, row, ColName, ColValue, ColName, isDefault, tip);
     }
 }
 

@@ -623,7 +623,8 @@ void ProductCardWindow::openPicker()
 {
     if (m_picker && m_picker->isVisible())
         return;
-    m_picker = new ProductPicker(this, m_store.products());
+    succeeded(m_pickerEntries.refresh(m_store.products()));
+    m_picker = new ProductPicker(this, m_pickerEntries);
     const QPoint below = m_listButton->mapToGlobal(QPoint(0, m_listButton->height() + 4));
     m_picker->move(below);
     m_picker->show();

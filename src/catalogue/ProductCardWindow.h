@@ -8,6 +8,7 @@
 // names typed and not stored; Esc drops such an edit, or closes the card.
 
 #include "catalogue/MarkupRules.h"
+#include "catalogue/PickerEntries.h"
 #include "catalogue/ProductNavigator.h"
 #include "catalogue/UnitPriceLookup.h"
 #include "catalogue/WindowSupport.h"
@@ -139,6 +140,7 @@ private:
     ProcessingLossGrid *m_lossGrid = nullptr;
     widgets::PopupMenu *m_popup = nullptr;
     QPointer<ProductPicker> m_picker;
+    PickerEntries m_pickerEntries; // kept between the picker's openings
 
     bool m_adding = false;
     bool m_mayEdit = true;

@@ -16,23 +16,31 @@ ProductNavigator::Found ProductNavigator::atPosition(int p)
 
 ProductNavigator::Found ProductNavigator::move(int fromCode, ProductMove move)
 {
-    auto from = positionOf(fromCode);
-    if (!from)
-        return from.error();
-    if (from->count <= 0)
-        return std::optional<data::Product>();
-    const int position = std::max(from->position, 1);
+    // Each move is one seek from the product's place in stored order: no counting up to it.
     switch (move) {
     case ProductMove::First:
-        return atPosition(1);
-    case ProductMove::Previous:
-        return atPosition(position - 1);
-    case ProductMove::Next:
-        return atPosition(position + 1);
+        return m_products.at(1);
     case ProductMove::Last:
-        return atPosition(from->count);
+        return m_products.last();
+    case ProductMove::Previous:
+    case ProductMove::Next:
+        break;
     }
-    return std::optional<data::Product>();
+    const bool forward = move == ProductMove::Next;
+    Found neighbour = forward ? m_products.after(fromCode) : m_products.before(fromCode);
+    if (!neighbour || *neighbour)
+        return neighbour;
+    // None there: the product stands at that end and stays, or it is gone and the move starts
+    // from the first product.
+    Found from = m_products.find(fromCode);
+    if (!from || *from)
+        return from;
+    if (forward) {
+        Found second = m_products.at(2);
+        if (!second || *second)
+            return second;
+    }
+    return m_products.at(1);
 }
 
 ProductNavigator::Found ProductNavigator::find(int code)

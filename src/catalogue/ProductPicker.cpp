@@ -1,9 +1,9 @@
 #include "catalogue/ProductPicker.h"
 
+#include "catalogue/PickerEntries.h"
 #include "catalogue/ProductCardWindow.h"
 #include "catalogue/ProductSearch.h"
-#include "catalogue/WindowSupport.h"
-#include "data/ProductRepository.h"
+#include "shell/widgets/LongListBox.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -13,14 +13,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
 namespace catalogue {
 
-ProductPicker::ProductPicker(ProductCardWindow *card, data::ProductRepository &products)
-    : QWidget(card, Qt::Popup), m_card(card)
+ProductPicker::ProductPicker(ProductCardWindow *card, const PickerEntries &entries)
+    : QWidget(card, Qt::Popup), m_card(card), m_entries(entries.entries()), m_byName(entries.byName())
 {
     setObjectName(u"cboProd"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -39,13 +38,6 @@ ProductPicker::ProductPicker(ProductCardWindow *card, data::ProductRepository &p
     layout->addWidget(m_searchLabel);
     resize(320, 260);
 
-    const auto names = products.fullNames();
-    if (succeeded(names))
-        m_entries = pickerEntries(*names);
-    m_lowerCase.reserve(m_entries.size());
-    for (const QString &e : std::as_const(m_entries))
-        m_lowerCase.append(e.toLower());
-    m_byName = nameOrder(m_entries);
     // Every line is one text of one font: one height for all, so the list never measures twenty
     // thousand entries.
     m_list->setUniformItemSizes(true);
@@ -58,17 +50,11 @@ ProductPicker::ProductPicker(ProductCardWindow *card, data::ProductRepository &p
 
 void ProductPicker::fitWidthToEntries()
 {
-    // Wide enough for the longest names, within reason. Width follows the length of a text
-    // closely, so the longest texts by characters are the only ones worth measuring.
-    QList<qsizetype> byLength(m_entries.size());
-    std::iota(byLength.begin(), byLength.end(), 0);
-    const qsizetype measured = std::min<qsizetype>(byLength.size(), 200);
-    std::partial_sort(byLength.begin(), byLength.begin() + measured, byLength.end(),
-                      [this](qsizetype a, qsizetype b) { return m_entries[a].size() > m_entries[b].size(); });
+    // Wide enough for the longest names, within reason.
     const QFontMetrics metrics(m_list->font());
     int widest = 0;
-    for (qsizetype i = 0; i < measured; ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(m_entries[byLength[i]]));
+    for (const QString &entry : widgets::longestTexts(m_entries))
+        widest = std::max(widest, metrics.horizontalAdvance(entry));
     const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
     const int wanted = widest + 2 * m_list->frameWidth() + scrollBar + 8;
     resize(std::clamp(wanted, 320, 640), 260);
@@ -95,6 +81,11 @@ void ProductPicker::selectEntry(int i)
 
 void ProductPicker::showEntries(bool selectFirst)
 {
+    if (!m_search.isEmpty() && m_lowerCase.size() != m_entries.size()) {
+        m_lowerCase.reserve(m_entries.size());
+        for (const QString &e : std::as_const(m_entries))
+            m_lowerCase.append(e.toLower());
+    }
     m_shown = matchingEntries(m_lowerCase, m_byName, m_search);
     QStringList lines;
     lines.reserve(m_shown.size());

@@ -10,19 +10,17 @@
 class QLabel;
 class QListWidget;
 
-namespace data {
-class ProductRepository;
-}
-
 namespace catalogue {
 
+class PickerEntries;
 class ProductCardWindow;
 
 class ProductPicker : public QWidget
 {
     Q_OBJECT
 public:
-    ProductPicker(ProductCardWindow *card, data::ProductRepository &products);
+    // `entries` as the card brought them up to date.
+    ProductPicker(ProductCardWindow *card, const PickerEntries &entries);
 
     QString searchText() const { return m_search; }
     // Selected line of the list (0-based), -1 when none.
@@ -52,7 +50,7 @@ private:
     QListWidget *m_list = nullptr;
     QLabel *m_searchLabel = nullptr;
     QStringList m_entries;     // in the order the card moves through
-    QStringList m_lowerCase;   // the same, lower-cased for the search
+    QStringList m_lowerCase;   // the same, lower-cased for the search (made when it starts)
     QList<int> m_byName;       // indexes into m_entries in name order
     QList<int> m_shown;        // the index behind each line of the list
     QString m_search;

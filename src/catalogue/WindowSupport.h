@@ -10,6 +10,7 @@
 #include <QString>
 
 namespace widgets {
+class EditGrid;
 class PopupMenu;
 }
 
@@ -33,5 +34,11 @@ bool succeeded(const shell::Result<T> &result)
 void applyPopupLook(widgets::PopupMenu &popup, const shell::PopupLook &look);
 
 using widgets::squareButton;
+
+// Marks row `row` (1-based) of `grid`, or takes the mark away: columns firstCol..lastCol in bold
+// with `tip` as their tooltip, and a tick in column iconCol. Only what changes is set, so that a
+// grid refilled for the next product repaints no cell whose mark stays.
+void markGridRow(widgets::EditGrid &grid, int row, int firstCol, int lastCol, int iconCol, bool marked,
+                 const QString &tip);
 
 } // namespace catalogue

@@ -2,6 +2,7 @@
 #include "cli/BatchCommands.h"
 #include "cli/BatchDataRoot.h"
 #include "data/DataStore.h"
+#include "shell/TextHelpers.h"
 
 #include <QDate>
 #include <QHash>
@@ -38,27 +39,11 @@ std::optional<int> storedId(const QVariant &value)
 }
 
 // The date a stored date text stands for, as the program writes it ("dd.MM.yyyy"); nothing when
-// it is not a date. What the program wrote is checked digit by digit: QDate's general parser
-// would cost more than the rest of the command on years of menus.
+// it is not a date. What the program wrote is checked digit by digit (years of menus).
 std::optional<QString> writtenDateText(const QString &text)
 {
-    auto digits = [&text](qsizetype from, qsizetype count) {
-        int value = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            if (text[i] < u'0' || text[i] > u'9')
-                return -1;
-            value = value * 10 + (text[i].unicode() - u'0');
-        }
-        return value;
-    };
-    if (text.size() == 10 && text[2] == u'.' && text[5] == u'.') {
-        const int day = digits(0, 2), month = digits(3, 2), year = digits(6, 4);
-        if (day >= 0 && month >= 0 && year >= 0) {
-            if (!QDate(year, month, day).isValid())
-                return std::nullopt;
-            return text;
-        }
-    }
+    if (const std::optional<QDate> written = shell::dateInWrittenForm(text))
+        return written->isValid() ? std::optional<QString>(text) : std::nullopt;
     const QDate date = QDate::fromString(text, u"dd.MM.yyyy"_s);
     if (!date.isValid())
         return std::nullopt;

@@ -14,6 +14,7 @@
 #include "shell/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -199,18 +200,32 @@ MenuExportContext::MenuExportContext(shell::SettingsStore &settings, data::DataS
 
 QList<CardRequest> cardsOfTree(const model::Composition &c, const MenuTreeView &tree)
 {
+    // Each node's parent and each variant's dishes by key, looked up once: a menu of a thousand
+    // dishes costs a thousand lookups, not a walk of the tree and the variant per dish.
+    QHash<QString, QString> parents;
+    parents.reserve(tree.nodes.size());
+    for (const menu::TreeNode &node : tree.nodes) {
+        if (!parents.contains(node.key))
+            parents.insert(node.key, node.parentKey);
+    }
+    auto parentOf = [&parents](const QString &key) { return key.isEmpty() ? QString() : parents.value(key); };
+    QHash<QString, QHash<QString, const model::MenuDish *>> dishesOfVariant;
     QList<CardRequest> cards;
     for (const menu::TreeNode &node : tree.nodes) {
         if (!menu::isDishKey(node.key))
             continue;
-        const QString variant = tree.grandparentOf(node.key);
+        const QString variant = parentOf(parentOf(node.key));
         const int m = menu::firstGroupOfKey(variant);
         if (!c.hasVariant(m))
             continue;
-        for (const model::MenuDish &dish : c.dishes(m)) {
-            if (menu::dishKey(menu::lastGroupOfKey(variant), dish.slot) == node.key)
-                cards << requestOf(dish);
+        auto known = dishesOfVariant.find(variant);
+        if (known == dishesOfVariant.end()) {
+            known = dishesOfVariant.insert(variant, {});
+            for (const model::MenuDish &dish : c.dishes(m))
+                known->insert(menu::dishKey(menu::lastGroupOfKey(variant), dish.slot), &dish);
         }
+        if (const model::MenuDish *dish = known->value(node.key))
+            cards << requestOf(*dish);
     }
     return cards;
 }

@@ -115,7 +115,7 @@ QString cardsBookFileName(const QString &pointOfSale, const QDate &date)
                       u" - "_s + datePart(date) + u".xlsx"_s);
 }
 
-QString uniqueFilePath(const QString &folder, const QString &fileName, const QStringList &taken)
+QString uniqueFilePath(const QString &folder, const QString &fileName, const QSet<QString> &taken)
 {
     const QDir dir(folder);
     const QFileInfo info(fileName);
@@ -160,7 +160,7 @@ shell::Status ExportSession::begin()
 QString ExportSession::reservePath(const QString &fileName)
 {
     const QString path = uniqueFilePath(m_folder, fileName, m_reserved);
-    m_reserved << path;
+    m_reserved.insert(path);
     return path;
 }
 

@@ -8,6 +8,7 @@
 #include "shell/Result.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,7 +40,7 @@ QString menuFileName(const QString &variant, const QDate &date);
 QString cardsBookFileName(const QString &pointOfSale, const QDate &date);
 // folder/fileName, or with " (2)", " (3)", ... before the extension when that file exists or
 // its name is in `taken`.
-QString uniqueFilePath(const QString &folder, const QString &fileName, const QStringList &taken = {});
+QString uniqueFilePath(const QString &folder, const QString &fileName, const QSet<QString> &taken = {});
 
 // What to open after a command: each file, or the folder when there are more than five.
 struct OpenPlan
@@ -79,7 +80,7 @@ private:
     QString m_folder;
     DocumentOpener m_opener;
     bool m_active = false;
-    QStringList m_reserved;
+    QSet<QString> m_reserved; // a set: an export of a thousand cards asks it a thousand times
     QStringList m_written;
     QStringList m_toOpen;
 };

@@ -171,6 +171,23 @@ shell::Result<RowEdit> Database::updateIfUnchanged(const QString &tableName, con
     return present->isValid() ? RowEdit::ChangedMeanwhile : RowEdit::Gone;
 }
 
+shell::Result<std::optional<ChangeMark>> Database::changeMark()
+{
+    if (dialect().isServer())
+        return std::optional<ChangeMark>();
+    std::optional<ChangeMark> mark;
+    // data_version moves with every commit of another connection, of this process or another;
+    // this connection's own changes are counted by total_changes.
+    const QString sql = u"SELECT total_changes(), (SELECT data_version FROM pragma_data_version),"
+                        " (SELECT schema_version FROM pragma_schema_version)"_s;
+    if (auto s = select(sql, {}, [&](const Row &r) {
+            mark = ChangeMark{r.value(0).toLongLong(), r.value(1).toLongLong(), r.value(2).toLongLong()};
+        });
+        !s)
+        return s.error();
+    return mark;
+}
+
 bool Database::tableExists(const QString &name)
 {
     const auto found = dialect().isServer()

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
@@ -36,6 +37,16 @@ struct StoredColumn
     QString name;
     QString type;          // as declared (SQLite) or as the server names it
     bool autoKey = false;  // a key the engine numbers (AUTOINCREMENT, an identity column)
+};
+
+// What a database file held at one moment, to tell whether a list read from it is still what it
+// holds: equal marks mean that nothing was stored in between, by this connection or any other.
+struct ChangeMark
+{
+    qint64 changes = 0;     // rows this connection changed so far
+    qint64 dataVersion = 0; // commits of other connections, by the engine's count
+    qint64 schemaVersion = 0;
+    bool operator==(const ChangeMark &) const = default;
 };
 
 // What an edit of one row found when it was stored.
@@ -104,6 +115,10 @@ public:
                                  const QString &keyColumn = QStringLiteral("ID"));
     // A statement that takes no values and is not worth keeping (PRAGMA, DDL).
     shell::Status run(const QString &sql);
+
+    // The file's change mark now; nothing on a server, which keeps no such count (what was read
+    // from it is read again).
+    shell::Result<std::optional<ChangeMark>> changeMark();
 
     // Stores `changes` into the row of `table` where `keyExpression` (SQL text: a quoted column
     // or dialect().storedOrder()) is `key`, only while the `seen` columns still hold the values

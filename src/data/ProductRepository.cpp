@@ -49,14 +49,22 @@ shell::Result<int> ProductRepository::count()
     return v->toInt();
 }
 
-shell::Result<std::optional<Product>> ProductRepository::first(const QString &where, const QVariantList &binds)
+shell::Result<std::optional<Product>> ProductRepository::first(const QString &where, const QVariantList &binds,
+                                                             Direction direction)
 {
     std::optional<Product> found;
-    const QString sql = u"SELECT %1 FROM %2 %3 ORDER BY %4 LIMIT 1"_s.arg(selectColumns(), m_db.table(m_table), where,
-                                                                          m_db.storedOrder());
+    const QString sql = u"SELECT %1 FROM %2 %3 ORDER BY %4%5 LIMIT 1"_s.arg(
+        selectColumns(), m_db.table(m_table), where, m_db.storedOrder(),
+        direction == Direction::Backward ? u" DESC"_s : QString());
     if (auto s = m_db.select(sql, binds, [&](const Database::Row &r) { found = readProduct(r); }); !s)
         return s.error();
     return found;
+}
+
+QString ProductRepository::rowKeyOfCode() const
+{
+    return u"(SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1 LIMIT 1)"_s.arg(m_db.storedOrder(), m_db.table(m_table),
+                                                                         quoteIdent(products::kCode));
 }
 
 shell::Result<std::optional<Product>> ProductRepository::find(int code)
@@ -132,6 +140,21 @@ shell::Result<std::optional<Product>> ProductRepository::at(int position)
     return found;
 }
 
+shell::Result<std::optional<Product>> ProductRepository::last()
+{
+    return first(QString(), {}, Direction::Backward);
+}
+
+shell::Result<std::optional<Product>> ProductRepository::after(int code)
+{
+    return first(u"WHERE %1 > %2"_s.arg(m_db.storedOrder(), rowKeyOfCode()), {code});
+}
+
+shell::Result<std::optional<Product>> ProductRepository::before(int code)
+{
+    return first(u"WHERE %1 < %2"_s.arg(m_db.storedOrder(), rowKeyOfCode()), {code}, Direction::Backward);
+}
+
 shell::Result<std::optional<qint64>> ProductRepository::rowKeyOf(int code)
 {
     auto v = m_db.scalar(u"SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1 LIMIT 1"_s.arg(
@@ -146,13 +169,10 @@ shell::Result<std::optional<qint64>> ProductRepository::rowKeyOf(int code)
 
 shell::Result<int> ProductRepository::positionOf(int code)
 {
-    auto rowKey = rowKeyOf(code);
-    if (!rowKey)
-        return rowKey.error();
-    if (!*rowKey)
-        return 0;
-    auto v = m_db.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 <= ?"_s.arg(m_db.table(m_table), m_db.storedOrder()),
-                         {**rowKey});
+    // No product with that code: the key is Null, no row is at or before it, and the position 0.
+    auto v = m_db.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 <= %3"_s.arg(m_db.table(m_table), m_db.storedOrder(),
+                                                                        rowKeyOfCode()),
+                         {code});
     if (!v)
         return v.error();
     return v->toInt();

@@ -56,6 +56,13 @@ public:
     shell::Result<QHash<int, ProductLosses>> seasonalLossesOf(const QList<int> &codes);
     // The product at position p (1-based) in stored order.
     shell::Result<std::optional<Product>> at(int position);
+    // The last product in stored order.
+    shell::Result<std::optional<Product>> last();
+    // The product just after (before) the first product with that code in stored order; nothing
+    // at the end (the start), or when no product has that code. One seek on the stored order,
+    // wherever the product stands.
+    shell::Result<std::optional<Product>> after(int code);
+    shell::Result<std::optional<Product>> before(int code);
     // The 1-based position of the first product with that code; 0 when there is none.
     shell::Result<int> positionOf(int code);
     // 0 for an empty table.
@@ -64,6 +71,9 @@ public:
     shell::Result<QStringList> fullNames();
     // Every product's code and names in stored order.
     shell::Result<QList<ProductNames>> allNames();
+    // The products database's change mark (Database::changeMark): what was read from the table
+    // under an equal mark is still what it holds.
+    shell::Result<std::optional<ChangeMark>> changeMark() { return m_db.changeMark(); }
 
     // A new product with a standard preservation of 100.
     shell::Status add(int code, const QString &name, const QString &fullName);
@@ -76,7 +86,12 @@ public:
 
 private:
     static const QString &selectColumns();
-    shell::Result<std::optional<Product>> first(const QString &where, const QVariantList &binds);
+    enum class Direction { Forward, Backward };
+    // The first product in stored order (the last one going backward) that `where` admits.
+    shell::Result<std::optional<Product>> first(const QString &where, const QVariantList &binds,
+                                                Direction direction = Direction::Forward);
+    // SQL text: the stored-order key of the first product with the code bound to it.
+    QString rowKeyOfCode() const;
     // The stored-order key (rowid, or the server's order column) of the first product with that code.
     shell::Result<std::optional<qint64>> rowKeyOf(int code);
     shell::Result<bool> updateFirst(int code, const QString &assignments, QVariantList values);

@@ -1,6 +1,7 @@
 #include "data/SavedMenuRepository.h"
 
 #include "data/MainDatabaseColumns.h"
+#include "data/Schema.h"
 
 #include <QLocale>
 
@@ -78,6 +79,20 @@ bool SavedMenuRepository::hasIndexOn(const QStringList &leading)
             return true;
     }
     return false;
+}
+
+bool SavedMenuRepository::indexHoldsManyRowsPerGroup(int columns)
+{
+    if (m_db.dialect().isServer() || !m_db.tableExists(u"sqlite_stat1"_s))
+        return false;
+    const auto stat = m_db.scalar(u"SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND idx = ?"_s,
+                                  {m_table, savedMenuIndex(m_table).name});
+    if (!stat || !stat->isValid())
+        return false;
+    // "rows rows-per-Date rows-per-pair rows-per-triple": the engine's skip needs about a dozen
+    // rows a group.
+    const QStringList figures = stat->toString().split(u' ');
+    return figures.size() > columns && figures[columns].toInt() >= 16;
 }
 
 shell::Result<bool> SavedMenuRepository::exists(const SavedMenuKey &key)
@@ -287,15 +302,20 @@ shell::Result<int> SavedMenuRepository::remove(const SavedMenuKey &key)
 
 shell::Result<QList<SavedMenuDate>> SavedMenuRepository::dates()
 {
-    // The (Date, ID_Real) pairs of GROUP BY Date, ID_Real. With the index on (Date, ID_Real, ...)
-    // they are found by seeking from one pair to the next instead of reading every row of years
-    // of menus: the dates, the points of sale of each date, pairs whose point is Null and rows
-    // without a date. Date is the text dd.mm.yyyy: calendar order is year, month, day.
+    // The (Date, ID_Real) pairs of GROUP BY Date, ID_Real. Without the index statistics, but with
+    // the index on (Date, ID_Real, ...), they are found by seeking from one pair to the next
+    // instead of reading every row of years of menus: the dates, the points of sale of each
+    // date, pairs whose point is Null and rows without a date. Date is the text dd.mm.yyyy:
+    // calendar order is year, month, day.
     const QString t = m_db.table(m_table);
     const QString d = quoteIdent(savedMenus::kDate);
     const QString r = quoteIdent(savedMenus::kPointOfSaleId);
     QString pairs = u"SELECT %2, %3 FROM %1 GROUP BY %2, %3"_s.arg(t, d, r);
-    if (hasIndexOn({savedMenus::kDate, savedMenus::kPointOfSaleId})) {
+    if (indexHoldsManyRowsPerGroup(2)) {
+        // The engine itself seeks from one distinct pair to the next in the index: one seek a
+        // pair (DISTINCT lists the pairs GROUP BY lists, Null equal to Null).
+        pairs = u"SELECT DISTINCT %2, %3 FROM %1"_s.arg(t, d, r);
+    } else if (hasIndexOn({savedMenus::kDate, savedMenus::kPointOfSaleId})) {
         pairs = u"WITH RECURSIVE"
                 " dates(d) AS (SELECT MIN(%2) FROM %1"
                 "  UNION ALL SELECT (SELECT MIN(%2) FROM %1 WHERE %2 > dates.d) FROM dates"
@@ -321,8 +341,14 @@ shell::Result<QList<SavedVariants>> SavedMenuRepository::variantsByDate()
 {
     // The (Date, ID_Real, NameMenu) groups with the first row of each, MIN(ID).
     QString groups = u"SELECT {D}, {R}, {N}, MIN({ID}) AS first_id FROM {T} GROUP BY {D}, {R}, {N}"_s;
-    if (!m_db.dialect().isServer()
-        && hasIndexOn({savedMenus::kDate, savedMenus::kPointOfSaleId, savedMenus::kVariantName})) {
+    if (indexHoldsManyRowsPerGroup(3)) {
+        // The engine seeks from one distinct group to the next in the index, and the first row of
+        // a group is one more seek into the page it just read.
+        groups = u"SELECT g.{D}, g.{R}, g.{N}, (SELECT MIN(m.{ID}) FROM {T} AS m"
+                 " WHERE m.{D} IS g.{D} AND m.{R} IS g.{R} AND m.{N} IS g.{N}) AS first_id"
+                 " FROM (SELECT DISTINCT {D}, {R}, {N} FROM {T}) AS g"_s;
+    } else if (!m_db.dialect().isServer()
+               && hasIndexOn({savedMenus::kDate, savedMenus::kPointOfSaleId, savedMenus::kVariantName})) {
         // In an SQLite file with the index on (Date, ID_Real, NameMenu) the groups are found by
         // seeking from one to the next in index order (where Null comes first) instead of
         // reading every row of years of menus: a few seeks a day, one after the other, so that

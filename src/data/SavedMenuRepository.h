@@ -89,6 +89,10 @@ public:
 private:
     bool hasDishNumbers();
     bool hasIndexOn(const QStringList &leading);
+    // Whether the engine is told (by the statistics of an SQLite file) that the menu index holds
+    // many rows per group of its first `columns` columns, and so seeks from one distinct group to
+    // the next.
+    bool indexHoldsManyRowsPerGroup(int columns);
     // Waits until no other connection saves the same key (on a server; an SQLite file has one
     // writer at a time anyway).
     shell::Status lockKey(const SavedMenuKey &key);

@@ -213,6 +213,39 @@ IndexDef recipeIndex(const QString &table)
     return indexOn(table, {u"l1"_s, u"l15"_s, u"l2"_s});
 }
 
+// The rows of one (Date, ID_Real) pair that the engine is told the menu index holds: a day's menu
+// of one point of sale has dishes times their lines.
+constexpr int kMenuRowsPerDay = 100;
+
+// An SQLite file's statistics of the menu index, when it has none: the saved dates are the
+// distinct (Date, ID_Real) pairs of millions of rows after years of menus, and the engine seeks
+// from one pair to the next only when it knows that each pair has many rows. The figures say
+// how a menu table is made (kMenuRowsPerDay rows a pair, three variants); they are written
+// once, and an ANALYZE run on the file later replaces them with counted ones. Failures are
+// ignored: the saved dates are then read the slower way.
+void ensureMenuStatistics(Database &db, const QString &menuTable)
+{
+    const IndexDef ix = savedMenuIndex(menuTable);
+    if (db.dialect().isServer() || !db.tableExists(menuTable))
+        return;
+    const auto indexed = db.scalar(u"SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"_s, {ix.name});
+    if (!indexed || !indexed->isValid())
+        return;
+    QString ignored;
+    // ANALYZE of the schema table makes the statistics table when it is missing, and loads
+    // what it holds into this connection.
+    if (db.tableExists(u"sqlite_stat1"_s)) {
+        const auto known = db.scalar(u"SELECT 1 FROM sqlite_stat1 WHERE tbl = ? AND idx = ?"_s, {menuTable, ix.name});
+        if (!known || known->isValid())
+            return;
+    } else if (!exec(db, u"ANALYZE sqlite_schema"_s, &ignored)) {
+        return;
+    }
+    const QString stat = u"%1 %2 %2 %3"_s.arg(100 * kMenuRowsPerDay).arg(kMenuRowsPerDay).arg(kMenuRowsPerDay / 3);
+    if (exec(db, u"INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)"_s, &ignored, {menuTable, ix.name, stat}))
+        exec(db, u"ANALYZE sqlite_schema"_s, &ignored);
+}
+
 // Creates the index when every column it needs exists; failures are ignored.
 void createIndexIfPossible(Database &db, const QString &table, const IndexDef &ix)
 {
@@ -237,6 +270,8 @@ void ensureIndexes(Database &db, DbFile file, const TableNames &names)
         for (const IndexDef &ix : t.indexes)
             createIndexIfPossible(db, t.name, ix);
     }
+    if (file == DbFile::Main)
+        ensureMenuStatistics(db, names.menu);
     if (file != DbFile::BlList || !db.tableExists(names.blBases)
         || !tableColumnsLower(db, names.blBases).contains(u"bd_table"_s))
         return;
@@ -316,6 +351,11 @@ shell::Status status(Database &db, bool ok, const QString &reason)
 
 } // namespace
 
+IndexDef savedMenuIndex(const QString &menuTable)
+{
+    return indexOn(menuTable, {u"Date"_s, u"ID_Real"_s, u"NameMenu"_s});
+}
+
 QStringList recipeColumns()
 {
     QStringList cols;
@@ -386,7 +426,7 @@ QList<TableDef> schemaTables(DbFile file, const TableNames &names)
                         {u"FN"_s, kText},
                         // Dish number within its variant; Null on rows written before it existed.
                         {u"NumBl"_s, kInteger}},
-                       {indexOn(names.menu, {u"Date"_s, u"ID_Real"_s, u"NameMenu"_s})}});
+                       {savedMenuIndex(names.menu)}});
         break;
     case DbFile::Products: {
         TableDef t{names.products,

@@ -58,6 +58,8 @@ struct TableDef
 QList<TableDef> schemaTables(DbFile file, const TableNames &names);
 // The columns of a recipe table, and its index on the dish name (l1, with l15 and l2).
 TableDef recipeTableDef(const QString &table);
+// The saved menus' index on (Date, ID_Real, NameMenu).
+IndexDef savedMenuIndex(const QString &menuTable);
 
 // Creates every table and index of `file` in an open, empty database (one transaction). On a
 // server, in the schema of `db` (which must not exist yet), every table with its hidden stored-order

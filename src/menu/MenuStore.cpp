@@ -3,6 +3,7 @@
 #include "data/SavedMenuRepository.h"
 #include "shell/CountText.h"
 #include "shell/Numbers.h"
+#include "shell/TextHelpers.h"
 #include "shell/VariantNames.h"
 
 #include <QHash>
@@ -373,7 +374,9 @@ shell::Result<QList<SavedMenuEntry>> savedMenuEntries(data::SavedMenuRepository 
     for (const data::SavedMenuDate &d : std::as_const(*dates)) {
         SavedMenuEntry e;
         e.dateText = d.date;
-        e.date = QDate::fromString(d.date, u"dd.MM.yyyy"_s);
+        // Thousands of dates after years of menus: the written form is read digit by digit.
+        const std::optional<QDate> written = shell::dateInWrittenForm(d.date);
+        e.date = written ? *written : QDate::fromString(d.date, u"dd.MM.yyyy"_s);
         e.hasPointOfSale = !d.pointOfSaleId.isNull();
         e.pointOfSaleId = d.pointOfSaleId.toInt();
         entries.append(e);

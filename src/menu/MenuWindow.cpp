@@ -19,6 +19,7 @@
 #include "shell/widgets/CommandIcons.h"
 #include "shell/widgets/CloseOnEscape.h"
 #include "shell/widgets/DecimalInput.h"
+#include "shell/widgets/LongListBox.h"
 #include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 #include "shell/widgets/RecipeTextQuestion.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -148,7 +150,7 @@ void MenuWindow::buildControls()
     m_pointOfSaleCombo->setMinimumContentsLength(12);
     m_loadButton = new QPushButton(u"Загру&зить меню"_s, this);
     named(m_loadButton, "cmdReadMenu", u"Загрузить выбранное меню"_s);
-    m_savedDatesCombo = new QComboBox(this);
+    m_savedDatesCombo = new widgets::LongListBox(this);
     named(m_savedDatesCombo, "cboMenu", u"список дат на которые сохранено меню"_s);
     m_savedDatesCombo->setEditable(true);
     m_savedDatesCombo->setMinimumContentsLength(10);
@@ -386,17 +388,23 @@ void MenuWindow::fillSavedDates()
         for (const data::PointOfSale &p : *all)
             pointNames.insert(p.id, p.name);
     }
-    m_savedDatesCombo->clear();
+    // The entries are made first and go into the box's model at once: years of daily menus are
+    // thousands of them, and one insertion tells the box once instead of three times an entry.
+    QList<QStandardItem *> items;
+    items.reserve(entries->size());
     for (const SavedMenuEntry &e : std::as_const(*entries)) {
         QString text = e.dateText;
         if (e.hasPointOfSale && pointNames.contains(e.pointOfSaleId))
             text += u", "_s + pointNames.value(e.pointOfSaleId);
-        m_savedDatesCombo->addItem(text);
-        const int at = m_savedDatesCombo->count() - 1;
-        m_savedDatesCombo->setItemData(at, e.date, kEntryDateRole);
+        auto *item = new QStandardItem(text);
+        item->setData(e.date, kEntryDateRole);
         if (e.hasPointOfSale)
-            m_savedDatesCombo->setItemData(at, e.pointOfSaleId, kEntryPointRole);
+            item->setData(e.pointOfSaleId, kEntryPointRole);
+        items.append(item);
     }
+    m_savedDatesCombo->clear();
+    // The box's own model, as addItem fills it.
+    qobject_cast<QStandardItemModel *>(m_savedDatesCombo->model())->invisibleRootItem()->appendRows(items);
     m_savedDatesCombo->setCurrentIndex(-1);
 }
 

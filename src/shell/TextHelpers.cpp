@@ -73,4 +73,23 @@ bool isNumericKey(int code)
     return code > 0 && code < 0x10000 && allowed.contains(QChar(char16_t(code)));
 }
 
+std::optional<QDate> dateInWrittenForm(const QString &text)
+{
+    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
+        return std::nullopt;
+    auto digits = [&text](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (text[i] < u'0' || text[i] > u'9')
+                return -1;
+            value = value * 10 + (text[i].unicode() - u'0');
+        }
+        return value;
+    };
+    const int day = digits(0, 2), month = digits(3, 2), year = digits(6, 4);
+    if (day < 0 || month < 0 || year < 0)
+        return std::nullopt;
+    return QDate(year, month, day);
+}
+
 } // namespace shell

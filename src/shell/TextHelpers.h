@@ -5,6 +5,7 @@
 
 #include "shell/Result.h"
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -29,6 +30,12 @@ enum class LetterCase { Lower, Capitalised };  // марта / Марта
 
 // The Russian name of month 1..12; empty for any other number.
 QString monthName(int month, MonthForm form = MonthForm::Nominative, LetterCase letterCase = LetterCase::Lower);
+
+// The date of a text in the form the program writes dates ("dd.MM.yyyy", digits and points only),
+// read digit by digit: QDate's general parser costs more than the rest of a list of years of
+// saved menus. Nothing for a text in any other form; an invalid date for a day that does not
+// exist ("31.02.2024").
+std::optional<QDate> dateInWrittenForm(const QString &text);
 
 // True when the character of `code` may be typed into a numeric field: the control codes 0..26
 // (backspace, enter...) and "0123456789,". The point is refused: the decimal separator is the comma.

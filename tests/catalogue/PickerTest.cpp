@@ -138,6 +138,29 @@ TEST_F(PickerTest, TypingKeepsTheEntriesThatContainTheTextAndSelectsTheFirst)
     EXPECT_EQ(card->picker(), p);
 }
 
+TEST_F(PickerTest, OpenedAgainItListsWhatWasStoredMeanwhileByThisOrAnotherConnection)
+{
+    catalogue::ProductPicker *p = openPicker();
+    p->abandon();
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(store->products().setNames(4, QString(), u"Абрикос"_s));
+    EXPECT_EQ(lines(openPicker()).mid(0, 2), (QStringList{u"[без имени]"_s, u"Абрикос"_s}))
+        << "renamed by the card's own connection";
+    card->picker()->abandon();
+    ASSERT_TRUE(closed());
+
+    auto other = data::Database::openPlainFile(store->productsDatabase().path());
+    ASSERT_TRUE(other) << other.error().text.toStdString();
+    ASSERT_TRUE((*other)->exec(u"INSERT INTO dt010 (\"Код\", \"Имя2\") VALUES (6, 'Яблоко')"_s));
+    p = openPicker();
+    EXPECT_EQ(lines(p), (QStringList{u"[без имени]"_s, u"Абрикос"_s, u"Молоко пастеризованное"_s,
+                                     u"Молоко сгущённое"_s, u"Хлеб ржаной"_s, u"Яблоко"_s}))
+        << "added by another connection";
+    QTest::keyClick(list(p), Qt::Key_End);
+    QTest::keyClick(list(p), Qt::Key_Return);
+    EXPECT_EQ(card->currentProductCode(), 6);
+}
+
 TEST_F(PickerTest, UnnamedProductIsFoundByItsPlaceholder)
 {
     catalogue::ProductPicker *p = openPicker();

@@ -160,6 +160,33 @@ TEST_P(DatabaseTest, AReadNeverKeepsAnotherConnectionsCommitOutOfSight)
     EXPECT_EQ(names(*db).size(), 2);
 }
 
+TEST_P(DatabaseTest, TheChangeMarkMovesWithEveryChangeOfThisOrAnotherConnection)
+{
+    auto mark = [](data::Database &d) {
+        auto m = d.changeMark();
+        EXPECT_TRUE(m) << m.error().text.toStdString();
+        return m ? *m : std::nullopt;
+    };
+    const auto first = mark(*db);
+    if (GetParam() == data::Engine::Postgres) {
+        EXPECT_FALSE(first) << "a server keeps no mark: what was read is read again";
+        return;
+    }
+    ASSERT_TRUE(first);
+    auto other = open();
+    ASSERT_TRUE(other);
+    (void)names(*db);
+    EXPECT_EQ(mark(*db), first) << "reading changes nothing";
+    ASSERT_TRUE(db->exec(u"INSERT INTO t (name) VALUES ('a')"_s));
+    const auto afterOwn = mark(*db);
+    EXPECT_NE(afterOwn, first);
+    ASSERT_TRUE(other->exec(u"UPDATE t SET name = 'b'"_s));
+    const auto afterOther = mark(*db);
+    EXPECT_NE(afterOther, afterOwn) << "another connection's commit";
+    ASSERT_TRUE(other->run(u"CREATE INDEX t_name ON t (name)"_s));
+    EXPECT_NE(mark(*db), afterOther) << "another connection's schema change";
+}
+
 // The server goes away in the middle of a piece of work (here: the administrator ends the
 // connection): the work is not stored, the user reads that the link was lost, and the next
 // statement runs on a new connection.

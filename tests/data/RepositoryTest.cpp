@@ -72,6 +72,15 @@ TEST_P(RepositoryTest, ProductsAreWalkedInStoredOrderOneAtATime)
     EXPECT_FALSE(products.at(0).value().has_value());
     EXPECT_EQ(*products.positionOf(20), 3);
     EXPECT_EQ(*products.positionOf(99), 0);
+    // A step from a product's place: 30, 10, 20, 10 (the second 10 is never a starting place).
+    auto code = [](const shell::Result<std::optional<data::Product>> &p) { return p && *p ? (*p)->code : -1; };
+    EXPECT_EQ(code(products.after(30)), 10);
+    EXPECT_EQ(code(products.after(10)), 20);
+    EXPECT_EQ(code(products.before(20)), 10);
+    EXPECT_EQ(code(products.before(30)), -1);
+    EXPECT_EQ(code(products.after(99)), -1);
+    EXPECT_EQ(code(products.last()), 10);
+    EXPECT_EQ(products.last().value()->name, u"дубль"_s);
     EXPECT_EQ(products.find(10).value()->name, u"П10"_s) << "the first product of a code in stored order";
     EXPECT_EQ(*products.largestCode(), 30);
 
@@ -386,6 +395,13 @@ TEST_P(RepositoryTest, TheVariantsOfEverySavedMenuComeWithTheDatesInOneQuery)
     };
     check("with the menu index");
     if (!onServer()) {
+        // The file as opened carries the index statistics (the engine seeks group to group); then
+        // a file that could not be given them; then one without the index.
+        ASSERT_TRUE(mainDb().scalar(u"SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_Menu_Date_ID_Real_NameMenu'"_s)
+                        .valueOr(QVariant())
+                        .isValid());
+        ASSERT_TRUE(mainDb().exec(u"DELETE FROM sqlite_stat1"_s));
+        check("with the index, without its statistics");
         ASSERT_TRUE(mainDb().run(u"DROP INDEX \"ix_Menu_Date_ID_Real_NameMenu\""_s));
         check("without it");
     }

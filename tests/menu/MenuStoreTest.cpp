@@ -339,8 +339,18 @@ TEST_F(MenuStoreTest, SavedDatesListRowsWithoutPointOfSaleOrDate)
                                                         {QVariant(), 1},
                                                         {QStringLiteral("01.01.2024"), 1}})
         ASSERT_EQ(data.store->mainDatabase().exec(insert, row).valueOr(0), 1);
-    EXPECT_EQ(savedMenuDates(menus()).valueOr({}), (QStringList{QString(), QStringLiteral("01.01.2024"),
-                                                               QStringLiteral("02.01.2024"), QStringLiteral("02.01.2024")}));
+    const QStringList expected{QString(), QStringLiteral("01.01.2024"), QStringLiteral("02.01.2024"),
+                               QStringLiteral("02.01.2024")};
+    // As the file was opened, with the statistics that make the engine seek from pair to pair;
+    // then as a file that could not be given them, and one without the menu index.
+    data::Database &db = data.store->mainDatabase();
+    const QString stat = QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_Menu_Date_ID_Real_NameMenu'");
+    EXPECT_TRUE(db.scalar(stat).valueOr(QVariant()).isValid()) << "the opened file has the menu index statistics";
+    EXPECT_EQ(savedMenuDates(menus()).valueOr({}), expected) << "distinct pairs";
+    ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM sqlite_stat1")));
+    EXPECT_EQ(savedMenuDates(menus()).valueOr({}), expected) << "the recursive seeks";
+    ASSERT_TRUE(db.run(QStringLiteral("DROP INDEX ix_Menu_Date_ID_Real_NameMenu")));
+    EXPECT_EQ(savedMenuDates(menus()).valueOr({}), expected) << "every row grouped";
 }
 
 TEST_F(MenuStoreTest, ALoadedMenuKeepsTheCompositionsPriceRule)

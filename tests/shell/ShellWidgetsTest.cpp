@@ -1,5 +1,5 @@
 // What the windows share from the shell: the tree pictures, the text-box helper, the error box,
-// the bad-recipe-text question and the remembered window placement.
+// the bad-recipe-text question, the remembered window placement and the box of many entries.
 #include "fixtures/QStringPrinter.h"
 #include "fixtures/TestEnv.h"
 #include "platform/Dialogs.h"
@@ -8,6 +8,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/widgets/ErrorBox.h"
 #include "shell/widgets/CloseOnEscape.h"
+#include "shell/widgets/LongListBox.h"
 #include "shell/widgets/NameElidingDelegate.h"
 #include "shell/widgets/PopupMenu.h"
 #include "shell/widgets/RecipeTextQuestion.h"
@@ -16,6 +17,8 @@
 #include "shell/widgets/WindowPlacementKeeper.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -315,5 +318,30 @@ TEST(ShellWidgets, TheDesktopsQuestionBoxPressesItsDefaultButtonOnEnter)
                              defaultButton);
         EXPECT_EQ(answer, defaultButton);
         EXPECT_FALSE(defaultText.isEmpty());
+    }
+}
+
+TEST(ShellWidgets, ABoxOfManyEntriesIsAsWideAsAComboBoxFittingItsContentsOnFirstShow)
+{
+    QStringList dates;
+    for (int d = 0; d < 3000; ++d)
+        dates.append(QDate(2005, 1, 1).addDays(d).toString(u"dd.MM.yyyy"_s));
+    QStringList named = dates;
+    named[1234] += u", Столовая № 1 (корпус Б, второй этаж)"_s;
+    const QList<QStringList> cases = {{}, {u"1"_s}, dates, named};
+    for (const QStringList &entries : cases) {
+        QComboBox plain;
+        widgets::LongListBox box;
+        for (QComboBox *b : {&plain, static_cast<QComboBox *>(&box)}) {
+            b->setEditable(true);
+            b->setMinimumContentsLength(10);
+            b->addItems(entries);
+            b->show();
+        }
+        EXPECT_EQ(box.sizeHint(), plain.sizeHint()) << entries.size() << " entries";
+        // Entries added after the first show leave the width as it was, as they do in a plain box.
+        box.addItem(u"очень длинная строка, добавленная после первого показа"_s);
+        plain.addItem(u"очень длинная строка, добавленная после первого показа"_s);
+        EXPECT_EQ(box.sizeHint(), plain.sizeHint());
     }
 }

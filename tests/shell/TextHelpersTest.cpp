@@ -1,5 +1,5 @@
-// The shared text and number helpers: key groups, outputs of several parts, month names and the
-// numeric key filter.
+// The shared text and number helpers: key groups, outputs of several parts, dates as written,
+// month names and the numeric key filter.
 #include "fixtures/QStringPrinter.h"
 #include "shell/TextHelpers.h"
 
@@ -55,6 +55,24 @@ TEST(TextHelpers, SumPartsAddsThePartsAndTellsANonNumberFromASum)
         EXPECT_EQ(got.has_value(), c.sum.has_value()) << c.text;
         if (got && c.sum) {
             EXPECT_DOUBLE_EQ(*got, *c.sum) << c.text;
+        }
+    }
+}
+
+TEST(TextHelpers, DatesInTheWrittenFormAreReadAsQDateReadsThem)
+{
+    struct Case { const char *text; bool writtenForm; };
+    const Case cases[] = {
+        {"05.03.2026", true}, {"29.02.2024", true}, {"31.02.2024", true}, {"00.01.2024", true},
+        {"5.3.2026", false},  {"05-03-2026", false}, {"0a.03.2026", false}, {"05.03.2026 ", false},
+        {"", false},          {"05.03.+026", false},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const std::optional<QDate> got = dateInWrittenForm(text);
+        EXPECT_EQ(got.has_value(), c.writtenForm) << c.text;
+        if (got) {
+            EXPECT_EQ(*got, QDate::fromString(text, u"dd.MM.yyyy"_s)) << c.text;
         }
     }
 }
