@@ -100,8 +100,6 @@ public:
     int ended = 0;
 };
 
-} // namespace
-
 // A reading program that writes the file `listing` when asked to probe and `reading`
 // otherwise, to the descriptor of the records.
 class ReplayingReader
@@ -139,6 +137,8 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_saved;
 };
+
+} // namespace
 
 TEST(ReaderStream, DamagedStreamsEndTheReadingNamingTheFile)
 {
