@@ -61,6 +61,8 @@ DeliveryPriceChart::DeliveryPriceChart(QWidget *parent, data::DeliveryRepository
     m_time->setFormat(u"MM.yy"_s);
     m_time->setTickCount(4);
     m_value = new QValueAxis(this);
+    m_value->setLabelsFont(small);
+    m_time->setLabelsFont(small);
     c->addAxis(m_time, Qt::AlignBottom);
     c->addAxis(m_value, Qt::AlignLeft);
     m_pricing = new QScatterSeries(this);
@@ -213,11 +215,17 @@ void DeliveryPriceChart::draw()
     // A few days either side, so that the first and last deliveries are not on the frame.
     const QDate first = m_points.first().date;
     const QDate last = m_points.last().date;
-    const qint64 span = std::max<qint64>(first.daysTo(last), 30);
-    m_time->setRange(first.addDays(-span / 20 - 1).startOfDay(), last.addDays(span / 20 + 1).startOfDay());
+    // A short history (a single delivery, say) is shown over at least two months, by day, so
+    // that the date labels differ.
+    const qint64 span = std::max<qint64>(first.daysTo(last), 60);
+    const qint64 before = std::max<qint64>(span / 20 + 1, (60 - first.daysTo(last)) / 2);
+    m_time->setRange(first.addDays(-before).startOfDay(), last.addDays(span / 20 + 1).startOfDay());
+    m_time->setFormat(span <= 120 ? u"dd.MM"_s : u"MM.yy"_s);
     const double pad = high > low ? (high - low) * 0.15 : std::max(high * 0.1, 1.0);
     m_value->setRange(std::max(0.0, low - pad), high + pad);
     m_value->applyNiceNumbers();
+    // The chart is low: three labels on the price axis leave each of them room to be read whole.
+    m_value->setTickCount(3);
 }
 
 } // namespace catalogue
