@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kDefaultTimeLimit = 60;
 
-cli::CommandDef importSpec()
+cli::CommandDef importDef()
 {
     return {u"import"_s,
             u"Переносит данные из старых файлов Access (.mdb) в файлы баз программы."_s,
@@ -186,9 +186,9 @@ MdbReadOptions sourceReadOptions(data::DbFile file, const data::TableNames &n, c
 int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     cli::Io io{out, err};
-    const cli::CommandDef spec = importSpec();
+    const cli::CommandDef def = importDef();
     cli::ParsedArgs parsed;
-    if (const int code = cli::parseOrExit(spec, args, &parsed, io); code >= 0)
+    if (const int code = cli::parseOrExit(def, args, &parsed, io); code >= 0)
         return code;
 
     QString usage;
@@ -197,7 +197,7 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     std::optional<int> timeLimit;
     if (!intOption(parsed, u"offset"_s, 0, 999, &offset, &usage) || !intOption(parsed, u"codepage"_s, 1, 65535, &codePage, &usage)
         || !intOption(parsed, u"time-limit"_s, 1, 86400, &timeLimit, &usage))
-        return cli::usageError(spec.name, usage, io);
+        return cli::usageError(def.name, usage, io);
 
     const QString sourceDir = QFileInfo(parsed.positionals.at(0)).absoluteFilePath();
     auto refuse = [&](const QString &message) {
@@ -228,7 +228,7 @@ int runImportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     const data::DataRoot root = cli::dataRootAt(settings, parsed.positionals.at(1));
     if (root.isServer()) {
         if (parsed.isSet(u"force"_s))
-            return cli::usageError(spec.name,
+            return cli::usageError(def.name,
                                    u"--force не действует для сервера: на сервер данные переносятся только в пустую "
                                    "базу данных."_s,
                                    io);

@@ -168,7 +168,7 @@ long long Sheet::defaultStyle(pugi::xml_node rowNode, int col) const
 {
     if (boolAttr(rowNode, "customFormat"))
         return intAttr(rowNode, "s", 0);
-    for (const ColSpec &c : m_cols)
+    for (const ColumnFormat &c : m_cols)
         if (col >= c.min && col <= c.max)
             return c.style;
     return 0;
@@ -277,7 +277,7 @@ CellRange Sheet::usedRange() const
 
 std::optional<double> Sheet::columnWidth(int col) const
 {
-    for (const ColSpec &c : m_cols)
+    for (const ColumnFormat &c : m_cols)
         if (col >= c.min && col <= c.max)
             return c.width;
     return std::nullopt;
@@ -343,12 +343,12 @@ void Sheet::readColumns()
 {
     m_cols.clear();
     for (pugi::xml_node col : m_doc.document_element().child("cols").children("col")) {
-        ColSpec spec;
-        spec.min = int(intAttr(col, "min", 0));
-        spec.max = int(intAttr(col, "max", spec.min));
-        spec.style = intAttr(col, "style", 0);
-        spec.width = parseNumber(col.attribute("width").value());
-        m_cols.push_back(spec);
+        ColumnFormat format;
+        format.min = int(intAttr(col, "min", 0));
+        format.max = int(intAttr(col, "max", format.min));
+        format.style = intAttr(col, "style", 0);
+        format.width = parseNumber(col.attribute("width").value());
+        m_cols.push_back(format);
     }
 }
 

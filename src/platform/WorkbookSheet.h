@@ -23,7 +23,7 @@ struct RowEntry
     std::map<int, pugi::xml_node> cells;
 };
 
-struct ColSpec
+struct ColumnFormat
 {
     int min = 0;
     int max = 0;
@@ -93,7 +93,7 @@ private:
     pugi::xml_node m_sheetData;
     std::map<int, RowEntry> m_rows;
     std::vector<CellRange> m_merges;
-    std::vector<ColSpec> m_cols;
+    std::vector<ColumnFormat> m_cols;
     double m_defaultRowHeight = 15;
     double m_defaultColumnWidth = 8.43;
 };
